@@ -1,0 +1,551 @@
+// Every question she is asked before a write, answered each way (Да and Нет, ОК and Отмена, Esc,
+// the window's ×) on the real box of the window that asks it, and the stored rows compared
+// afterwards; the places that ask such a question, listed.
+
+#include <sqlite3.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <map>
+
+#include "core/app_state.h"
+#include "core/ui/child_window.h"
+#include "platform/messages.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "testsupport.h"
+#include "walk_support.h"
+
+using kv::core::App;
+using kv::messages::Answer;
+
+namespace {
+
+// How her hand answers a box: a button, Esc, or the window's close button.
+enum class Hand { Yes, No, Ok, Cancel, Esc, Close };
+
+QString HandName(Hand h) {
+    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×"};
+    return QString::fromUtf8(names[int(h)]);
+}
+
+// While it lives, every message box is the real one, answered by the next hand queued as her
+// hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
+// and file dialogs go to the handler installed before it. A box with no hand queued, or one that
+// stays open after the hand, is noted in `problems` and closed.
+class HandAnswers : public kv::messages::Handler {
+  public:
+    HandAnswers() : previous_(kv::messages::SetHandler(this)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
+        poll_.start(10);
+    }
+    ~HandAnswers() override { kv::messages::SetHandler(previous_); }
+    HandAnswers(const HandAnswers&) = delete;
+    HandAnswers& operator=(const HandAnswers&) = delete;
+
+    void queue(const QList<Hand>& hands) { hands_ << hands; }
+    QStringList asked;
+    QStringList problems;
+    int pending() const { return int(hands_.size()); }
+
+    Answer message(const kv::messages::Message& m) override {
+        asked << m.text;
+        Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
+        const Answer a = kv::messages::CurrentHandler().message(m);
+        kv::messages::SetHandler(self);
+        return a;
+    }
+    QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
+    int dialog(QDialog& d) override { return previous_->dialog(d); }
+
+  private:
+    void act() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || acting_) return;
+        acting_ = true;
+        if (hands_.isEmpty()) {
+            problems << QStringLiteral("no answer for: ") + box->text();
+        } else {
+            const Hand hand = hands_.takeFirst();
+            const std::map<Hand, QMessageBox::StandardButton> buttons = {
+                {Hand::Yes, QMessageBox::Yes},
+                {Hand::No, QMessageBox::No},
+                {Hand::Ok, QMessageBox::Ok},
+                {Hand::Cancel, QMessageBox::Cancel}};
+            if (hand == Hand::Esc) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (hand == Hand::Close) {
+                box->close();
+            } else if (QAbstractButton* button = box->button(buttons.at(hand))) {
+                kv::test::ClickOver(button, button->rect().center());
+            } else {
+                problems << HandName(hand) + QStringLiteral(" not on: ") + box->text();
+            }
+            if (box->isVisible())
+                problems << HandName(hand) + QStringLiteral(" left open: ") + box->text();
+        }
+        if (box->isVisible()) box->done(0);  // never leave a box waiting
+        acting_ = false;
+    }
+
+    Handler* previous_;
+    QList<Hand> hands_;
+    QTimer poll_;
+    bool acting_ = false;
+};
+
+// One database's whole content copied over another's, through the open connections.
+bool CopyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK;
+}
+
+// The whole database as text: every table's rows in stored order.
+QStringList WholeDatabase() {
+    QStringList all;
+    for (const QString& table : App().AppDb->TableNames())
+        for (const QString& row :
+             kv::test::walk::Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)))
+            all << table + u':' + row;
+    return all;
+}
+
+// March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
+// Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
+// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова.
+const char* const kFixture[] = {
+    "UPDATE INF SET [5week] = -1, mes = 9",
+    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
+    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)",
+    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
+    "(2, \"Петрова\", \"Оля\", #05/10/2021#, 1, 0, #09/01/2023#, 0)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
+    "INSERT INTO ill (IDI, iname, siname) VALUES (900, \"ОРВИ\", \"ОРВИ\")",
+    "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 1, 1, #03/07/2024#, "
+    "#03/11/2024#)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/07/2024#, 2, 0, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/08/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/09/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
+    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова\", #01/10/2020#, 0)",
+};
+
+const char* const kMarchDaysOff =
+    "SELECT Day(vdate) FROM vih WHERE vdate BETWEEN #03/01/2024# AND #03/31/2024# ORDER BY vdate";
+const char* const kIvanovMarks =
+    "SELECT Day(jdate), status, statusUch FROM j_attend WHERE IDCH = 1 ORDER BY jdate";
+
+// Every source file that asks a question with a choice (Да/Нет, ОК/Отмена, ...) through the
+// message seam, with the number of places that ask, and the tests that answer them each way on
+// the window that asks and compare the stored rows after. A question added anywhere fails
+// questionPlacesListed until it is listed here with the tests that answer it.
+struct QuestionPlace {
+    const char* file;
+    int places;
+    const char* answeredBy;  // "" where no test answers it each way yet
+};
+const QuestionPlace kQuestionPlaces[] = {
+    {"core/record_names.cpp", 1, "app/test_walks.cpp deletesAskFirst (Нет, Да)"},
+    {"database/file_commands.cpp", 3, ""},
+    {"import/ui/frm_import.cpp", 2, ""},
+    {"online/remote_access.cpp", 2, ""},
+    {"online/ui/frm_tpmail.cpp", 2, ""},
+    {"online/update.cpp", 1, ""},
+    {"registers/commands/delete_rows.cpp", 1, ""},
+    {"registers/commands/edit_commands.cpp", 2, ""},
+    {"registers/commands/group_commands.cpp", 1, ""},
+    {"registers/editor/ui/editor_behaviour.cpp", 2,
+     "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question)"},
+    {"registers/editor/ui/field_factory.cpp", 1, ""},
+    {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_walks.cpp ticksClosedEveryWay"},
+    {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp fillsAnsweredEachWay (the fills)"},
+    {"registers/list/ui/frm_sprav.cpp", 1, ""},
+    {"reports/ui/frm_print_disp.cpp", 1, ""},
+    {"stock/document_header.cpp", 1, ""},
+    {"stock/ui/frm_pfsch.cpp", 6, ""},
+    {"vaccination/card/ui/frm_sprav2.cpp", 4, ""},
+};
+
+}  // namespace
+
+class TestAnswers : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    sqlite3* fixture_ = nullptr;
+
+    void restore() {
+        kv::test::walk::CloseAll();
+        QVERIFY(fixture_ && CopyDatabase(fixture_, App().AppDb->Handle()));
+    }
+
+    // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
+    // row of `name` (the first row when none), on the day `day`, a press of the fill's toolbar
+    // button, one of the items of its menu ("month", "year"), Enter or Delete.
+    static void Do(const QString& menu, const QString& what, const QString& name, int day) {
+        using kv::registers::grid::ui::frmHPos;
+        auto* w = kv::test::walk::OpenByMenu<frmHPos>(menu.toLatin1().constData());
+        QVERIFY(w);
+        ShowMonth2024(w, 3);
+        const int row = name.isEmpty() ? 1 : RowOf(w, name);
+        QVERIFY2(row >= 1, qPrintable(name));
+        w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
+        if (what == QStringLiteral("button")) {
+            QWidget* pressed =
+                w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("keyFiltr")));
+            QVERIFY(pressed);
+            kv::test::ClickOver(pressed, QPoint(4, pressed->height() / 2));
+        } else if (what == QStringLiteral("month") || what == QStringLiteral("year")) {
+            QAction* item =
+                w->Button(what == QStringLiteral("month") ? QStringLiteral("keyMdefault")
+                                                          : QStringLiteral("keyYdefault"));
+            QVERIFY(item);
+            item->trigger();
+        } else {
+            QApplication::setActiveWindow(w->window());
+            w->HF1()->setFocus();
+            QTest::keyClick(w->HF1(),
+                            what == QStringLiteral("enter") ? Qt::Key_Return : Qt::Key_Delete);
+        }
+        kv::test::walk::Settle();
+    }
+
+  private slots:
+    void questionPlacesListed() {
+        QStringList found;
+        const QDir root(QStringLiteral(KV_SOURCE_DIR));
+        QDirIterator files(root.path(), {QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        const QRegularExpression asking(QStringLiteral(
+            R"(Buttons::(YesNo|OkCancel|YesNoCancel|RetryCancel|AbortRetryIgnore)\b)"));
+        while (files.hasNext()) {
+            QFile file(files.next());
+            const QString name = root.relativeFilePath(file.fileName());
+            if (name.startsWith(u"platform/")) continue;  // the seam itself
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const qsizetype places = QString::fromUtf8(file.readAll()).count(asking);
+            if (places) found << QStringLiteral("%1 %2").arg(name).arg(places);
+        }
+        QStringList listed;
+        for (const QuestionPlace& p : kQuestionPlaces)
+            listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.file)).arg(p.places);
+        found.sort();
+        listed.sort();
+        QCOMPARE(found, listed);
+    }
+
+    void initTestCase() {
+        QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
+        QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
+        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture_));
+    }
+    void cleanupTestCase() {
+        if (fixture_) sqlite3_close(fixture_);
+    }
+
+    // The questions of the month grids before they write: the fills, a mark or a delete on a
+    // day an illness marks, a day off on such a day, an illness deleted. Each answered each way
+    // on the real box, and the whole database compared afterwards: a refusal at any question
+    // writes nothing. The weekends' question comes only because the days off change the marks
+    // of an illness.
+    void questionsAnsweredEachWay_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QList<Hand>>("hands");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QString>("query");  // after a write: what it wrote
+        QTest::addColumn<QStringList>("written");
+        const QString month = QStringLiteral("Заполнить выбранный месяц по умолчанию?");
+        const QString year = QStringLiteral("Заполнить выбранный год по умолчанию?");
+        const QString weekends = QStringLiteral("Отметить выходные дни?");
+        const QString day = QStringLiteral("Заполнить выбранный день по умолчанию?");
+        const struct {
+            const char* menu;
+            const char* what;
+            const char* name;
+        } fills[] = {{"mnuVih", "button", "days off, toolbar button"},
+                     {"mnuVih", "month", "days off, month"},
+                     {"mnuVih", "year", "days off, year"}};
+        for (const auto& f : fills) {
+            const QString question =
+                QString::fromLatin1(f.what) == QStringLiteral("year") ? year : month;
+            for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close})
+                QTest::addRow("%s: %s", f.name, qPrintable(HandName(refusal)))
+                    << f.menu << f.what << "" << 12 << QList<Hand>{refusal} << QStringList{question}
+                    << QString() << QStringList();
+            for (Hand refusal : {Hand::No, Hand::Esc, Hand::Close})
+                QTest::addRow("%s: ОК, weekends %s", f.name, qPrintable(HandName(refusal)))
+                    << f.menu << f.what << "" << 12 << QList<Hand>{Hand::Ok, refusal}
+                    << QStringList{question, weekends} << QString() << QStringList();
+            // Every weekend of the month, and the illness's marks gone from 9 and 10 March.
+            QTest::addRow("%s: ОК, weekends Да", f.name)
+                << f.menu << f.what << "" << 12 << QList<Hand>{Hand::Ok, Hand::Yes}
+                << QStringList{question, weekends}
+                << QString::fromLatin1(kMarchDaysOff) + QStringLiteral(" -- ") +
+                       QString::fromLatin1(kIvanovMarks)
+                << QStringList{"2",  "3",  "9",  "10", "16",    "17",     "23",
+                               "24", "30", "31", "--", "7|2|0", "8|2|-1", "11|2|-1"};
+        }
+        for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close}) {
+            QTest::addRow("attendance day: %s", qPrintable(HandName(refusal)))
+                << "mnuPlan"
+                << "button"
+                << "Петрова Оля" << 12 << QList<Hand>{refusal} << QStringList{day} << QString()
+                << QStringList();
+            QTest::addRow("staff hygiene day: %s", qPrintable(HandName(refusal)))
+                << "mnuZdorSotr"
+                << "button"
+                << "Белова" << 12 << QList<Hand>{refusal} << QStringList{day} << QString()
+                << QStringList();
+        }
+        // Her acts in the grids on Friday 8 March, a day Иванов's illness marks: each asks first.
+        const QString illnessDay = QStringLiteral("08.03.2024 входит в период болезни");
+        const QString journal = QStringLiteral("Внести изменения в журнал посещаемости?");
+        const QString deleting = QStringLiteral("Удалить запись?");
+        for (Hand no : {Hand::No, Hand::Esc, Hand::Close}) {
+            QTest::addRow("attendance «+» on an illness day: %s", qPrintable(HandName(no)))
+                << "mnuPlan"
+                << "enter"
+                << "Иванов Петя" << 8 << QList<Hand>{no} << QStringList{illnessDay} << QString()
+                << QStringList();
+            QTest::addRow("attendance delete on an illness day: %s", qPrintable(HandName(no)))
+                << "mnuPlan"
+                << "delete"
+                << "Иванов Петя" << 8 << QList<Hand>{no} << QStringList{illnessDay} << QString()
+                << QStringList();
+            QTest::addRow("day off on an illness day: %s", qPrintable(HandName(no)))
+                << "mnuVih"
+                << "enter"
+                << "" << 8 << QList<Hand>{no}
+                << QStringList{QStringLiteral("Сделать 08.03.2024 выходным днем?")} << QString()
+                << QStringList();
+            QTest::addRow("illness delete: %s", qPrintable(HandName(no)))
+                << "mnuDayMenu"
+                << "delete"
+                << "Иванов Петя" << 8 << QList<Hand>{no} << QStringList{deleting} << QString()
+                << QStringList();
+            // The illness goes; its marks stay where she says no to the journal.
+            QTest::addRow("illness delete: Да, journal %s", qPrintable(HandName(no)))
+                << "mnuDayMenu"
+                << "delete"
+                << "Иванов Петя" << 8 << QList<Hand>{Hand::Yes, no}
+                << QStringList{deleting, journal}
+                << QString::fromLatin1("SELECT count(*) FROM j_ill -- ") +
+                       QString::fromLatin1(kIvanovMarks)
+                << QStringList{"0", "--", "7|2|0", "8|2|-1", "9|2|-1", "10|2|-1", "11|2|-1"};
+        }
+        QTest::newRow("attendance «+» on an illness day: Да")
+            << "mnuPlan"
+            << "enter"
+            << "Иванов Петя" << 8 << QList<Hand>{Hand::Yes} << QStringList{illnessDay}
+            << QString::fromLatin1(kIvanovMarks)
+            << QStringList{"7|2|0", "8|1|-1", "9|2|-1", "10|2|-1", "11|2|-1"};
+        QTest::newRow("attendance delete on an illness day: Да")
+            << "mnuPlan"
+            << "delete"
+            << "Иванов Петя" << 8 << QList<Hand>{Hand::Yes} << QStringList{illnessDay}
+            << QString::fromLatin1(kIvanovMarks)
+            << QStringList{"7|2|0", "9|2|-1", "10|2|-1", "11|2|-1"};
+        QTest::newRow("day off on an illness day: Да")
+            << "mnuVih"
+            << "enter"
+            << "" << 8 << QList<Hand>{Hand::Yes}
+            << QStringList{QStringLiteral("Сделать 08.03.2024 выходным днем?")}
+            << QString::fromLatin1(kMarchDaysOff) + QStringLiteral(" -- ") +
+                   QString::fromLatin1(kIvanovMarks)
+            << QStringList{"8", "--", "7|2|0", "9|2|-1", "10|2|-1", "11|2|-1"};
+        QTest::newRow("illness delete: Да, journal Да")
+            << "mnuDayMenu"
+            << "delete"
+            << "Иванов Петя" << 8 << QList<Hand>{Hand::Yes, Hand::Yes}
+            << QStringList{deleting, journal}
+            << QString::fromLatin1("SELECT count(*) FROM j_ill -- ") +
+                   QString::fromLatin1(kIvanovMarks)
+            << QStringList{"0", "--"};
+        QTest::newRow("attendance day: ОК")
+            << "mnuPlan"
+            << "button"
+            << "Петрова Оля" << 12 << QList<Hand>{Hand::Ok} << QStringList{day}
+            << "SELECT IDCH, status, IDG FROM j_attend WHERE jdate = #03/12/2024# ORDER BY IDCH"
+            << QStringList{"1|1|1", "2|1|1"};
+        QTest::newRow("staff hygiene day: ОК")
+            << "mnuZdorSotr"
+            << "button"
+            << "Белова" << 12 << QList<Hand>{Hand::Ok} << QStringList{day}
+            << "SELECT z.IDP, s.name FROM j_zdor_sotrud AS z INNER JOIN SOKR_ZNACH AS s ON "
+               "z.IDZNACH = s.IDZNACH WHERE z.jdate = #03/12/2024#"
+            << QStringList{"1|Здоров"};
+    }
+    void questionsAnsweredEachWay() {
+        QFETCH(QString, menu);
+        QFETCH(QString, what);
+        QFETCH(QString, name);
+        QFETCH(int, day);
+        QFETCH(QList<Hand>, hands);
+        QFETCH(QStringList, questions);
+        QFETCH(QString, query);
+        QFETCH(QStringList, written);
+        restore();
+        const QStringList before = WholeDatabase();
+        {
+            HandAnswers answers;
+            answers.queue(hands);
+            Do(menu, what, name, day);
+            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+            QCOMPARE(answers.pending(), 0);
+            QCOMPARE(answers.asked.size(), questions.size());
+            for (int i = 0; i < questions.size(); ++i)
+                QVERIFY2(answers.asked[i].contains(questions[i]), qPrintable(answers.asked[i]));
+        }
+        if (query.isEmpty()) {
+            QCOMPARE(WholeDatabase(), before);
+        } else {
+            QStringList rows;
+            for (const QString& sql : query.split(QStringLiteral(" -- "))) {
+                if (!rows.isEmpty()) rows << QStringLiteral("--");
+                rows << kv::test::walk::Rows(sql);
+            }
+            QCOMPARE(rows, written);
+        }
+        kv::test::walk::CloseAll();
+    }
+
+    // An illness saved as a copy with its own days, and an illness given to another child: the
+    // question before the journal is written answered each way, and both children's marks
+    // judged. A copy leaves its source's marks alone; a child the illness leaves keeps no mark
+    // of it.
+    void illnessCopyAndChildAnsweredEachWay_data() {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<QStringList>("illnesses");
+        QTest::addColumn<QStringList>("marks");  // both children's, child|day|status|counted
+        const QStringList ivanov{"1|7|2|0", "1|8|2|-1", "1|9|2|-1", "1|10|2|-1", "1|11|2|-1"};
+        const QStringList copied{"1|2024-03-07|2024-03-11", "1|2024-03-18|2024-03-19"};
+        for (Hand no : {Hand::No, Hand::Esc, Hand::Close}) {
+            QTest::addRow("copy: %s", qPrintable(HandName(no)))
+                << true << int(no) << copied << ivanov;
+            QTest::addRow("another child: %s", qPrintable(HandName(no)))
+                << false << int(no) << QStringList{"2|2024-03-07|2024-03-11"} << ivanov;
+        }
+        QTest::newRow("copy: Да") << true << int(Hand::Yes) << copied
+                                  << ivanov + QStringList{"1|18|2|0", "1|19|2|-1"};
+        QTest::newRow("another child: Да")
+            << false << int(Hand::Yes) << QStringList{"2|2024-03-07|2024-03-11"}
+            << QStringList{"2|7|2|0", "2|8|2|-1", "2|9|2|-1", "2|10|2|-1", "2|11|2|-1"};
+    }
+    void illnessCopyAndChildAnsweredEachWay() {
+        QFETCH(bool, copy);
+        QFETCH(int, hand);
+        QFETCH(QStringList, illnesses);
+        QFETCH(QStringList, marks);
+        restore();
+        using kv::registers::editor::ui::frmSD1;
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        windows.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (copy) {
+                // Her own days for the copy, typed as a keyboard types them.
+                if (!Enter(*e, QStringLiteral("С"), QDate(2024, 3, 18))) problems << "С";
+                if (!Enter(*e, QStringLiteral("По"), QDate(2024, 3, 19))) problems << "По";
+            } else if (!e->ChooseByKey(0, 2)) {
+                // The child's list is shut to her hand in this window: the editor's own choice.
+                problems << QStringLiteral("child");
+            }
+            LeaveEveryField(*e);
+            e->Ok->click();
+            if (e->isVisible()) problems << QStringLiteral("refused");
+            return int(QDialog::Accepted);
+        });
+        {
+            HandAnswers answers;
+            answers.queue({Hand(hand)});
+            kv::core::OpenRequest request;
+            request.registerCode = kv::core::RegIllnessRegister;
+            request.recordId = 1;
+            request.copyMode = copy;
+            request.copySourceId = copy ? 1 : 0;
+            request.secondRecordId = 1;
+            request.documentDate = QDate(2024, 3, 7);
+            App().HandOver(request);
+            kv::registers::editor::ui::OpenRecordEditor();
+            kv::test::walk::Settle();
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+            QCOMPARE(answers.pending(), 0);
+            QCOMPARE(answers.asked.size(), 1);
+            QVERIFY2(answers.asked[0].startsWith(
+                         QStringLiteral("Внести изменения в журнал посещаемости?")),
+                     qPrintable(answers.asked[0]));
+        }
+        QCOMPARE(kv::test::walk::Rows(
+                     QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill ORDER BY IDJI")),
+                 illnesses);
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                     "SELECT IDCH, Day(jdate), status, statusUch FROM j_attend ORDER BY IDCH, "
+                     "jdate")),
+                 marks);
+    }
+
+    // A value as long as its column holds, typed into the box and saved, is read back whole; a
+    // character more is not taken.
+    void fullLengthKeptWhole() {
+        restore();
+        using kv::registers::editor::ui::frmSD1;
+        QString phones;
+        for (int i = 0; phones.size() < 100; ++i)
+            phones += QStringLiteral("8 (812) 555-%1, ").arg(i, 2, 10, QLatin1Char('0'));
+        phones = phones.left(100);
+        kv::messages::ScriptedAnswerer answers;
+        QStringList problems;
+        answers.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (!Enter(*e, QStringLiteral("ФИО сотрудника"), QStringLiteral("Смирнова Анна")))
+                problems << QStringLiteral("ФИО");
+            if (!Enter(*e, QStringLiteral("Дата приема на работу"), QDate(2024, 3, 1)))
+                problems << QStringLiteral("Дата");
+            QLineEdit* box = e->Text1[size_t(e->FieldIndexByCaption(QStringLiteral("Телефоны")))];
+            box->setFocus();
+            kv::test::TypeAsKeyboard(box, phones + QStringLiteral("7"));
+            if (box->text() != phones) problems << QStringLiteral("shown: ") + box->text();
+            LeaveEveryField(*e);
+            e->Ok->click();
+            if (e->isVisible()) problems << QStringLiteral("refused");
+            return int(QDialog::Accepted);
+        });
+        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>("mnuPersonal1");
+        QVERIFY(list);
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAdd"))->trigger();
+        kv::test::walk::Settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        for (const auto& m : answers.messages())
+            QFAIL(qPrintable(m.text));
+        QCOMPARE(kv::test::walk::Value(
+                     QStringLiteral("SELECT pfone FROM personal WHERE pname = \"Смирнова Анна\"")),
+                 phones);
+        kv::test::walk::CloseAll();
+    }
+};
+
+QTEST_MAIN(TestAnswers)
+#include "test_answers.moc"
