@@ -457,7 +457,7 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
     recordStep("group history: stored dates", [&] {
         const StoredDates dates = RewriteStoredDates(db, moved);
         pass.mended.storedDates = dates.written;
-        pass.mended.unreadableDates = dates.unreadable;
+        pass.mended.unreadRecords = dates.unreadable;
     });
     step("group history: children without a group",
          [&] { pass.withoutGroup = GiveChildrenTheirGroups(db); });
@@ -475,6 +475,9 @@ GroupHistoryPass InitGroupHistory(const QDate& today) {
         pass.mended.illnessOrder = NamesOf(db, Named::Children, days.reversed);
         pass.mended.unknownDiseases = NamesOf(db, Named::Children, IllnessesOfUnknownDisease(db));
         pass.mended.unknownHygiene = NamesOf(db, Named::Staff, StaffWithUnknownHygieneMarks(db));
+        // After an illness's missing day is read: one without either stays without.
+        for (UnreadRecord& r : UnshownMarks(db, MarkScope::Grids))
+            pass.mended.unreadRecords.push_back(std::move(r));
         // An illness's group is its first day's.
         moved.unite(days.dated);
         moved.unite(days.reversed);
@@ -591,23 +594,17 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                         "истории группы (групп: %1): указана возрастная группа этой записи;"));
     line(mends.storedDates,
          QStringLiteral("даты, записанные в другом виде (значений: %1): записаны как даты;"));
-    if (!mends.unreadableDates.isEmpty()) {
-        QStringList where;
-        int count = 0;
-        for (auto it = mends.unreadableDates.cbegin(); it != mends.unreadableDates.cend(); ++it) {
-            where << QStringLiteral("«") + it.key() + QStringLiteral("» — ") +
-                         QString::number(it.value());
-            count += it.value();
-        }
+    if (!mends.unreadRecords.empty())
         lines << QStringLiteral(
-                     "- значения, которые не читаются ни как дата, ни как время "
-                     "(значений: ") +
-                     QString::number(count) + QStringLiteral(": ") +
-                     where.join(QStringLiteral(", ")) +
+                     "- записи, дату или отметку которых программа не может прочитать "
+                     "(записей: ") +
+                     QString::number(mends.unreadRecords.size()) +
                      QStringLiteral(
-                         "): они оставлены как есть, журналы их не показывают, а "
-                         "отчеты, которые их читают, не формируются;");
-    }
+                         "): они оставлены как есть; журналы не показывают записи без даты, "
+                         "а неизвестную отметку показывают знаком «") +
+                     QString::fromUtf16(kUnknownDiseaseMark) +
+                     QStringLiteral("», отчеты их не учитывают и перечисляют:\n    ") +
+                     UnreadRecordLines(mends.unreadRecords).join(QStringLiteral(";\n    ")) + u';';
     line(mends.sameDayMarks,
          QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
                         "отметка, которую показывает журнал, с данными остальных;"));

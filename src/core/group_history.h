@@ -66,10 +66,12 @@ struct HistoryMends {
     int groupTypes = 0;                // groups whose age group was not their latest row's
     // Records and their bounds (stay_mends.h); whose were changed, by name (NamesOf), so that
     // she can look them over.
-    int storedDates = 0;                 // dates stored in another form, written in the stored one
-    QMap<QString, int> unreadableDates;  // values read as no date or time, by register title
-    int sameDayMarks = 0;                // a person's second marks of a day taken away
-    int sameIllnesses = 0;               // illnesses written twice, the second taken away
+    int storedDates = 0;  // dates stored in another form, written in the stored one
+    // Records whose day or mark no view reads (a day that names none, none, a mark the grid
+    // does not know): left as they are, named.
+    std::vector<UnreadRecord> unreadRecords;
+    int sameDayMarks = 0;      // a person's second marks of a day taken away
+    int sameIllnesses = 0;     // illnesses written twice, the second taken away
     QStringList illnesses;     // children whose illnesses over the same days were separated
     QStringList illnessDays;   // children whose illness was given its missing first or last day
     QStringList illnessOrder;  // children whose illness's days changed places
@@ -86,7 +88,7 @@ struct HistoryMends {
                        groupTypes + storedDates + sameDayMarks + sameIllnesses >
                    0 ||
                !illnesses.isEmpty() || !illnessDays.isEmpty() || !illnessOrder.isEmpty() ||
-               !movesBeforeArrival.isEmpty() || !unreadableDates.isEmpty() ||
+               !movesBeforeArrival.isEmpty() || !unreadRecords.empty() ||
                !unknownDiseases.isEmpty() || !unknownHygiene.isEmpty() || !arrivals.isEmpty() ||
                !leavings.isEmpty() || !hirings.isEmpty() || !dismissals.isEmpty() ||
                !groupStarts.isEmpty();

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "core/child_history.h"
 #include "core/record_names.h"
 #include "core/registers.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 
@@ -27,8 +27,8 @@ std::optional<qint64> KeyOf(const QVariant& value) {
 
 // A date or time as an older file may hold it: text in the Russian or the ISO form (with "T",
 // fractions of a second, "Z" or an offset), a day number as the old engine counted (days since
-// 30.12.1899, the time as the fraction) or as the engine's own julian day. A value with a zone
-// is the moment it names, read on this machine's clock; the others are read as written.
+// 30.12.1899, the time as the fraction) or as the engine's own julian day. Each is read as
+// written, a value with a zone too.
 struct StoredMoment {
     QDate date;  // invalid: a time of day alone
     QTime time;  // invalid: a day alone
@@ -109,20 +109,8 @@ std::optional<StoredMoment> MomentOfText(const QString& raw) {
     if (!time || !QDate::isValid(year, month, day)) return std::nullopt;
     m.date = QDate(year, month, day);
     m.time = *time;
-    const QString zone = d.lastCapturedIndex() >= 7 ? d.captured(7) : QString();
-    if (!zone.isEmpty()) {
-        int offset = 0;
-        if (zone != u"Z") {
-            const QString digits = zone.mid(1).remove(u':');
-            offset = (digits.left(2).toInt() * 60 + digits.mid(2).toInt()) * 60;
-            if (zone.startsWith(u'-')) offset = -offset;
-        }
-        const QDateTime local =
-            QDateTime(m.date, m.time.isValid() ? m.time : QTime(0, 0), QTimeZone(offset))
-                .toLocalTime();
-        m.date = local.date();
-        m.time = local.time() == QTime(0, 0) ? QTime() : local.time();
-    }
+    // A zone after the time is left aside: the day she wrote is the day, on a machine of any
+    // zone (read on this one's clock, midnight at +03 is the day before west of it).
     if (m.time == QTime(0, 0)) m.time = QTime();
     return m;
 }
@@ -193,7 +181,7 @@ QHash<qint32, Span> RecordSpans(Database& db, PersonKind kind) {
         const QString last = mark ? t.last : t.day;
         Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT %1, min(%2), max(%2), max(%3) FROM %4 WHERE %1 IS NOT NULL AND "
-                           "%2 IS NOT NULL GROUP BY %1")
+                           "IsDate(%2) GROUP BY %1")
                 .arg(person, t.day, last, t.table));
         for (; !rs.Eof(); rs.MoveNext()) {
             const std::optional<qint64> id = KeyOf(rs.Value(0));
@@ -246,18 +234,28 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
         if (!def) continue;
         const QString key = KeyColumn(*def);
         if (key.isEmpty()) continue;
-        QString title = def->name;
-        for (RegisterCode code = 0; code < RegisterTableSize; ++code)
-            if (SameName(RegisterTables(code), def->name)) {
-                title = RegisterTitles(code);
-                break;
-            }
+        const QString title = TableTitle(def->name);
         const bool child =
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
+        // Whose record a value it cannot read is in: the child or staff member the row is, or
+        // the row's.
+        QString person;
+        bool ofChild = false;
+        if (SameName(def->name, QStringLiteral("child")) ||
+            SameName(def->name, QStringLiteral("personal"))) {
+            person = key;
+            ofChild = SameName(def->name, QStringLiteral("child"));
+        } else if (child) {
+            person = QStringLiteral("IDCH");
+            ofChild = true;
+        } else if (def->field(QStringLiteral("IDP"))) {
+            person = QStringLiteral("IDP");
+        }
         for (const kv::dao::FieldDef& f : def->fields) {
             if (f.type != kv::dao::dbDate) continue;
             // Only what is not in a stored form is read: a day in a column of days; a time, a
-            // day or both in a column of times.
+            // day or both in a column of times. A stored form that names no day ("2026-11-31")
+            // is read too, to be named.
             const QString c = f.name;
             const bool timeOfDay = times.contains(def->name.toLower() + u'.' + c.toLower());
             const QString stored =
@@ -266,8 +264,9 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
                                 "'____-__-__ __:__:__'")
                           : QStringLiteral("%1 LIKE '____-__-__'");
             Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT %1, %2%3 FROM %4 WHERE %2 IS NOT NULL AND NOT (%5)")
-                    .arg(key, c, child ? QStringLiteral(", IDCH") : QString(), def->name,
+                QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL AND (NOT (%5) OR "
+                               "(%2 LIKE '____-__-__%' AND NOT IsDate(%2)))")
+                    .arg(key, c, person.isEmpty() ? QStringLiteral("Null") : person, def->name,
                          stored.arg(c)));
             const QString update =
                 QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(def->name, c, key);
@@ -278,7 +277,10 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
                     continue;
                 const std::optional<QVariant> value = StoredFormOf(rs.Value(1), timeOfDay);
                 if (!value) {
-                    done.unreadable[title] += 1;
+                    done.unreadable.push_back(
+                        {title,
+                         ofChild ? ChildOfRecord(db, rs.Value(2)) : StaffOfRecord(db, rs.Value(2)),
+                         UnreadRecord::Kind::Day, kv::convert::ToText(rs.Value(1))});
                     continue;
                 }
                 done.written += db.Execute(update, {*value, rs.Value(0)}) > 0 ? 1 : 0;
@@ -361,7 +363,7 @@ int MergeSameDayMarks(Database& db) {
                 (shown.isEmpty() ? QString() : QStringLiteral("iif(%1, 0, 1), ").arg(shown)) +
                 t.key + QStringLiteral(" DESC");
             Recordset days = db.OpenRecordset(
-                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND %2 IS NOT NULL "
+                QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL AND IsDate(%2) "
                                "GROUP BY %1, %2 HAVING count(*) > 1")
                     .arg(person, t.day, t.table));
             for (; !days.Eof(); days.MoveNext()) {
@@ -415,9 +417,13 @@ IllnessDays DateIllnessDays(Database& db) {
              QStringLiteral("SELECT %1, IDCH, date1, date2 FROM %2 WHERE IDCH IS NOT NULL AND "
                             "date1 IS NOT NULL AND date2 IS NOT NULL AND date2 < date1")
                  .arg(key, table));
-         !rs.Eof(); rs.MoveNext())
+         !rs.Eof(); rs.MoveNext()) {
+        // A day that names no day is not in the wrong order: it stays, named (RewriteStoredDates).
+        const Illness i{rs.Value(0), 0, rs.Date(3), rs.Date(2)};
+        if (!i.first.isValid() || !i.last.isValid()) continue;
         if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
-            reversed.push_back({rs.Value(0), qint32(*child), rs.Date(3), rs.Date(2)});
+            reversed.push_back({i.key, qint32(*child), i.first, i.last});
+    }
     const QString dates =
         QStringLiteral("UPDATE %1 SET date1=?, date2=? WHERE %2=?").arg(table, key);
     for (const Illness& i : reversed) {
@@ -431,10 +437,14 @@ IllnessDays DateIllnessDays(Database& db) {
                             "((date1 IS NULL AND date2 IS NOT NULL) OR (date1 IS NOT NULL AND "
                             "date2 IS NULL))")
                  .arg(key, table));
-         !rs.Eof(); rs.MoveNext())
+         !rs.Eof(); rs.MoveNext()) {
+        const Illness i{rs.Value(0), 0, rs.IsNull(2) ? QDate() : rs.Date(2),
+                        rs.IsNull(3) ? QDate() : rs.Date(3)};
+        // The day stored names no day: there is nothing to read the other from.
+        if (!i.first.isValid() && !i.last.isValid()) continue;
         if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
-            halves.push_back({rs.Value(0), qint32(*child), rs.IsNull(2) ? QDate() : rs.Date(2),
-                              rs.IsNull(3) ? QDate() : rs.Date(3)});
+            halves.push_back({i.key, qint32(*child), i.first, i.last});
+    }
     if (halves.empty()) return done;
     QSet<QDate> daysOff;
     if (HasTable(db, QStringLiteral("vih")))
@@ -546,9 +556,12 @@ IllnessSeparation SeparateIllnesses(Database& db) {
                        "date1, date2, %1")
             .arg(key, table));
     QHash<qint32, std::vector<Illness>> byChild;
-    for (; !rs.Eof(); rs.MoveNext())
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const Illness i{rs.Value(0), rs.Value(2), rs.Date(3), rs.Date(4)};
+        if (!i.first.isValid() || !i.last.isValid()) continue;  // named, left as it is
         if (const std::optional<qint64> child = KeyOf(rs.Value(1)))
-            byChild[qint32(*child)].push_back({rs.Value(0), rs.Value(2), rs.Date(3), rs.Date(4)});
+            byChild[qint32(*child)].push_back(i);
+    }
     const QString dates =
         QStringLiteral("UPDATE %1 SET date1=?, date2=? WHERE %2=?").arg(table, key);
     for (auto it = byChild.begin(); it != byChild.end(); ++it) {
@@ -631,7 +644,9 @@ QSet<qint32> DateMovesBeforeArrivals(Database& db) {
     const auto firstMark = [&](qint32 child, qint32 group, const QDate& first, const QDate& end) {
         QDate found;
         for (const MarkTable& t : tables) {
-            QString sql = QStringLiteral("SELECT min(%1) FROM %2 WHERE IDCH=? AND IDG=? AND %1>=?")
+            QString sql = QStringLiteral(
+                              "SELECT min(%1) FROM %2 WHERE IDCH=? AND IDG=? AND %1>=? AND "
+                              "IsDate(%1)")
                               .arg(t.day, t.table);
             kv::dao::Params params{child, group, first};
             if (end.isValid()) {
@@ -707,7 +722,7 @@ StayWidening WidenStays(Database& db) {
             std::optional<QDate> end;
             if (child)
                 end = LeavingDay(people.Value(2), people.Value(3));
-            else if (people.Bool(2) && !people.IsNull(3))
+            else if (people.Bool(2) && !people.IsNull(3) && people.Date(3).isValid())
                 end = people.Date(3);
             const QString table = child ? QStringLiteral("child") : QStringLiteral("personal");
             const QString key = child ? QStringLiteral("IDCH") : QStringLiteral("IDP");
@@ -747,7 +762,7 @@ QSet<qint32> WidenGroupStarts(Database& db) {
     };
     for (const MarkTable& t : MarkTables(db)) {
         Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT IDG, min(%1) FROM %2 WHERE IDG IS NOT NULL AND %1 IS NOT NULL "
+            QStringLiteral("SELECT IDG, min(%1) FROM %2 WHERE IDG IS NOT NULL AND IsDate(%1) "
                            "GROUP BY IDG")
                 .arg(t.day, t.table));
         for (; !rs.Eof(); rs.MoveNext())
@@ -798,13 +813,7 @@ RecordsOfNobody RecordsOfPersonsGone(Database& db) {
             const int n = rs.Eof() ? 0 : int(rs.Int(0));
             if (n == 0) continue;
             found.count += n;
-            QString title = t.table;
-            for (RegisterCode code = 0; code < RegisterTableSize; ++code)
-                if (SameName(RegisterTables(code), t.table)) {
-                    title = RegisterTitles(code);
-                    break;
-                }
-            found.registers.append({title, n, rs.IsNull(1) ? QDate() : rs.Date(1),
+            found.registers.append({TableTitle(t.table), n, rs.IsNull(1) ? QDate() : rs.Date(1),
                                     rs.IsNull(2) ? QDate() : rs.Date(2)});
         }
     }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/unread_records.h"
+
 namespace kv::dao {
 class Database;
 class Recordset;
@@ -28,7 +30,7 @@ namespace kv::core {
 // that it did (INF.RecordsInStep at this level); a file restored from a copy made before, or one
 // without that column, is put in step again, and so is one put in step by a version that knew
 // fewer of the steps (a lower level).
-inline constexpr int kRecordsInStepLevel = 4;
+inline constexpr int kRecordsInStepLevel = 5;
 bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
@@ -41,12 +43,13 @@ TimeColumns& TimeOfDayColumnsSource();
 // Every date column of the file whose value is not in the stored form gets the stored form of
 // what it reads as: in a column of days its day (a text "30.09.2024", "2026-11-16T08:30:00.000Z",
 // a date with a time of day, a day number with or without its fraction), in a column of times
-// of day its time. A value that reads as neither stays as it is, where no grid shows it and a
-// report that reads its day fails: those are counted by register title. The children whose
-// history or marks changed go into `children`.
+// of day its time. A value that reads as neither (a text in the stored form that names no day,
+// "2026-11-31", among them) stays as it is, where no grid shows it and no report counts it:
+// those are named, with their register and whose record they are. The children whose history
+// or marks changed go into `children`.
 struct StoredDates {
     int written = 0;
-    QMap<QString, int> unreadable;  // by register title (the table's name for a table of none)
+    std::vector<UnreadRecord> unreadable;
 };
 StoredDates RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
 

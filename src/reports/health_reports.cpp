@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/child_history.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "reports/form_support.h"
@@ -264,23 +265,25 @@ std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bo
                 "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
                 "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
                 "j_attend as a inner join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
-                "a.jdate <= ?) as x where g in (select IDG from groupp) group by ch, g, y, m"),
+                "a.jdate <= ? and IsDate(a.jdate)) as x where g in (select IDG from groupp) "
+                "group by ch, g, y, m"),
             {from, to});
         for (; !rs.Eof(); rs.MoveNext())
             facts.push_back({qint32(rs.Int(0)), qint32(rs.Int(1)), int(rs.Int(2)), int(rs.Int(3)),
                              rs.Int(4), rs.Int(5), rs.Int(6), 0});
     }
     // Illness cases by the month of their first day, per child and the group recorded with the
-    // case (else the child's), of the groups of the file.
-    Recordset rs =
-        Query(db,
-              QStringLiteral(
-                  "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
-                  "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
-                  "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
-                  "and j.date1 <= ?) as x where g in (select IDG from groupp) group by ch, g, y, "
-                  "m"),
-              {from, to});
+    // case (else the child's), of the groups of the file. A case or mark whose day names no day
+    // is in no grid: it is named (NoteUnread), not counted.
+    Recordset rs = Query(
+        db,
+        QStringLiteral(
+            "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
+            "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
+            "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
+            "and j.date1 <= ? and IsDate(j.date1) and (j.date2 is null or IsDate(j.date2))) as "
+            "x where g in (select IDG from groupp) group by ch, g, y, m"),
+        {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         Fact f;
         f.child = qint32(rs.Int(0));
@@ -461,6 +464,22 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     return v;
 }
 
+// The children's marks the figures leave out, their day or mark read as none (a day that names
+// no day, none, a mark the grid does not know), named under the table: the report counts what
+// it can read.
+void NoteUnread(Database& db, Report& r, const Periods& periods) {
+    const std::vector<kv::core::UnreadRecord> unread = Counted([&] {
+        return kv::core::UnshownMarks(db, kv::core::MarkScope::ChildReports, periods.From(),
+                                      periods.To());
+    });
+    if (unread.empty()) return;
+    r.notes << QStringLiteral(
+                   "Не учтены записи, дату или отметку которых программа не может прочитать "
+                   "(записей: %1): ")
+                       .arg(unread.size()) +
+                   kv::core::UnreadRecordLines(unread).join(QStringLiteral("; ")) + u'.';
+}
+
 // What the roll column counts, under the table of a report that prints it.
 const char* const kRollNote =
     "Списочный состав — дети, числившиеся в группе хотя бы один день периода (по истории групп).";
@@ -607,8 +626,11 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     const VariantTallies v = TallyVariant(db, r, choice, periods, true);
     const UnitScheme units(v.groups, choice.byGroups);
     const Tallies& t = v.byUnit;
-    if (v.overall.Empty() || v.overall.NoMarks())
-        return Empty(r, NoDataText(periods.From(), periods.To()));
+    if (v.overall.Empty() || v.overall.NoMarks()) {
+        r = Empty(r, NoDataText(periods.From(), periods.To()));
+        NoteUnread(db, r, periods);
+        return r;
+    }
 
     r.columns = {{units.Heading(), 14},
                  {choice.fiveYears ? QStringLiteral("Год") : QStringLiteral("Месяц"), 8}};
@@ -624,6 +646,7 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     }
     r.totals = QStringList{QStringLiteral("Всего"), QString()} + AnalysisFigures(v.overall, 100);
     r.notes << QString::fromUtf8(kRollNote);
+    NoteUnread(db, r, periods);
     return r;
 }
 
@@ -637,8 +660,11 @@ Report AnnualAttendanceReport(Database& db, int year) {
     const UnitOf all = [](qint32, const QDate&) { return 0; };
     Tallies t = TallyFacts(facts, all, periods, &overall);
     TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
-    if (overall.Empty() || overall.NoMarks())
-        return Empty(r, NoDataText(periods.From(), periods.To()));
+    if (overall.Empty() || overall.NoMarks()) {
+        r = Empty(r, NoDataText(periods.From(), periods.To()));
+        NoteUnread(db, r, periods);
+        return r;
+    }
 
     r.columns = {{QStringLiteral("Месяц"), 10}};
     r.columns << AnalysisColumns(QStringLiteral("1000"));
@@ -646,6 +672,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
         r.rows << (QStringList{periods.Label(key)} + AnalysisFigures(t[0].value(key), 1000));
     r.totals = QStringList{QStringLiteral("За год")} + AnalysisFigures(overall, 1000);
     r.notes << QString::fromUtf8(kRollNote);
+    NoteUnread(db, r, periods);
     return r;
 }
 

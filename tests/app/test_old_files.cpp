@@ -8,6 +8,7 @@
 
 #include <QSpinBox>
 #include <QtTest>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -168,21 +169,23 @@ QStringList Disagreements(Database& db) {
     };
     for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
              "SELECT a.IDCH, count(*) FROM j_attend AS a INNER JOIN child AS c ON c.IDCH = "
-             "a.IDCH WHERE a.status >= 1 AND a.status <= 3 AND Year(a.jdate) = 2026 AND c.IDG IN "
+             "a.IDCH WHERE a.status >= 1 AND a.status <= 3 AND IsDate(a.jdate) AND Year(a.jdate) = "
+             "2026 AND c.IDG IN "
              "(SELECT IDG FROM groupp) GROUP BY a.IDCH"));
          !rs.Eof(); rs.MoveNext())
         add(marks, rs.Value(0).toString(), 0, int(rs.Int(1)));
     std::map<QString, QVector<int>> illDays;
     for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
              "SELECT j.IDCH, j.date1, j.date2 FROM j_ill AS j INNER JOIN child AS c ON c.IDCH = "
-             "j.IDCH WHERE Year(j.date1) = 2026 AND c.IDG IN (SELECT IDG FROM groupp)"));
+             "j.IDCH WHERE IsDate(j.date1) AND IsDate(j.date2) AND Year(j.date1) = 2026 AND c.IDG "
+             "IN (SELECT IDG FROM groupp)"));
          !rs.Eof(); rs.MoveNext()) {
         add(illnesses, rs.Value(0).toString(), 0, 1);
         add(illDays, rs.Value(0).toString(), 0, int(rs.Date(1).daysTo(rs.Date(2))) + 1);
     }
     for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
              "SELECT j.IDP, count(*) FROM J_ZDOR_SOTRUD AS j INNER JOIN personal AS p ON p.IDP = "
-             "j.IDP WHERE Year(j.jdate) = 2026 GROUP BY j.IDP"));
+             "j.IDP WHERE IsDate(j.jdate) AND Year(j.jdate) = 2026 GROUP BY j.IDP"));
          !rs.Eof(); rs.MoveNext())
         add(staff, rs.Value(0).toString(), 0, int(rs.Int(1)));
     QHash<qint32, QDate> illnessStarts;
@@ -325,6 +328,11 @@ class TestOldFiles : public QObject {
     kv::test::TestEnvironment env_;
 
   private slots:
+    void initTestCase() {
+        // A machine west of +03, where a moment of a zone east of it is on the day before.
+        qputenv("TZ", "America/New_York");
+        tzset();
+    }
     void cleanup() { CloseProgram(); }
 
     void everyRecordShownAndCountedOnce_data() {
@@ -682,20 +690,153 @@ class TestOldFiles : public QObject {
         QCOMPARE(Open(path), QStringList());
     }
 
+    // Each shape a damaged or foreign file may store a day or a mark in, judged in every view:
+    // the month grids show the mark on the day written, or «?» for a mark they do not know; the
+    // first start names whose record, which register and the value as stored, and says nothing
+    // of mends it did not make; the analysis and the annual report count what they can read and
+    // name the rest under their tables; no mend writes over a value it could not read. On this
+    // machine's clock midnight at +03 is the day before (initTestCase).
+    void everyStoredDayShownOrNamed_data() {
+        QTest::addColumn<QStringList>("shape");
+        // The record as she is told of it at the start and under the reports; "" for none.
+        QTest::addColumn<QString>("named");
+        // The child's days the grids show: "attendance day:mark", "illness day:mark".
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("stored");
+        const QString child = QStringLiteral("Ребенок41 Имя (20.01.2022)");
+        const QString attendance =
+            QStringLiteral("«Журнал учета посещаемости детей»: ") + child + QStringLiteral(" — ");
+        const QString illness =
+            QStringLiteral("«Журнал учета заболеваемости детей»: ") + child + QStringLiteral(" — ");
+        const QStringList base = QStringList{Child(41, 1), History(41, 0, 1)} + Marks(41, 1, 2, 3);
+        const QStringList baseShown{"a2:+", "a3:+"};
+        const auto ill = [](const char* first, const char* last) {
+            return QStringLiteral(
+                       "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 41, %1, %2, "
+                       "1)")
+                .arg(QString::fromLatin1(first), QString::fromLatin1(last));
+        };
+        const auto mark = [](const char* day, const char* status) {
+            return QStringLiteral(
+                       "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (41, %1, "
+                       "%2, -1, 1)")
+                .arg(QString::fromLatin1(day), QString::fromLatin1(status));
+        };
+        const QString illnesses = QStringLiteral("SELECT date1, date2 FROM j_ill");
+        const QString marks = QStringLiteral(
+            "SELECT jdate, status FROM j_attend WHERE jdate IS NULL OR jdate NOT IN "
+            "(#11/02/2026#, #11/03/2026#) ORDER BY IDJA");
+        QTest::newRow("illness end that names no day")
+            << base + QStringList{ill("#11/09/2026#", "'2026-11-31'")}
+            << illness + QStringLiteral("дата «2026-11-31»") << baseShown << illnesses
+            << QStringList{"2026-11-09|2026-11-31"};
+        QTest::newRow("illness start that names no day, before its end")
+            << base + QStringList{ill("'2026-11-31'", "#11/05/2026#")}
+            << illness + QStringLiteral("дата «2026-11-31»") << baseShown << illnesses
+            << QStringList{"2026-11-31|2026-11-05"};
+        QTest::newRow("marks on days no month has")
+            << base + QStringList{mark("'2026-11-31'", "1"), mark("'2026-02-29'", "2")}
+            << attendance + QStringLiteral("дата «2026-11-31»") << baseShown << marks
+            << QStringList{"2026-11-31|1", "2026-02-29|2"};
+        QTest::newRow("mark on a day no month has, in the Russian form")
+            << base + QStringList{mark("'31.11.2026'", "1")}
+            << attendance + QStringLiteral("дата «31.11.2026»") << baseShown << marks
+            << QStringList{"31.11.2026|1"};
+        QTest::newRow("mark without a day") << base + QStringList{mark("Null", "1")}
+                                            << attendance + QStringLiteral("дата не указана")
+                                            << baseShown << marks << QStringList{"-|1"};
+        QTest::newRow("mark the grid does not know")
+            << base + QStringList{mark("#11/10/2026#", "'x'")}
+            << attendance + QStringLiteral("отметка «x»") << baseShown + QStringList{"a10:?"}
+            << marks << QStringList{"2026-11-10|x"};
+        QTest::newRow("marks and an illness at midnight of a zone east of this machine")
+            << base +
+                   Marks(41, 1, 9, 10, 1,
+                         [](const QDate& d) {
+                             return u'\'' + d.toString(u"yyyy-MM-dd") +
+                                    QStringLiteral("T00:00:00+03:00'");
+                         }) +
+                   QStringList{ill("'2026-11-16T00:00:00+03:00'", "'2026-11-17T00:00:00+03:00'")}
+            << QString() << baseShown + QStringList{"a9:+", "a10:+", "i16:Анг", "i17:Анг"}
+            << QStringLiteral(
+                   "SELECT jdate, status FROM j_attend WHERE jdate NOT IN (#11/02/2026#, "
+                   "#11/03/2026#) UNION ALL SELECT date1, date2 FROM j_ill ORDER BY 1")
+            << QStringList{"2026-11-09|1", "2026-11-10|1", "2026-11-16|2026-11-17"};
+    }
+
+    void everyStoredDayShownOrNamed() {
+        QFETCH(QStringList, shape);
+        QFETCH(QString, named);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, query);
+        QFETCH(QStringList, stored);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("days%1.mdb").arg(++n));
+        QVERIFY(WriteFile(path, shape));
+        const QStringList first = Open(path);
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(first[0].startsWith(QStringLiteral("В базе данных исправлены записи")),
+                 qPrintable(first[0]));
+        if (!named.isEmpty()) QVERIFY2(first[0].contains(named), qPrintable(first[0]));
+        QVERIFY2(!first[0].contains(QStringLiteral("поменяны местами")), qPrintable(first[0]));
+        Database& db = *App().AppDb;
+        QCOMPARE(Rows(query), stored);
+        using namespace kv::registers::grid;
+        QStringList days;
+        RebuildGroupMonthQueries(db, 1, 2026, 11);
+        for (const RegisterCode code : {kAttendance, kIllness}) {
+            MonthFilter f;
+            f.code = code;
+            f.year = 2026;
+            f.month = 11;
+            f.ageGroupId = 1;
+            const MonthGrid g = BuildMonthGrid(db, f);
+            for (int r = g.firstChildRow(); r < g.childRowsEnd(); ++r)
+                for (int d = 1; d <= g.days; ++d) {
+                    const QString& text = g.text(r, g.DayColumn(d));
+                    if (g.rowKeys[size_t(r)] == 41 && !text.isEmpty() && text != u"В")
+                        days << (code == kAttendance ? u'a' : u'i') + QString::number(d) + u':' +
+                                    text;
+                }
+        }
+        QCOMPARE(days, shown);
+        // Both reports are made, count what the grids show, and name what they could not read.
+        const QStringList disagreements = Disagreements(db);
+        QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
+        for (const kv::reports::Report& r : {kv::reports::MorbidityAnalysisReport(db, 3, 2026),
+                                             kv::reports::AnnualAttendanceReport(db, 2026)}) {
+            QVERIFY2(!r.rows.isEmpty(), qPrintable(r.title + u'\n' + r.notes.join(u'\n')));
+            const QString notes = r.notes.join(u'\n');
+            if (named.isEmpty())
+                QVERIFY2(!notes.contains(QStringLiteral("Не учтены")), qPrintable(notes));
+            else
+                QVERIFY2(
+                    notes.contains(QStringLiteral("Не учтены записи")) && notes.contains(named),
+                    qPrintable(r.title + u'\n' + notes));
+        }
+        CloseProgram();
+        QCOMPARE(Open(path), QStringList());
+        QCOMPARE(Rows(query), stored);
+    }
+
     // A file with a mark whose day reads as no day: the start-up pass names the value it cannot
-    // read, and «Анализ заболеваемости и посещаемости детей», confirmed, says that it was not
-    // made, and why, where it made nothing without a word.
-    void failingStepsAreTold() {
+    // read, and «Анализ заболеваемости и посещаемости детей», confirmed through its menu, is
+    // made of the marks it can read and names that one under its table.
+    void unreadDayNamedByTheReport() {
         const QString path = env_.path(QStringLiteral("unreadable.mdb"));
         QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1),
                                             "INSERT INTO j_attend (IDCH, jdate, status, statusUch, "
                                             "IDG) VALUES (40, '2026-11-16 утром', 1, -1, 1)"} +
                                     Marks(40, 1, 2, 6)));
+        const QString named = QStringLiteral(
+            "«Журнал учета посещаемости детей»: Ребенок40 Имя (20.01.2022) — дата «2026-11-16 "
+            "утром»");
         const QStringList first = Open(path);
         QCOMPARE(first.size(), 1);
-        QVERIFY2(first[0].contains(QStringLiteral(
-                     "не читаются ни как дата, ни как время (значений: 1: «Журнал учета "
-                     "посещаемости детей» — 1)")),
+        QVERIFY2(first[0].contains(QStringLiteral("дату или отметку которых программа не может "
+                                                  "прочитать (записей: 1)")) &&
+                     first[0].contains(named),
                  qPrintable(first[0]));
         kv::messages::ScriptedAnswerer answers;
         answers.onDialog([&](QDialog& d) {
@@ -714,12 +855,14 @@ class TestOldFiles : public QObject {
             kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
             return d.result();
         });
-        MainWindow()->item(QStringLiteral("mnuAN"))->trigger();
-        QCOMPARE(answers.dialogs().size(), 2);
-        QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Отчет «Анализ заболеваемости и посещаемости детей» не "
-                                "сформирован.\r\n\r\nНесоответствие типа данных в выражении."));
+        const QStringList printed =
+            PrintedTexts(answers, [] { MainWindow()->item(QStringLiteral("mnuAN"))->trigger(); });
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed[0].contains(QStringLiteral("Не учтены записи, дату или отметку которых "
+                                                    "программа не может прочитать (записей: 1): ") +
+                                     named),
+                 qPrintable(printed[0]));
     }
 
     // A stay's end is checked against every register that records a day of the person, as the

@@ -128,6 +128,14 @@ class TestDao : public QObject {
             {"not x is null", "select count(*) from storage where not rddate is null", "1"},
             {"Year, Month, Day",
              "select Year(rdate), Month(rdate), Day(rdate) from receipt where id=1", "2024|4|10"},
+            {"IsDate: a day, a day and time, Null, a day no month has, a word",
+             "select IsDate(#04/10/2024#), IsDate(\"2024-04-10 08:30:00\"), IsDate(Null), "
+             "IsDate(\"2026-11-31\"), IsDate(\"2026-02-29\"), IsDate(\"утром\")",
+             "-1|-1|0|0|0|0"},
+            {"IsDate keeps Month from a day no month has",
+             "select count(*), min(Month(d)) from (select \"2026-11-31\" as d union all "
+             "select \"2026-11-05\") as x where IsDate(d)",
+             "1|11"},
             {"date() is the local date", "select date()", today},
             {"#MM/dd/yyyy# and #MM/dd/yy#",
              "select count(*) from receipt where rdate between #04/01/2024# and #04/30/24#", "2"},

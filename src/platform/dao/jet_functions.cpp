@@ -920,6 +920,18 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, result);
 }
 
+// True (-1) where Year(), Month() and Day() read the value as a day; Null and a text that names
+// no day ("2026-11-31") give False, so that a query can leave out what they would refuse.
+void isDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type != SQLITE_TEXT && type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return sqlite3_result_int(ctx, 0);
+    const QVariant v = dateArgument(argv[0]);
+    const bool day = (v.typeId() == QMetaType::QDate && v.toDate().isValid()) ||
+                     (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid());
+    sqlite3_result_int(ctx, day ? -1 : 0);
+}
+
 void jetDate(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, StoredDate(QDate::currentDate()));
 }
@@ -1270,6 +1282,7 @@ const FunctionDef kFunctions[] = {
     {"minute", 1, datePart<4>},
     {"second", 1, datePart<5>},
     {"weekday", 1, datePart<6>},
+    {"isdate", 1, isDate},
     {"jet_date", 0, jetDate},
     {"jet_now", 0, jetNow},
     {"jet_time", 0, jetTime},

@@ -335,6 +335,7 @@ constexpr DialectFunction kDialect[] = {
     {"cdbl", nullptr, 1, 1, false, false},       {"csng", nullptr, 1, 1, false, false},
     {"exp", nullptr, 1, 1, false, false},        {"abs", nullptr, 1, 1, false, false},
     {"log", nullptr, 1, 1, false, false},        {"sqr", nullptr, 1, 1, false, false},
+    {"isdate", nullptr, 1, 1, false, false},
 };
 
 // The function a call names ("Left$" is Left), or nullptr when the dialect has none.

@@ -8,6 +8,7 @@
 #include "core/child_history.h"
 #include "core/lookup_lists.h"
 #include "core/record_names.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
@@ -497,8 +498,19 @@ class Builder {
                 if (status == 2 || status == 3) ++startAbs_[size_t(r)];
                 continue;
             }
-            if (status < 1 || status > 3 || g_.DayGroup(r, d.day()) == 0) continue;
-            SetAttendanceMark(g_.at(r, dayColumn(d.day())), int(status), rs.Bool(fCounted));
+            if (g_.DayGroup(r, d.day()) == 0) continue;
+            Cell& cell = g_.at(r, dayColumn(d.day()));
+            // A mark the grid does not know ("x") is seen on its day under a mark that asks for
+            // it, where no other mark of the day is shown; she marks the day over it.
+            if (kv::core::UnknownAttendanceStatus(rs.Value(fStatus))) {
+                if (cell.text.isEmpty()) {
+                    cell.text = QString::fromUtf16(kv::core::kUnknownDiseaseMark);
+                    cell.centred = true;
+                }
+                continue;
+            }
+            if (status < 1 || status > 3) continue;
+            SetAttendanceMark(cell, int(status), rs.Bool(fCounted));
         }
     }
 
