@@ -93,39 +93,6 @@ const GridRows& RowsOf(kv::core::RegisterCode grid) {
     return kGrids[0];
 }
 
-QMdiSubWindow* SubOf(QWidget* w) {
-    return qobject_cast<QMdiSubWindow*>(w->parentWidget());
-}
-
-// A point of `widget` in the frame's window, where the platform's click comes in.
-QPoint InFrame(QWidget* widget, QPoint at) {
-    return widget->mapTo(MainWindow(), at);
-}
-
-QPoint CellPoint(frmHPos* w, int row, int column) {
-    QTableWidget* t = w->HF1();
-    return InFrame(t->viewport(), t->visualRect(t->model()->index(row, column)).center());
-}
-
-// The frame is the active window when she clicks in it, as the desktop makes it; the click
-// comes to its window at the point.
-void ClickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QApplication::setActiveWindow(MainWindow());
-    QTest::mouseClick(MainWindow()->windowHandle(), button, {}, at);
-    Settle();
-}
-
-void DoubleClickAt(QPoint at) {
-    QApplication::setActiveWindow(MainWindow());
-    QTest::mouseDClick(MainWindow()->windowHandle(), Qt::LeftButton, {}, at);
-    Settle();
-}
-
-void Key(Qt::Key key) {
-    QTest::keyClick(MainWindow()->windowHandle(), key);
-    Settle();
-}
-
 frmHPos* OpenGrid(kv::core::RegisterCode code) {
     App().CurrentRegisterCode = code;
     kv::core::OpenRegisterWindow();

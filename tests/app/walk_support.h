@@ -65,6 +65,39 @@ inline QString Cell(frmHPos* w, int row, int column) {
     return item ? item->text() : QString();
 }
 
+inline QMdiSubWindow* SubOf(QWidget* w) {
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+}
+
+// A point of `widget` in the frame's window, where the platform's click comes in.
+inline QPoint InFrame(QWidget* widget, QPoint at) {
+    return widget->mapTo(MainWindow(), at);
+}
+
+inline QPoint CellPoint(frmHPos* w, int row, int column) {
+    QTableWidget* t = w->HF1();
+    return InFrame(t->viewport(), t->visualRect(t->model()->index(row, column)).center());
+}
+
+// The frame is the active window when she clicks in it, as the desktop makes it; the click
+// comes to its window at the point (a point of the frame's window).
+inline void ClickAt(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QApplication::setActiveWindow(MainWindow());
+    QTest::mouseClick(MainWindow()->windowHandle(), button, {}, at);
+    Settle();
+}
+
+inline void DoubleClickAt(QPoint at) {
+    QApplication::setActiveWindow(MainWindow());
+    QTest::mouseDClick(MainWindow()->windowHandle(), Qt::LeftButton, {}, at);
+    Settle();
+}
+
+inline void Key(Qt::Key key) {
+    QTest::keyClick(MainWindow()->windowHandle(), key);
+    Settle();
+}
+
 // What a user types into the editor's fields, by caption: a text, a list's key, a date, a time
 // or a check box's state.
 using Entries = QList<std::pair<QString, QVariant>>;

@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStyleOptionSpinBox>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QToolBar>
@@ -23,6 +25,7 @@
 
 #include "core/app_state.h"
 #include "core/illness_attendance.h"
+#include "core/registers.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "database/create.h"
@@ -76,6 +79,46 @@ class TestFrmHPos : public QObject {
         QWidget* button = w.Toolbar1()->widgetForAction(w.Button(QString::fromLatin1(key)));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Every register the catalogue opens in this window, as a test's rows.
+    static void GridKindRows() {
+        QTest::addColumn<int>("code");
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code)
+            if (!kv::core::RegisterTitles(code).isEmpty() &&
+                kv::core::RegisterWindowKind(code) == kv::core::WindowKind::Grid)
+                QTest::addRow("%d", int(code)) << int(code);
+    }
+
+    // A click on the year arrow ▲ or ▼, where her pointer finds it.
+    static void ClickYearArrow(frmHPos& w, bool up) {
+        QSpinBox* spin = w.UD1();
+        QStyleOptionSpinBox option;
+        option.initFrom(spin);
+        option.subControls = QStyle::SC_All;
+        option.buttonSymbols = spin->buttonSymbols();
+        option.frame = spin->hasFrame();
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect arrow = spin->style()->subControlRect(
+            QStyle::CC_SpinBox, &option, up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown, spin);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, arrow.center());
+    }
+
+    // Every row the month grids write, table by table.
+    QString StoredMarks() {
+        QStringList rows;
+        for (const char* table :
+             {"j_attend", "j_ill", "vih", "J_TEMP_REJ", "J_ZDOR_SOTRUD", "J_TEMP_VL_R"}) {
+            kv::dao::Recordset rs =
+                db().OpenRecordset(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table));
+            for (; !rs.Eof(); rs.MoveNext()) {
+                QStringList fields;
+                for (int f = 0; f < rs.FieldCount(); ++f)
+                    fields << rs.Value(f).toString();
+                rows << QString::fromLatin1(table) + u':' + fields.join(u'|');
+            }
+        }
+        return rows.join(u'\n');
     }
 
     // Whether a cell's text is drawn whole in its cell, not cut to "…": the room the style
@@ -971,6 +1014,95 @@ class TestFrmHPos : public QObject {
         QCOMPARE(main.StatusText(), QStringLiteral("Готово"));
         w.reset();
         kv::core::App().AppDb.reset();
+    }
+
+    // A year that does not read («202»): the grid on screen takes no mark, no delete and no
+    // fill, and says why, in every grid kind; the stored rows are as they were.
+    void unreadYearTakesNoMark_data() { GridKindRows(); }
+    void unreadYearTakesNoMark() {
+        QFETCH(int, code);
+        newDatabase(true);
+        auto w = Open(RegisterCode(code));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const bool children = code == kIllness || code == kAttendance;
+        const int row = children ? 2 : 1;
+        const int column = w->Grid().DayColumn(12);
+        if (hf1->rowCount() > row) hf1->scrollTo(hf1->model()->index(row, column));
+        const QRect cell = hf1->visualRect(hf1->model()->index(row, column));
+        QVERIFY(hf1->viewport()->rect().contains(cell.center()));
+        const QString stored = StoredMarks();
+        kv::messages::ScriptedAnswerer answers;
+        w->Text1()->setFocus();
+        w->Text1()->selectAll();
+        QTest::keyClicks(w->Text1(), QStringLiteral("202"));
+        QCOMPARE(w->Text1()->text(), QStringLiteral("202"));
+        QStringList acts;
+        hf1->setFocus();
+        if (hf1->rowCount() > row) hf1->setCurrentCell(row, column);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Delete}) {
+            if (key == Qt::Key_Delete && code == kDaysOff) continue;  // no delete there
+            QTest::keyClick(hf1, key);
+            acts << QStringLiteral("key %1").arg(key);
+        }
+        // The grid of the children stays on screen: the mouse finds its cells.
+        if (children) {
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                               hf1->viewport()->mapTo(w.get(), cell.center()));
+            acts << QStringLiteral("double click");
+        }
+        if (code == kAttendance) {
+            QTest::mouseClick(hf1->viewport(), Qt::RightButton, {}, cell.center());
+            acts << QStringLiteral("right click");
+        }
+        for (const char* fill : {"keyFiltr", "keyMdefault", "keyYdefault"}) {
+            QAction* button = w->Button(QString::fromLatin1(fill));
+            if (!button) continue;
+            if (button->parent() == w->Toolbar1())
+                Press(*w, fill);
+            else
+                w->Toolbar1_ButtonMenuClick(button);
+            acts << QString::fromLatin1(fill);
+        }
+        QStringList said;
+        for (const auto& m : answers.messages())
+            said << m.text;
+        const QString why = QStringLiteral(
+            "Год «202» не прочитан: введите год четырьмя цифрами, от 1950 до 2100. Журнал не "
+            "изменен.");
+        QCOMPARE(said.size(), acts.size());
+        QCOMPARE(said, QStringList(acts.size(), why));
+        QCOMPARE(StoredMarks(), stored);
+    }
+
+    // The year arrows step from the year in the box, typed or stepped to; from a text that
+    // does not read, from the year last read. The grid follows.
+    void yearArrowsStepFromTheBox_data() { GridKindRows(); }
+    void yearArrowsStepFromTheBox() {
+        QFETCH(int, code);
+        newDatabase(true);
+        auto w = Open(RegisterCode(code));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto type = [&](const char* year) {
+            w->Text1()->setFocus();
+            w->Text1()->selectAll();
+            QTest::keyClicks(w->Text1(), QString::fromLatin1(year));
+        };
+        const auto step = [&](bool up, int year) {
+            ClickYearArrow(*w, up);
+            QCOMPARE(w->Text1()->text(), QString::number(year));
+            QCOMPARE(w->Grid().filter.year, year);
+        };
+        type("2025");
+        step(true, 2026);
+        step(false, 2025);
+        step(false, 2024);
+        type("1960");
+        step(true, 1961);
+        type("202");
+        step(true, 1962);
     }
 
     // The age-group list opens wide enough to read its entries whole, the years of life that

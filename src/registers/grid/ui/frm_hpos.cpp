@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -126,6 +127,14 @@ int YearOf(const QString& text) {
     return int(kv::convert::Val(u'0' + text));
 }
 
+// The years the year box reads.
+constexpr int kFirstYear = 1950;
+constexpr int kLastYear = 2100;
+
+bool YearReads(int year) {
+    return year >= kFirstYear && year <= kLastYear;
+}
+
 using kv::core::Px;
 
 }  // namespace
@@ -192,7 +201,8 @@ void frmHPos::buildControls() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), text1_));
     ud1_ = new QSpinBox(this);
     ud1_->setToolTip(QStringLiteral("Выберите год"));
-    ud1_->setRange(1999, 2100);
+    // Every year the box reads can be stepped from.
+    ud1_->setRange(kFirstYear, kLastYear);
     ud1_->setFixedWidth(20);
     cm3_ = new QComboBox(this);
     cm3_->setToolTip(QStringLiteral("Выберите производственное помещение"));
@@ -246,10 +256,17 @@ void frmHPos::buildControls() {
     label7_->setFont(bold);
     f2->addWidget(check1_);
     f2->addWidget(label7_, 1);
-    layout->addWidget(frame1_);
-    layout->addWidget(frame2_);
-    frame1_->hide();
-    frame2_->hide();
+    // The day's details stand in one panel of one place and size, shown or empty: a panel that
+    // came and went would move the rows under her pointer between two clicks on a row. Its
+    // height is that of its highest page, the examination's with its title; its texts never
+    // widen the window.
+    frame1_->setTitle(QStringLiteral(" "));
+    details_ = new QStackedWidget(this);
+    details_->addWidget(new QWidget(details_));
+    details_->addWidget(frame1_);
+    details_->addWidget(frame2_);
+    details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(details_);
 
     for (QComboBox* combo : {cm1_, cm2_, cm3_})
         kv::core::AttachTypeAhead(*combo);
@@ -265,7 +282,15 @@ void frmHPos::buildControls() {
         if (!IsFilling) FillRegisterGrid();
     });
     connect(list1_, &QListWidget::currentRowChanged, this, [this] { list1Click(); });
-    connect(text1_, &QLineEdit::textEdited, this, [this] { yearChanged(); });
+    connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // The arrows step from the year she typed, not from their own last value; from a text
+        // that does not read, from the year last read.
+        if (const int year = YearOf(text); YearReads(year)) {
+            const QSignalBlocker block(ud1_);
+            ud1_->setValue(year);
+        }
+        yearChanged();
+    });
     connect(ud1_, &QSpinBox::valueChanged, this, [this](int year) {
         text1_->setText(QString::number(year));
         yearChanged();
@@ -365,6 +390,8 @@ void frmHPos::load() {
     cm2_->setVisible(children);
     list1_->setVisible(children);
     cm3_->setVisible(code_ == kFridge);
+    // Only the attendance grid shows a day's details.
+    details_->setVisible(code_ == kAttendance);
     if (code_ == kDaysOff) resize(Px(16150), Px(1950));
     const QString code = QString::number(code_);
     {
@@ -429,7 +456,7 @@ void frmHPos::cm2Click() {
     if (!IsChildRegister(code_)) return;
     if (cm1_->currentIndex() < 0) return Status(QStringLiteral("Ошибка: не выбран месяц."));
     const int year = YearOf(text1_->text());
-    if (year < 1950 || year > 2100) return Status(QStringLiteral("Ошибка: неверный год."));
+    if (!YearReads(year)) return Status(QStringLiteral("Ошибка: неверный год."));
     if (cm2_->currentIndex() < 0) return Status(QStringLiteral("Ошибка: не выбрана группа."));
     ShownMonth = cm1_->currentData().toInt();
     IsFilling = true;
@@ -499,8 +526,7 @@ bool frmHPos::checkFilters(bool forFill) {
         Status(QStringLiteral("Ошибка: не выбран месяц."));
         return false;
     }
-    const int year = YearOf(text1_->text());
-    if (year < 1950 || year > 2100) {
+    if (!YearReads(YearOf(text1_->text()))) {
         Status(QStringLiteral("Ошибка: неверный год."));
         return false;
     }
@@ -519,6 +545,26 @@ bool frmHPos::checkFilters(bool forFill) {
         }
     }
     return true;
+}
+
+bool frmHPos::marksTaken() {
+    QString why;
+    const int month = cm1_->currentIndex();
+    if (month < 0 || cm1_->currentText() != cm1_->itemText(month))
+        why = QStringLiteral("Месяц не выбран: выберите его в списке вверху.");
+    else if (!YearReads(YearOf(text1_->text())))
+        why = QStringLiteral("Год «%1» не прочитан: введите год четырьмя цифрами, от %2 до %3.")
+                  .arg(text1_->text())
+                  .arg(kFirstYear)
+                  .arg(kLastYear);
+    else if (grid_.rows > 0 && (grid_.filter.month != cm1_->currentData().toInt() ||
+                                grid_.filter.year != YearOf(text1_->text())))
+        why = QStringLiteral(
+            "Журнал показывает не тот месяц, что назван вверху: выберите месяц "
+            "в списке еще раз.");
+    if (why.isEmpty()) return true;
+    kv::messages::Show(why + QStringLiteral(" Журнал не изменен."), Icon::Exclamation);
+    return false;
 }
 
 MonthFilter frmHPos::currentFilter() const {
@@ -572,8 +618,7 @@ void frmHPos::showGrid() {
     hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
     // The day's details shown were of the grid before: they come back with her next day.
-    frame1_->hide();
-    frame2_->hide();
+    details_->setCurrentIndex(0);
     IsFilling = wasFilling;
 }
 
@@ -780,7 +825,12 @@ void frmHPos::selectCell(int row, int column) {
     IsFilling = true;
     hf1_->setFocus();
     if (row >= 0 && column >= 0 && row < hf1_->rowCount() && column < hf1_->columnCount()) {
+        // A cell she sees, even in part, stays where it lies: the rows do not move under her
+        // pointer. One out of sight comes into view.
+        const FrozenTable::HoldStill still(*hf1_);
         hf1_->setCurrentCell(row, column);
+        const QModelIndex index = hf1_->model()->index(row, column);
+        if (!hf1_->InView(index)) hf1_->scrollTo(index);
     } else if (row == -1 || column == -1) {
         // Her row is gone: no other person's cell takes its highlight, and no key acts.
         hf1_->selectionModel()->clear();
@@ -871,8 +921,9 @@ void frmHPos::HF1_Click() {
     if (r >= 0 && c >= 0 && r < grid_.rows && c < grid_.cols)
         Guarded(QStringLiteral("Сведения о дне не показаны."),
                 [&] { details = ShowCellDetails(*App().AppDb, grid_, r, c); });
-    frame1_->setVisible(details.kind == CellDetails::Present);
-    frame2_->setVisible(details.kind == CellDetails::Absence);
+    details_->setCurrentIndex(details.kind == CellDetails::Present   ? 1
+                              : details.kind == CellDetails::Absence ? 2
+                                                                     : 0);
     if (details.counted) check1_->setChecked(*details.counted);
     if (details.kind == CellDetails::Absence) label7_->setText(details.absenceText);
     if (details.kind == CellDetails::Present) {
@@ -887,6 +938,7 @@ void frmHPos::HF1_Click() {
 void frmHPos::HF1_DblClick() {
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     if (r < 0 || c < 0 || r >= grid_.rows || c >= grid_.cols) return;
+    if (!marksTaken()) return;
     if (code_ == kAttendance) {
         const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
@@ -949,7 +1001,7 @@ void frmHPos::openCellRecord() {
 
 void frmHPos::HF1_RightClick(int row, int column) {
     selectCell(row, column);
-    if (code_ == kAttendance && row < grid_.rows && column < grid_.cols) {
+    if (code_ == kAttendance && row < grid_.rows && column < grid_.cols && marksTaken()) {
         Outcome o;
         Guarded(QStringLiteral("Отметка не изменена."),
                 [&] { o = ToggleCounted(*App().AppDb, grid_, row, column); });
@@ -968,6 +1020,10 @@ void frmHPos::HF1_RightClick(int row, int column) {
 void frmHPos::HF1_KeyDown(int key) {
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     const int rows = grid_.rows, cols = grid_.cols;
+    // The keys that write say why they do not, also over a grid emptied by the year.
+    const bool writes = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+                        (key == Qt::Key_Delete && code_ != kDaysOff);
+    if (writes && !marksTaken()) return;
     bool inside = false;
     if (code_ == kAttendance)
         inside = r > 1 && c > 3 && r < rows - 2 && c < cols - 4;
@@ -1018,7 +1074,7 @@ void frmHPos::HF1_KeyDown(int key) {
 }
 
 void frmHPos::Command2_Click() {
-    if (code_ != kAttendance) return;
+    if (code_ != kAttendance || !marksTaken()) return;
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     qint32 id = 0;
     Guarded(QStringLiteral("Запись не открыта."),
@@ -1178,6 +1234,7 @@ void frmHPos::setMode(const QString& key) {
 }
 
 void frmHPos::dayFill() {
+    if (!marksTaken()) return;
     const int c = hf1_->currentColumn();
     const int day = c >= 0 && c < grid_.cols ? int(kv::convert::Val(grid_.text(0, c))) : 0;
     if (day <= 0 || day >= 32) {
@@ -1214,6 +1271,7 @@ void frmHPos::dayFill() {
 }
 
 bool frmHPos::monthFill(bool year) {
+    if (!marksTaken()) return false;
     const QString question = year ? QStringLiteral("Заполнить выбранный год по умолчанию?")
                                   : QStringLiteral("Заполнить выбранный месяц по умолчанию?");
     if (kv::messages::Show(question, Icon::Question, Buttons::OkCancel) != Answer::Ok) return false;

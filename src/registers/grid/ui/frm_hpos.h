@@ -23,6 +23,7 @@ class QListWidget;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
+class QStackedWidget;
 class QTableWidget;
 class QToolBar;
 class QWindow;
@@ -72,6 +73,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QComboBox* Cm3() const { return cm3_; }
     QListWidget* List1() const { return list1_; }
     QLineEdit* Text1() const { return text1_; }
+    QSpinBox* UD1() const { return ud1_; }
     QGroupBox* Frame1() const { return frame1_; }
     QGroupBox* Frame2() const { return frame2_; }
     QCheckBox* Check1() const { return check1_; }
@@ -99,6 +101,9 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     bool refillGroupList(int year, qint32 keep);
     void yearChanged();
     bool checkFilters(bool forFill);
+    // Whether the month and year boxes read and name the month the grid shows: a mark, a delete,
+    // a record opened or a fill acts on that month only. Else she is told why: false.
+    bool marksTaken();
     MonthFilter currentFilter() const;
     void showGrid();
     void paintCell(int row, int column);
@@ -168,6 +173,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     FrozenTable* hf1_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame2_ = nullptr;
+    QStackedWidget* details_ = nullptr;  // frame1_ or frame2_, or an empty page
     QLabel* label5_ = nullptr;
     QLabel* label6_ = nullptr;
     QLabel* label3_ = nullptr;

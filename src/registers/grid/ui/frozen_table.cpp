@@ -26,6 +26,34 @@ class WheelToTable : public QObject {
     QWidget* table_;
 };
 
+// A pane's presses make the table's current cell, through the selection they share: the table
+// holds still for them as for its own.
+class Pane : public QTableView {
+  public:
+    Pane(FrozenTable& table) : QTableView(&table), table_(table) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        const FrozenTable::HoldStill still(table_);
+        QTableView::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        const FrozenTable::HoldStill still(table_);
+        QTableView::mouseDoubleClickEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const FrozenTable::HoldStill still(table_);
+        QTableView::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const FrozenTable::HoldStill still(table_);
+        QTableView::mouseReleaseEvent(event);
+    }
+
+  private:
+    FrozenTable& table_;
+};
+
 }  // namespace
 
 FrozenTable::FrozenTable(QWidget* parent) : QTableWidget(parent) {
@@ -56,7 +84,7 @@ FrozenTable::FrozenTable(QWidget* parent) : QTableWidget(parent) {
 }
 
 QTableView* FrozenTable::makePane() {
-    auto* pane = new QTableView(this);
+    auto* pane = new Pane(*this);
     pane->setModel(model());
     pane->setSelectionModel(selectionModel());
     // The table keeps the focus and the keys; a pane only shows and passes on the mouse.
@@ -154,6 +182,28 @@ void FrozenTable::placePanes() {
     }
 }
 
+// A cell half in view stays where she pressed it, now and after the double-click interval (the
+// view's delayed scroll starts only while it scrolls to its current cell).
+void FrozenTable::mousePressEvent(QMouseEvent* event) {
+    const HoldStill still(*this);
+    QTableWidget::mousePressEvent(event);
+}
+
+void FrozenTable::mouseDoubleClickEvent(QMouseEvent* event) {
+    const HoldStill still(*this);
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+void FrozenTable::mouseMoveEvent(QMouseEvent* event) {
+    const HoldStill still(*this);
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void FrozenTable::mouseReleaseEvent(QMouseEvent* event) {
+    const HoldStill still(*this);
+    QTableWidget::mouseReleaseEvent(event);
+}
+
 void FrozenTable::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     placePanes();
@@ -162,6 +212,13 @@ void FrozenTable::resizeEvent(QResizeEvent* event) {
 void FrozenTable::updateGeometries() {
     QTableWidget::updateGeometries();
     placePanes();
+}
+
+bool FrozenTable::InView(const QModelIndex& index) const {
+    QRect free = viewport()->rect();
+    if (index.row() >= rows_) free.setTop(frozenHeight());
+    if (index.column() >= columns_) free.setLeft(frozenWidth());
+    return index.isValid() && visualRect(index).intersects(free);
 }
 
 void FrozenTable::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -4,7 +4,9 @@
 // as a paper register keeps its heading and names in view: three panes over the table's own
 // view (the rows across the top, the columns down the left, their corner) show the same cells
 // of the same model with the same selection. A click, double click or press on a pane is the
-// table's own, on the cell the pane shows.
+// table's own, on the cell the pane shows. A press makes its cell current where it lies: the
+// keys and the program bring a current cell into view, the mouse never scrolls the cells under
+// the pointer.
 
 #include <QTableWidget>
 #include <array>
@@ -29,9 +31,32 @@ class FrozenTable : public QTableWidget {
     // The view, the table or one of its panes, whose viewport `viewport` is; nullptr for none.
     QTableView* ViewOf(const QObject* viewport) const;
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Whether any part of the cell shows, out from under the panes that do not hold it.
+    bool InView(const QModelIndex& index) const;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+    // While it lives, a cell made current is not scrolled to: held while a mouse button acts on
+    // the table or a pane.
+    class HoldStill {
+      public:
+        explicit HoldStill(FrozenTable& table) : table_(table), was_(table.hasAutoScroll()) {
+            table.setAutoScroll(false);
+        }
+        ~HoldStill() { table_.setAutoScroll(was_); }
+        HoldStill(const HoldStill&) = delete;
+        HoldStill& operator=(const HoldStill&) = delete;
+
+      private:
+        FrozenTable& table_;
+        bool was_;
+    };
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
   private:
