@@ -941,14 +941,18 @@ class TestFrmImport : public QObject {
                 storedWhileShown << db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
                 const bool strayAsked = list && list->Text().startsWith("Строки, в именах");
                 const int way = !question ? kYes : strayAsked ? stray : known ? kYes : kNo;
-                if (way == kEsc)
+                // Esc and × must close it themselves: left open, it would be taken as «Да».
+                if (way == kEsc) {
                     QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
-                else if (way == kClose)
+                    return int(msg::Answer::Yes);
+                }
+                if (way == kClose) {
                     d.windowHandle()->close();
-                else
-                    clickButton(d.findChild<QPushButton*>(!question     ? QStringLiteral("OK")
-                                                          : way == kYes ? QStringLiteral("Да")
-                                                                        : QStringLiteral("Нет")));
+                    return int(msg::Answer::Yes);
+                }
+                clickButton(d.findChild<QPushButton*>(!question     ? QStringLiteral("OK")
+                                                      : way == kYes ? QStringLiteral("Да")
+                                                                    : QStringLiteral("Нет")));
                 return 0;
             });
         OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
