@@ -16,8 +16,18 @@ struct LookAlikeRow {
     char32_t c;
     char16_t russian;
 };
+// A character and its reading: `size` units of kReadingUnits from `at` on.
+struct ReadingRow {
+    char32_t c;
+    uint32_t at;
+    uint32_t size;
+};
+// Two units read as one Russian letter.
+struct PairRow {
+    char16_t first, second, letter;
+};
 
-// kRussianLookAlikes, kDashes and kApostrophes, each in code point order.
+// kRussianLookAlikes, kDashes, kApostrophes and kReadings, each in code point order; kPairs.
 #include "name_lookalikes.inc"
 
 constexpr bool isRussianLetter(char32_t c) {
@@ -64,34 +74,104 @@ constexpr bool isApostrophe(char32_t c) {
     return findRow(kApostrophes, c, codePointOf) != nullptr;
 }
 
-// What ICU's data reads a character as: a Russian letter in small letters, "-" or "'"; 0 for
-// any other character.
-constexpr char16_t confusableAsRead(char32_t c) {
-    if (const char16_t r = lookAlikeOf(c)) return russianAsRead(r);
-    if (isDash(c)) return u'-';
-    if (isApostrophe(c)) return u'\'';
+constexpr const ReadingRow* readingOf(char32_t c) {
+    return findRow(kReadings, c, [](const ReadingRow& r) { return r.c; });
+}
+
+// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы».
+constexpr char16_t pairOf(char16_t first, char16_t second) {
+    for (const PairRow& p : kPairs)
+        if (p.first == first && p.second == second) return p.letter;
     return 0;
 }
 
-// The characters up to «ё» as a name is read in one pass: kBlank for a blank (any character up
-// to the space), kOther for a character only the reading as any text knows. No character is
-// read as either.
+// Whether a unit may make one letter with the unit before it, or after it.
+constexpr bool joinsBefore(char16_t second) {
+    return std::any_of(std::begin(kPairs), std::end(kPairs),
+                       [&](const PairRow& p) { return p.second == second; });
+}
+constexpr bool joinsAfter(char16_t first) {
+    return std::any_of(std::begin(kPairs), std::end(kPairs),
+                       [&](const PairRow& p) { return p.first == first; });
+}
+
+// A character as read, visible and no blank: a Russian letter in small letters («ё» as «е»)
+// alone; a dash as "-", an apostrophe as "'"; any other by ICU's skeleton, each of its characters
+// as the Russian letter of that skeleton or in small letters. `joins`: its units are read
+// together with the unit before them where the two make a Russian letter (a Russian letter is
+// read alone).
+struct CharReading {
+    char16_t room[2];
+    const char16_t* units;
+    size_t size;
+    bool joins;
+};
+CharReading readingOfChar(char32_t c) {
+    CharReading r{{0, 0}, nullptr, 1, false};
+    r.units = r.room;
+    if (isRussianLetter(c)) {
+        r.room[0] = russianAsRead(c);
+        return r;
+    }
+    if (isDash(c) || isApostrophe(c)) {
+        r.room[0] = isDash(c) ? u'-' : u'\'';
+        return r;
+    }
+    r.joins = true;
+    if (const ReadingRow* row = readingOf(c)) {
+        r.units = kReadingUnits + row->at;
+        r.size = row->size;
+        return r;
+    }
+    const char32_t folded = QChar::toCaseFolded(c);
+    if (QChar::requiresSurrogates(folded)) {
+        r.room[0] = QChar::highSurrogate(folded);
+        r.room[1] = QChar::lowSurrogate(folded);
+        r.size = 2;
+    } else {
+        r.room[0] = char16_t(folded);
+    }
+    return r;
+}
+
+// The units of a character's reading appended to `out`, from `start` on.
+void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t start) {
+    for (size_t i = 0; i < r.size; ++i) {
+        const char16_t u = r.units[i];
+        if (r.joins && out.size() > start)
+            if (const char16_t letter = pairOf(out.back(), u)) {
+                out.back() = letter;
+                continue;
+            }
+        out.push_back(u);
+    }
+}
+
+// The characters up to «ё» as a name is read in one pass, each a unit: kBlank for a blank (any
+// character up to the space), kOther for a character only the reading as any text knows (one
+// read as several units, or as a unit that may make a letter with the one before it, «i» after
+// «ь»). No character is read as either.
 constexpr char16_t kBlank = 0, kOther = 0xFFFF;
 constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
     std::array<char16_t, 0x452> table{};
     for (char16_t c = 0; c < table.size(); ++c) {
-        if (c <= u' ')
+        if (c <= u' ') {
             table[c] = kBlank;
-        else if (isRussianLetter(c))
+        } else if (isRussianLetter(c)) {
             table[c] = russianAsRead(c);
-        else if (const char16_t r = confusableAsRead(c))
-            table[c] = r;
-        else if (c >= u'A' && c <= u'Z')
-            table[c] = char16_t(c + 32);
-        else if (c < 128)
-            table[c] = c;
-        else
+        } else if (isDash(c) || isApostrophe(c)) {
+            table[c] = isDash(c) ? u'-' : u'\'';
+        } else if (const ReadingRow* row = readingOf(c)) {
+            const char16_t u = kReadingUnits[row->at];
+            const bool russian = u >= u'а' && u <= u'я';
+            table[c] =
+                row->size == 1 && (russian || (u < 128 && c < 128)) && !joinsBefore(u) ? u : kOther;
+        } else if (c < 128) {
+            const char16_t u = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            table[c] = joinsBefore(u) ? kOther : u;
+        } else {
             table[c] = kOther;
+        }
     }
     return table;
 }();
@@ -120,58 +200,39 @@ void dropTrailingDots(std::vector<char16_t>& out, size_t start) {
         out.pop_back();
 }
 
-void appendUnits(char32_t c, std::vector<char16_t>& out) {
-    if (QChar::requiresSurrogates(c)) {
-        out.push_back(QChar::highSurrogate(c));
-        out.push_back(QChar::lowSurrogate(c));
-    } else {
-        out.push_back(char16_t(c));
-    }
-}
-
-// Any text: invisible characters out, the characters ICU's data reads written as read (before
-// the compatibility form, which would take "´" apart), the compatibility form, then each
-// character as read.
-void appendAnyText(QStringView text, std::vector<char16_t>& out) {
-    const size_t start = out.size();
-    QString visible;
-    visible.reserve(text.size());
-    for (const char32_t c : text.toUcs4()) {
-        if (IsInvisible(c)) continue;
-        const char16_t r = confusableAsRead(c);
-        if (r)
-            visible.append(QChar(r));
-        else
-            visible.append(QChar::fromUcs4(c));
-    }
-    bool blank = false;
-    for (const char32_t c : visible.normalized(QString::NormalizationForm_KC).toUcs4()) {
-        // A control code is a blank, as in the reading in one pass.
-        if (c <= u' ' || isNameBlank(c)) {
-            blank = true;
-            continue;
-        }
-        const char32_t r = CharAsRead(c);
-        if (r == 0) continue;
-        // Blanks around a dash go: «Бонч - Бруевич» is «Бонч-Бруевич».
-        if (r == u'-') {
-            blank = false;
-            out.push_back(u'-');
-            continue;
-        }
-        if (blank && out.size() > start && out.back() != u'-') out.push_back(u' ');
-        blank = false;
-        appendUnits(r, out);
-    }
-    dropTrailingDots(out, start);
-}
-
 // The next character of `text` from `at` on, as one code point; `at` moves past it.
 char32_t nextChar(QStringView text, qsizetype& at) {
     const char16_t u = text[at++].unicode();
     if (QChar::isHighSurrogate(u) && at < text.size() && text[at].isLowSurrogate())
         return QChar::surrogateToUcs4(u, text[at++].unicode());
     return u;
+}
+
+// Any text, a character at a time: invisible characters out, blanks as in the reading in one
+// pass, each other character as read.
+void appendAnyText(QStringView text, std::vector<char16_t>& out) {
+    const size_t start = out.size();
+    bool blank = false;
+    for (qsizetype i = 0; i < text.size();) {
+        const char32_t c = nextChar(text, i);
+        // A control code is a blank, as in the reading in one pass.
+        if (c <= u' ' || isNameBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (IsInvisible(c)) continue;
+        const CharReading r = readingOfChar(c);
+        // Blanks around a dash go: «Бонч - Бруевич» is «Бонч-Бруевич».
+        if (r.size == 1 && r.units[0] == u'-') {
+            blank = false;
+            out.push_back(u'-');
+            continue;
+        }
+        if (blank && out.size() > start && out.back() != u'-') out.push_back(u' ');
+        blank = false;
+        appendReading(r, out, start);
+    }
+    dropTrailingDots(out, start);
 }
 
 // A unit of a word of a name as read (small letters): a letter, a digit, a mark or an
@@ -190,63 +251,119 @@ bool isWordChar(char32_t c) {
            lookAlikeOf(c) != 0 || isApostrophe(c) || IsInvisible(c);
 }
 
-// The words of `chars` that hold a Russian letter and otherwise only characters read as Russian
-// letters, marks, apostrophes and invisible ones: `visit(begin, end)` for each. A digit is read
-// as a letter only where a letter follows it in the word («0рехов», «П0пов»): digits at a word's
-// end are a number («Иванов3»).
+// A word of a name as its letters show it: the characters WithRussianLetters writes as Russian
+// letters, and the stray letters, those not of the alphabet most of its letters are of.
+struct WordLook {
+    qsizetype begin = 0, end = 0;
+    std::vector<qsizetype> lookAlikes;
+    std::vector<qsizetype> stray;
+};
+
+// The alphabet of a digit read as a letter: never the word's.
+constexpr int kDigitScript = -1;
+
+// Each word of `chars` looked at: `visit(const WordLook&)`. Its letters are the letters, the
+// characters read as Russian letters, and the digits so read where a letter follows them in the
+// word («0рехов», «П0пов»): digits at a word's end are a number («Иванов3»). A word is written
+// with a Russian letter where it holds a Cyrillic letter, one letter of another alphabet that
+// looks like a Russian letter, and no other character but marks, apostrophes and invisible ones.
 template <typename Visit>
-void forEachRussianWord(const QList<uint>& chars, Visit&& visit) {
+void forEachWord(const QList<uint>& chars, Visit&& visit) {
     qsizetype i = 0;
     const qsizetype n = chars.size();
+    std::vector<std::pair<qsizetype, int>> letters;  // the place and the alphabet of each
+    WordLook look;
     while (i < n) {
         while (i < n && !isWordChar(chars[i]))
             ++i;
         const qsizetype begin = i;
         while (i < n && isWordChar(chars[i]))
             ++i;
-        bool russian = false, other = false, letterAfter = false;
-        for (qsizetype j = i; j-- > begin && !other;) {
+        if (begin == i) break;
+        letters.clear();
+        bool other = false, letterAfter = false;
+        for (qsizetype j = i; j-- > begin;) {
             const char32_t c = chars[j];
-            if (isRussianLetter(c)) {
-                russian = letterAfter = true;
-            } else if (lookAlikeOf(c)) {
-                if (!QChar::isDigit(c))
-                    letterAfter = true;
-                else if (!letterAfter)
-                    other = true;
+            const bool digit = QChar::isDigit(c);
+            if (!digit && (QChar::isLetter(c) || lookAlikeOf(c))) {
+                letters.emplace_back(j, int(QChar::script(c)));
+                letterAfter = true;
+            } else if (digit && letterAfter && lookAlikeOf(c)) {
+                letters.emplace_back(j, kDigitScript);
             } else if (!QChar::isMark(c) && !isApostrophe(c) && !IsInvisible(c)) {
                 other = true;
             }
         }
-        if (russian && !other) visit(begin, i);
+        std::reverse(letters.begin(), letters.end());
+        look.begin = begin;
+        look.end = i;
+        look.lookAlikes.clear();
+        look.stray.clear();
+        const auto isCyrillic = [](const auto& l) { return l.second == QChar::Script_Cyrillic; };
+        const auto cyrillic = std::count_if(letters.begin(), letters.end(), isCyrillic);
+        const auto foreign = qsizetype(letters.size()) - cyrillic;
+        // One letter of another alphabet among Cyrillic ones is a slip she reads through; a
+        // Cyrillic letter among Latin ones («Сora»), or two slips, she is asked about instead.
+        const bool rewrite = cyrillic > 0 && foreign == 1 && !other &&
+                             std::all_of(letters.begin(), letters.end(), [&](const auto& l) {
+                                 return isCyrillic(l) || lookAlikeOf(chars[l.first]);
+                             });
+        if (rewrite)
+            for (const auto& l : letters)
+                if (!isCyrillic(l)) look.lookAlikes.push_back(l.first);
+        if (!rewrite) {
+            // The alphabet of most letters, Cyrillic where as many are, else the first met.
+            int main = kDigitScript;
+            qsizetype most = 0;
+            for (const auto& [at, script] : letters) {
+                if (script == kDigitScript) continue;
+                const qsizetype count =
+                    std::count_if(letters.begin(), letters.end(),
+                                  [script = script](const auto& l) { return l.second == script; });
+                if (count > most || (count == most && script == QChar::Script_Cyrillic)) {
+                    most = count;
+                    main = script;
+                }
+            }
+            if (main != kDigitScript)
+                for (const auto& [at, script] : letters)
+                    if (script != main) look.stray.push_back(at);
+        }
+        visit(look);
     }
 }
 
-// Whether the text may hold a character WithRussianLetters writes otherwise: one of another
-// alphabet read as a Russian letter, or a digit so read before a letter. Most names hold none,
-// and a number after a name («Иванов3») is none: told in one look at each character.
-bool mayHoldLookAlikes(QStringView text) {
+// Whether the text may hold a character WithRussianLetters writes otherwise, or a stray letter:
+// any character but a Russian one beyond the ASCII range, Russian and Latin letters together, a
+// digit read as a letter before a letter. Most names hold none, and a number after a name
+// («Иванов3») is none: told in one look at each character.
+bool mayHoldOtherLetters(QStringView text) {
+    bool russian = false, latin = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar q = text[i];
-        const char16_t u = q.unicode();
-        if (isRussianLetter(u)) continue;
-        if (q.isSurrogate()) return true;
-        if (!lookAlikeOf(u)) continue;
-        if (!q.isDigit()) return true;
-        if (i + 1 == text.size()) break;
-        const QChar next = text[i + 1];
-        if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
+        const char16_t u = text[i].unicode();
+        if (isRussianLetter(u)) {
+            russian = true;
+        } else if (u >= 128) {
+            return true;
+        } else if ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') {
+            latin = true;
+        } else if (u >= u'0' && u <= u'9' && lookAlikeOf(u) && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
+        }
     }
-    return false;
+    return russian && latin;
 }
 
-// How a character read as a Russian letter is named to her, singular and plural.
+// How a character is named to her, singular and plural.
 struct Kind {
     const char16_t* one;
     const char16_t* many;
 };
 constexpr Kind kLatin{u"латинская буква", u"латинские буквы"};
 constexpr Kind kGreek{u"греческая буква", u"греческие буквы"};
+constexpr Kind kCyrillic{u"кириллическая буква", u"кириллические буквы"};
+constexpr Kind kLetter{u"буква", u"буквы"};
 constexpr Kind kDigit{u"цифра", u"цифры"};
 constexpr Kind kSign{u"знак", u"знаки"};
 
@@ -257,9 +374,38 @@ const Kind& kindOf(char32_t c) {
             return kLatin;
         case QChar::Script_Greek:
             return kGreek;
+        case QChar::Script_Cyrillic:
+            return kCyrillic;
         default:
-            return kSign;
+            return QChar::isLetter(c) ? kLetter : kSign;
     }
+}
+
+// The characters named, by kind in the order first met, each once: «латинские буквы «e», «o»,
+// цифра «0»». `rewritten`: those WithRussianLetters writes as Russian letters as well as the
+// stray letters.
+QStringList namedLetters(const QList<uint>& chars, bool rewritten) {
+    std::vector<std::pair<const Kind*, QStringList>> kinds;
+    const auto name = [&](char32_t c) {
+        const Kind* kind = &kindOf(c);
+        auto at = std::find_if(kinds.begin(), kinds.end(),
+                               [&](const auto& k) { return k.first == kind; });
+        if (at == kinds.end()) at = kinds.insert(kinds.end(), {kind, {}});
+        const QString shown = QStringLiteral("«") + QString::fromUcs4(&c, 1) + u'»';
+        if (!at->second.contains(shown)) at->second << shown;
+    };
+    forEachWord(chars, [&](const WordLook& word) {
+        if (rewritten)
+            for (const qsizetype at : word.lookAlikes)
+                name(chars[at]);
+        for (const qsizetype at : word.stray)
+            name(chars[at]);
+    });
+    QStringList named;
+    for (const auto& [kind, shown] : kinds)
+        named << QString::fromUtf16(shown.size() == 1 ? kind->one : kind->many) + u' ' +
+                     shown.join(QStringLiteral(", "));
+    return named;
 }
 
 }  // namespace
@@ -291,11 +437,8 @@ bool IsInvisible(char32_t c) {
            (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-char32_t CharAsRead(char32_t c) {
-    if (c < kNameAsRead.size() && kNameAsRead[c] != kOther && c > u' ') return kNameAsRead[c];
-    if (IsInvisible(c)) return 0;
-    if (const char16_t r = confusableAsRead(c)) return r;
-    return QChar::toCaseFolded(c);
+void AppendCharAsRead(char32_t c, std::vector<char16_t>& out) {
+    if (!IsInvisible(c)) appendReading(readingOfChar(c), out, 0);
 }
 
 void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
@@ -439,38 +582,40 @@ void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& uni
 }
 
 qsizetype BeginsAsRead(QStringView text, QStringView start) {
-    // The next visible character of a text as read, 0 at its end.
-    const auto next = [](QStringView of, qsizetype& at) -> char32_t {
-        while (at < of.size())
-            if (const char32_t r = CharAsRead(nextChar(of, at))) return r;
-        return 0;
-    };
-    qsizetype t = 0, s = 0;
-    for (;;) {
-        const char32_t wanted = next(start, s);
-        if (wanted == 0) return t;
-        if (next(text, t) != wanted) return -1;
+    std::vector<char16_t> wanted, read;
+    for (qsizetype s = 0; s < start.size();)
+        AppendCharAsRead(nextChar(start, s), wanted);
+    if (wanted.empty()) return 0;
+    for (qsizetype t = 0; t < text.size();) {
+        AppendCharAsRead(nextChar(text, t), read);
+        const size_t n = std::min(read.size(), wanted.size());
+        const size_t same =
+            size_t(std::mismatch(read.begin(), read.begin() + qsizetype(n), wanted.begin()).first -
+                   read.begin());
+        if (same == wanted.size()) return t;
+        // The last unit read may still make a letter with the next one («ь» and «i»).
+        if (same < n && (same + 1 < read.size() || !joinsAfter(read.back()))) return -1;
     }
+    return -1;
 }
 
 QString WithRussianLetters(const QString& text) {
-    if (!mayHoldLookAlikes(text)) return text;
+    if (!mayHoldOtherLetters(text)) return text;
     QList<uint> chars = text.toUcs4();
     bool changed = false;
-    forEachRussianWord(chars, [&](qsizetype begin, qsizetype end) {
+    forEachWord(chars, [&](const WordLook& word) {
         // A digit or a sign has no case of its own: it takes the word's where the word is all in
         // capitals, else a capital at the word's start alone.
         bool capitals = true;
-        qsizetype first = end;
-        for (qsizetype i = begin; i < end; ++i) {
+        qsizetype first = word.end;
+        for (qsizetype i = word.begin; i < word.end; ++i) {
             if (IsInvisible(chars[i])) continue;
-            if (first == end) first = i;
+            if (first == word.end) first = i;
             if (QChar::isLower(chars[i])) capitals = false;
         }
-        for (qsizetype i = begin; i < end; ++i) {
+        for (const qsizetype i : word.lookAlikes) {
             const char32_t c = chars[i];
-            const char16_t r = isRussianLetter(c) ? 0 : lookAlikeOf(c);
-            if (!r) continue;
+            const char16_t r = lookAlikeOf(c);
             const bool small = QChar::isLower(c) || (!QChar::isUpper(c) && !capitals && i != first);
             chars[i] = small ? QChar::toLower(r) : QChar::toUpper(r);
             changed = true;
@@ -481,30 +626,15 @@ QString WithRussianLetters(const QString& text) {
                    : text;
 }
 
+QString StrayLetters(QStringView text) {
+    if (!mayHoldOtherLetters(text)) return {};
+    return namedLetters(text.toUcs4(), false).join(QStringLiteral(", "));
+}
+
 QString HiddenInName(QStringView text) {
-    // Most names hold neither: they are told in one look at each character.
-    if (!mayHoldLookAlikes(text) &&
-        std::none_of(text.begin(), text.end(), [](QChar c) { return IsInvisible(c.unicode()); }))
-        return {};
+    if (!mayHoldOtherLetters(text)) return {};
     const QList<uint> chars = text.toUcs4();
-    // Per kind, in the order first met: its characters, each once.
-    std::vector<std::pair<const Kind*, QStringList>> kinds;
-    forEachRussianWord(chars, [&](qsizetype begin, qsizetype end) {
-        for (qsizetype i = begin; i < end; ++i) {
-            const char32_t c = chars[i];
-            if (isRussianLetter(c) || !lookAlikeOf(c)) continue;
-            const Kind* kind = &kindOf(c);
-            auto at = std::find_if(kinds.begin(), kinds.end(),
-                                   [&](const auto& k) { return k.first == kind; });
-            if (at == kinds.end()) at = kinds.insert(kinds.end(), {kind, {}});
-            const QString shown = QStringLiteral("«") + QString::fromUcs4(&c, 1) + u'»';
-            if (!at->second.contains(shown)) at->second << shown;
-        }
-    });
-    QStringList hidden;
-    for (const auto& [kind, shown] : kinds)
-        hidden << QString::fromUtf16(shown.size() == 1 ? kind->one : kind->many) + u' ' +
-                      shown.join(QStringLiteral(", "));
+    QStringList hidden = namedLetters(chars, true);
     if (std::any_of(chars.begin(), chars.end(), [](uint c) { return IsInvisible(c); }))
         hidden << QStringLiteral("невидимые знаки");
     return hidden.join(QStringLiteral(", "));

@@ -4,9 +4,10 @@
 // or a workbook gave, with the names stored (the import's check and run, the list boxes'
 // type-ahead), so that the same person is the same in each. Two names are the same when she
 // would read them as the same:
-// - a character that looks like a Russian letter is that letter, by ICU's confusables data (the
-//   Latin «o», the Greek «ο» and the digit «0» are «о», the digit «3» is «з»), made into a table
-//   when the project builds;
+// - characters ICU's confusables data reads as one are one, by their skeletons, made into a table
+//   when the project builds: a look-alike of a Russian letter is that letter (the Latin «o», the
+//   Greek «ο» and the digit «0» are «о», the digit «3» is «з», the Tatar «ү» is «у»), and so
+//   throughout («і» and «i», «Ї» and «Ï», «ы» and «ьi» are one);
 // - every dash and hyphen is one, blanks around it left out («Бонч - Бруевич»), and every
 //   apostrophe is one («Д’Анжело»);
 // - the text in its compatibility form (NFKC), invisible characters left out (a soft hyphen,
@@ -34,10 +35,12 @@ bool IsApostrophe(char32_t c);
 // Whether the character is one she never sees (Unicode's default ignorable code points).
 bool IsInvisible(char32_t c);
 
-// One character as read: a Russian letter, or a character that looks like one, as that letter in
-// small letters («ё» as «е»); a dash as "-", an apostrophe as "'"; any other character with its
-// letter case folded; 0 for an invisible character.
-char32_t CharAsRead(char32_t c);
+// One character as read, appended to `out`: a Russian letter in small letters («ё» as «е»); a
+// dash as "-", an apostrophe as "'"; any other character as ICU's skeleton reads it, each
+// character of the skeleton as the Russian letter of that skeleton («0» and «o» as «о») or in
+// small letters («і» and «i» as «i», «ү» as «у»), and read with the unit before it where the two
+// make a Russian letter («ь» and «i» as «ы»); nothing for an invisible character.
+void AppendCharAsRead(char32_t c, std::vector<char16_t>& out);
 
 // The name as she reads it, appended to `out`: what two names read alike give alike.
 void AppendNameAsRead(QStringView text, std::vector<char16_t>& out);
@@ -58,17 +61,25 @@ void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& uni
 // passed over); -1 where `text` begins otherwise.
 qsizetype BeginsAsRead(QStringView text, QStringView start);
 
-// The name written with the letters she reads: in a word that holds a Russian letter and
-// otherwise only characters she reads as Russian letters, those of another alphabet (or digits
-// a letter follows) are written as the Russian letter («Бeлов» with a Latin «e» gives «Белов»,
-// «0рехов» gives «Орехов»). A word wholly of another alphabet stays as written, so does one that
-// ends in digits («Иванов3»), and so do the dashes, apostrophes and invisible characters. The text
-// itself where nothing changes.
+// The name written with the letters she reads: a character of another alphabet that looks like
+// a Russian letter (or a digit a letter follows) is written as that letter only in a word whose
+// other letters are all Cyrillic («Бeлов» with a Latin «e» gives «Белов», «0рехов» gives
+// «Орехов»). Any other word stays as written: one of another alphabet with a Cyrillic letter in
+// it («Сora» with the Russian «С»), one with two letters of another alphabet, one that ends in
+// digits («Иванов3»); so do the dashes, apostrophes, invisible characters and the letters of other
+// Cyrillic alphabets («Айгүл»). The text itself where nothing changes.
 QString WithRussianLetters(const QString& text);
 
-// What in the name she cannot tell from a Russian letter, or cannot see, so that a name shown
-// beside one stored reads the same: the characters of another alphabet read as Russian letters
-// where WithRussianLetters would write them so («латинские буквы «o», «C»», «цифра «0»»), and the
+// The letters of another alphabet in a word WithRussianLetters leaves as written: those not of
+// the alphabet most of its letters are of (Cyrillic where as many are), and digits among letters
+// («кириллическая буква «С»» in «Сora», «латинская буква «i»» in «Олексiй», «цифры «0»» in
+// «П0п0в»); "" for a name without them. Most names hold none: told in one look at each
+// character.
+QString StrayLetters(QStringView text);
+
+// What in the name she cannot tell from the letters she reads, or cannot see, so that a name
+// shown beside one stored reads the same: the characters WithRussianLetters writes as Russian
+// letters («латинские буквы «o», «C»», «цифра «0»»), the stray letters (StrayLetters) and the
 // invisible characters («невидимые знаки»); "" for a name without them.
 QString HiddenInName(QStringView text);
 

@@ -899,6 +899,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.keys.resize(0);
     row.person = false;
     row.knownPerson = false;
+    row.strayLetters = false;
     row.changes.clear();
     for (size_t k = 0; k < columns_.size(); ++k) {
         if (!storing_ && !checked_[k]) continue;
@@ -938,6 +939,8 @@ void ImportPass::judge(const Cells& given, Row& row) {
         if (hired && left && hired->toDate() > left->toDate())
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
         else
+            judgeStrayLetters(row);
+        if (row.accepted)
             judgePerson(row, {textOf(valueOf(row, u"pname")), {}, {}},
                         dateOf(valueOf(row, u"born")));
     }
@@ -966,6 +969,8 @@ void ImportPass::judge(const Cells& given, Row& row) {
                 QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
                                "«Дата выпуска»"));
         else
+            judgeStrayLetters(row);
+        if (row.accepted)
             judgePerson(row, {textOf(values[0]), textOf(values[1]), textOf(values[2])},
                         dateOf(values[3]));
     }
@@ -994,6 +999,25 @@ void ImportPass::writeNamesAsRead(Row& row) {
     }
 }
 
+// A name with a letter of another alphabet than its word's is stored as written, never
+// rewritten on a guess: she is told before anything is stored, and chooses.
+void ImportPass::judgeStrayLetters(Row& row) {
+    QString why;
+    for (size_t i = 0; i < row.shape.size(); ++i) {
+        const size_t k = size_t(uchar(row.shape[i]));
+        if (!nameColumn_[k]) continue;
+        const QStringView written = textOf(&row.values[qsizetype(i)]);
+        const QString stray = core::StrayLetters(written);
+        if (stray.isEmpty()) continue;
+        why += (why.isEmpty() ? QStringLiteral("в поле ") : QStringLiteral("; в поле ")) +
+               quoted(caption(k)) + u' ' + quoted(written.toString()) + QStringLiteral(" есть ") +
+               stray;
+    }
+    if (why.isEmpty()) return;
+    row.strayLetters = true;
+    if (!keepStrayLetters_) row.reject(why);
+}
+
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     storing_ = false;
@@ -1002,6 +1026,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.keep.resize(count);
         out.problems.resize(count);
         out.knownPerson.resize(count);
+        out.strayLetters.resize(count);
         reserveUniques(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
@@ -1010,6 +1035,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
             if (!row.accepted) {
                 out.problems[i] = row.problem;
                 out.knownPerson[i] = row.knownPerson;
+                out.strayLetters[i] = row.strayLetters && !keepStrayLetters_;
                 continue;
             }
             remember(row, rowNumber(i));

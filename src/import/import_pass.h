@@ -44,6 +44,10 @@ struct CheckOutcome {
     // database already or earlier in the list; such rows are stored when she asks for them
     // (SetKeepKnownPersons).
     std::vector<bool> knownPerson;
+    // Per row: refused only because a name holds letters of another alphabet than its word's
+    // (core::StrayLetters), which would be stored as written; such rows are stored when she asks
+    // for them (SetKeepStrayLetters).
+    std::vector<bool> strayLetters;
     // Not empty: the check could not be made (the database could not be read), and the rest
     // says nothing.
     QString failure;
@@ -112,6 +116,9 @@ class ImportPass {
     // earlier row, on everything the row holds (PersonIndex) is stored all the same. It is
     // refused by default. A blank cell is unknown, as a column the sheet lacks.
     void SetKeepKnownPersons(bool keep) { keepKnownPersons_ = keep; }
+    // Children and staff: whether a row whose names hold stray letters is stored all the same,
+    // with its names as written. It is refused by default.
+    void SetKeepStrayLetters(bool keep) { keepStrayLetters_ = keep; }
 
   private:
     // The columns that gave a row's values, by number, in order: rows of one shape share a
@@ -148,9 +155,10 @@ class ImportPass {
         std::vector<Unique> uniques;  // keys to remember once accepted
         QByteArray keys;              // their keys one after another, its room kept row to row
         QByteArrayView KeyOf(const Unique& u) const { return {keys.constData() + u.at, u.size}; }
-        bool person = false;       // its person judged: personName_ holds it until remembered
-        bool knownPerson = false;  // refused for that alone
-        QString changes;           // its names as written otherwise (ImportOutcome::changes)
+        bool person = false;        // its person judged: personName_ holds it until remembered
+        bool knownPerson = false;   // refused for that alone
+        bool strayLetters = false;  // likewise
+        QString changes;            // its names as written otherwise (ImportOutcome::changes)
         void reject(const QString& why) {
             if (accepted) problem = why;
             accepted = false;
@@ -209,6 +217,8 @@ class ImportPass {
     void findMissing();
     // The names of a row to be stored, written with the Russian letters she reads.
     void writeNamesAsRead(Row& row);
+    // A row whose names hold stray letters, each named.
+    void judgeStrayLetters(Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -281,6 +291,7 @@ class ImportPass {
     size_t sexColumn_ = SIZE_MAX;
     std::vector<int> rowNumbers_;
     bool keepKnownPersons_ = false;
+    bool keepStrayLetters_ = false;
     // Per column: whether it holds a person's name (a child's surname, name and patronymic, a
     // staff member's full name); whether the register's table lacks what it writes, read once a
     // run.

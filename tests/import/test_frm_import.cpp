@@ -155,6 +155,9 @@ QStringList childrenListRows(qint32 group) {
     return rows;
 }
 
+// How she answers a question: «Да», «Нет», Esc, or the window's ×.
+constexpr int kYes = 0, kNo = 1, kEsc = 2, kClose = 3;
+
 qint64 childrenNamed(const QString& surname) {
     return App().AppDb->OpenRecordset("SELECT count(*) FROM child WHERE fam = ?", {surname}).Int(0);
 }
@@ -835,6 +838,195 @@ class TestFrmImport : public QObject {
                                   "work WHERE wname = 'Няня')")
                      .Int(0),
                  2);
+    }
+
+    // Names ICU reads as one are one, whatever letters they are of; a name whose word holds
+    // letters of another alphabet is stored as written, never rewritten on a guess: those rows
+    // are named with the letters before anything is stored (by «Проверка» and by the loading
+    // question alike), and she chooses. Children and staff, each question answered every way.
+    void strayLettersAndNamesReadAsOne_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("checkFirst");
+        QTest::addColumn<int>("stray");   // how she answers that question: kYes, kNo, kEsc, kClose
+        QTest::addColumn<bool>("known");  // «Да» to the children already there
+        QTest::newRow("OK: Да, Нет") << false << false << kYes << false;
+        QTest::newRow("OK: Нет, Да") << false << false << kNo << true;
+        QTest::newRow("OK: Esc, Нет") << false << false << kEsc << false;
+        QTest::newRow("OK: ×, Да") << false << false << kClose << true;
+        QTest::newRow("Проверка: Да, Да") << false << true << kYes << true;
+        QTest::newRow("Проверка: Нет, Нет") << false << true << kNo << false;
+        QTest::newRow("Проверка: ×, Нет") << false << true << kClose << false;
+        QTest::newRow("staff, OK: Да") << true << false << kYes << false;
+        QTest::newRow("staff, OK: Esc") << true << false << kEsc << false;
+        QTest::newRow("staff, Проверка: Да") << true << true << kYes << false;
+        QTest::newRow("staff, Проверка: Нет") << true << true << kNo << false;
+    }
+    void strayLettersAndNamesReadAsOne() {
+        QFETCH(bool, staff);
+        QFETCH(bool, checkFirst);
+        QFETCH(int, stray);
+        QFETCH(bool, known);
+        auto& db = *App().AppDb;
+        const QString table = staff ? "personal" : "child", key = staff ? "IDP" : "IDCH";
+        const qint64 before = db.OpenRecordset("SELECT max(" + key + ") FROM " + table).Int(0);
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM " + table + " WHERE " + key + " > ?", {before});
+            db.Execute("DELETE FROM j_gchild WHERE IDCH > ?", {before});
+        });
+        const auto u = [](const char16_t* text) { return QString::fromUtf16(text); };
+        // Each row: surname, name, the stored person ICU reads as the same ("" for none), what
+        // the stray letters question names ("" for nothing).
+        struct Case {
+            QString surname, name, stored, stray;
+        };
+        const QList<Case> cases{
+            {"Smith", u(u"\u0421ora"), "",
+             u(u"в поле «Имя» «\u0421ora» есть кириллическая буква «\u0421»")},
+            {"Brown", u(u"\u0422oby"), "",
+             u(u"в поле «Имя» «\u0422oby» есть кириллическая буква «\u0422»")},
+            {"Хасанова", u(u"Айгүл"), "Хасанова Айгул", ""},
+            {"Петренко", u(u"Олексій"), "Петренко Олексiй", ""},
+            {"Iваненко", "Iрина", u(u"Іваненко Ірина"),
+             "в поле «Фамилия» «Iваненко» есть латинская буква «I»; в поле «Имя» «Iрина» есть "
+             "латинская буква «I»"},
+            {u(u"Їжакевич"), "Ия", u(u"\u00CFжакевич Ия"), ""},
+            {"Крьiлов", "Кирилл", "Крылов Кирилл",
+             "в поле «Фамилия» «Крьiлов» есть латинская буква «i»"},
+            {u(u"\u0421arry"), u(u"\u0410bby"), "",
+             u(u"в поле «Фамилия» «\u0421arry» есть кириллическая буква «\u0421»; в поле «Имя» "
+               u"«\u0410bby» есть кириллическая буква «\u0410»")}};
+        const auto born = [](int i) { return QDate(2020, 3, i + 1); };
+        const auto shownBorn = [&](int i) { return born(i).toString("dd.MM.yyyy"); };
+        QByteArray sheet;
+        if (staff) sheet = xls::Label(1, 1, "ФИО") + xls::Label(1, 2, "Должность");
+        std::vector<QStringList> children;
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            if (staff)
+                sheet +=
+                    xls::Label(i + 2, 1, c.surname + u' ' + c.name) + xls::Label(i + 2, 2, "Няня");
+            else
+                children.push_back({c.surname, c.name, shownBorn(i), "01.10.2025", "Ромашка 3"});
+            if (c.stored.isEmpty()) continue;
+            const QStringList words = c.stored.split(u' ');
+            if (staff)
+                db.Execute("INSERT INTO personal (idw, pname) VALUES (1, ?)", {c.stored});
+            else
+                db.Execute(
+                    "INSERT INTO child (fam, name_sh, date_ofbirth, date_arrival, IDG) VALUES (?, "
+                    "?, ?, #09/01/2024#, 1)",
+                    {words[0], words[1], born(i)});
+        }
+        if (staff && db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        const qint64 storedBefore = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+        xls::Book book;
+        book.sheets.push_back(staff ? sheet : childrenSheet(children));
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("stray.xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            if (checkFirst) click(d, "CheckIt");
+            click(d, "OKButton");
+            return 0;
+        });
+        // Each list: its text and question, and how many persons were stored while it showed.
+        QStringList lists;
+        QList<qint64> storedWhileShown;
+        for (int i = 0; i < 4; ++i)
+            answers.onDialog([&](QDialog& d) {
+                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+                const auto* list = qobject_cast<RowList*>(&d);
+                lists << (list ? list->Text() : QStringLiteral("not a list")) +
+                             (question ? "\n\n" + question->text() : QString());
+                storedWhileShown << db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+                const bool strayAsked = list && list->Text().startsWith("Строки, в именах");
+                const int way = !question ? kYes : strayAsked ? stray : known ? kYes : kNo;
+                // Esc and × must close it themselves: left open, it would be taken as «Да».
+                if (way == kEsc) {
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                    return int(msg::Answer::Yes);
+                }
+                if (way == kClose) {
+                    d.windowHandle()->close();
+                    return int(msg::Answer::Yes);
+                }
+                clickButton(d.findChild<QPushButton*>(!question     ? QStringLiteral("OK")
+                                                      : way == kYes ? QStringLiteral("Да")
+                                                                    : QStringLiteral("Нет")));
+                return 0;
+            });
+        OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
+        // The rows of the question of stray letters, of that of children already there.
+        QStringList strayRows, knownRows;
+        const bool strayTaken = stray == kYes;
+        QStringList expected;  // each person stored, as written
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const QString who = c.surname + u' ' + c.name;
+            // A staff member's full name is one field: one ICU reads as one stored is refused
+            // as her name repeated before its letters are looked at.
+            const QString why =
+                !staff ? c.stray
+                : c.stray.isEmpty() || !c.stored.isEmpty()
+                    ? QString()
+                    : "в поле «ФИО» «" + who + "» есть " + kv::core::StrayLetters(who);
+            if (!why.isEmpty()) strayRows << QStringLiteral("Строка %1: ").arg(i + 2) + why + u'.';
+            if (!c.stray.isEmpty() && !strayTaken) continue;
+            if (c.stored.isEmpty()) {
+                expected << who;
+                continue;
+            }
+            if (staff) continue;  // a repeat of a staff member's full name is refused
+            const QString hidden = kv::core::HiddenInName(who);
+            knownRows << QStringLiteral(
+                             "Строка %1: ребенок «%2, %3»%4 уже есть в базе данных: "
+                             "«%5, %3».")
+                             .arg(i + 2)
+                             .arg(who, shownBorn(i),
+                                  hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")",
+                                  c.stored);
+            if (known) expected << who;
+        }
+        QVERIFY2(lists.size() >= 2, qPrintable(lists.join("\n---\n")));
+        QCOMPARE(lists[0],
+                 QStringLiteral("Строки, в именах которых есть буквы другого алфавита: %1.\n")
+                         .arg(strayRows.size()) +
+                     strayRows.join(u'\n') +
+                     "\n\nИмпортировать эти строки? «Да» - записать имена так, как они написаны "
+                     "в книге, «Нет» - не импортировать эти строки.");
+        if (!staff)
+            QCOMPARE(lists[1],
+                     QStringLiteral("Дети, которые уже есть в базе данных или повторяются в "
+                                    "книге: %1.\n")
+                             .arg(knownRows.size()) +
+                         knownRows.join(u'\n') +
+                         "\n\nИмпортировать их еще раз? «Да» - добавить этих детей повторно, "
+                         "«Нет» - не импортировать эти строки.");
+        // Asked before anything was stored.
+        QCOMPARE(storedWhileShown[0], storedBefore);
+        if (!staff) QCOMPARE(storedWhileShown[1], storedBefore);
+        // Each person stored once, as written; a staff member ICU reads as one stored is named as
+        // her full name repeated.
+        kv::dao::Recordset rs =
+            db.OpenRecordset(staff ? "SELECT pname FROM personal WHERE IDP > ?"
+                                   : "SELECT fam || ' ' || name_sh FROM child WHERE IDCH > ?",
+                             {before});
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0);
+        QStringList extra;
+        for (const Case& c : cases)
+            if (!c.stored.isEmpty()) extra << c.stored;
+        for (const QString& e : extra)
+            stored.removeOne(e);
+        stored.sort();
+        expected.sort();
+        QCOMPARE(stored, expected);
+        if (staff)
+            QVERIFY2(lists.last().contains("Строка 8: значение «Крьiлов Кирилл» (в книге: "
+                                           "латинская буква «i») поля «ФИО» уже есть в базе "
+                                           "данных: «Крылов Кирилл»."),
+                     qPrintable(lists.last()));
     }
 
     // A heading written twice is named before anything is stored, with the column that is

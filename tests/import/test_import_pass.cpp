@@ -350,7 +350,7 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {}}).empty());
+        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}}).empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank
@@ -455,7 +455,7 @@ class TestImportPass : public QObject {
     void namesStoredAsSheReadsThem() {
         const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
         const std::vector<QStringList> children{
-            rowOf(RegChildren, "Фамилия=Бeлoв|Имя=Бoрис|Отчество=Ильич" + at),
+            rowOf(RegChildren, "Фамилия=Бeлов|Имя=Бoрис|Отчество=Ильич" + at),
             rowOf(RegChildren, "Фамилия=0рехова|Имя=Smith" + at),
             rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at)};
         const qint64 before = count("child");
@@ -465,8 +465,8 @@ class TestImportPass : public QObject {
         QCOMPARE(
             imported.changes,
             std::vector<QString>(
-                {"в поле «Фамилия» «Бeлoв» записано как «Белов» (в книге: латинские буквы "
-                 "«e», «o»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
+                {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
+                 "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
                  "буква «o»)",
                  "в поле «Фамилия» «0рехова» записано как «Орехова» (в книге: цифра «0»)", ""}));
         QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6})),
@@ -484,6 +484,138 @@ class TestImportPass : public QObject {
                                                       "«Семёнова Ольга» (в книге: латинская "
                                                       "буква «e»)"}));
         QCOMPARE(lastStored("personal", "pname"), QStringLiteral("Семёнова Ольга"));
+    }
+
+    // A name is read as ICU's skeleton reads it, whatever letters that reaches, and written
+    // otherwise only in a word whose other letters are all Cyrillic. A word of one alphabet with
+    // letters of another (a Latin name begun on the Russian layout, a Latin «i» in a Cyrillic
+    // name) is refused by the check and the import alike, naming them, and stored as written when
+    // she takes it; a person the skeleton finds stored is then asked about (children) or refused
+    // as a repeat (staff), whichever alphabet each is written in.
+    void namesAsIcuReadsThem_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stored");   // the stored person's name cells, "" for none
+        QTest::addColumn<QString>("cells");    // the row's
+        QTest::addColumn<QString>("stray");    // why the check refuses the row first, or ""
+        QTest::addColumn<QString>("known");    // why it refuses it once she takes her letters
+        QTest::addColumn<QString>("written");  // the name stored when she takes both; "" none
+        const int C = RegChildren, S = RegStaff;
+        const QString born = "01.02.2021";
+        const auto child = [&](const QString& who, const QString& hidden, const QString& stored) {
+            return "ребенок «" + who + ", " + born + "»" +
+                   (hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")") +
+                   " уже есть в базе данных: «" + stored + ", " + born + "»";
+        };
+        const auto staff = [](const QString& who, const QString& hidden, const QString& stored) {
+            return "значение «" + who + "»" +
+                   (hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")") +
+                   " поля «ФИО» уже есть в базе данных: «" + stored + "»";
+        };
+        const auto u = [](const char16_t* text) { return QString::fromUtf16(text); };
+        QTest::newRow("Latin name, Russian С")
+            << C << "" << u(u"Smith|\u0421ora")
+            << u(u"в поле «Имя» «\u0421ora» есть кириллическая буква «\u0421»") << ""
+            << u(u"Smith \u0421ora");
+        QTest::newRow("Latin names, Russian С and А")
+            << C << "" << u(u"\u0421arry|\u0410bby")
+            << u(u"в поле «Фамилия» «\u0421arry» есть кириллическая буква «\u0421»; в поле «Имя» "
+                 u"«\u0410bby» есть кириллическая буква «\u0410»")
+            << "" << u(u"\u0421arry \u0410bby");
+        QTest::newRow("Latin name, Russian Т")
+            << C << "" << u(u"Brown|\u0422oby")
+            << u(u"в поле «Имя» «\u0422oby» есть кириллическая буква «\u0422»") << ""
+            << u(u"Brown \u0422oby");
+        QTest::newRow("Tatar ү beside у")
+            << C << "Хасанова|Айгул" << u(u"Хасанова|Айгүл") << ""
+            << child(u(u"Хасанова Айгүл"), "", "Хасанова Айгул") << u(u"Хасанова Айгүл");
+        QTest::newRow("Cyrillic і beside Latin i")
+            << C << "Петренко|Олексiй" << u(u"Петренко|Олексій") << ""
+            << child(u(u"Петренко Олексій"), "", "Петренко Олексiй") << u(u"Петренко Олексій");
+        QTest::newRow("Latin I beside Cyrillic І")
+            << C << u(u"Іваненко|Ірина") << "Iваненко|Iрина"
+            << "в поле «Фамилия» «Iваненко» есть латинская буква «I»; в поле «Имя» «Iрина» есть "
+               "латинская буква «I»"
+            << child("Iваненко Iрина", "латинская буква «I»", u(u"Іваненко Ірина"))
+            << "Iваненко Iрина";
+        QTest::newRow("Cyrillic Ї beside Latin Ï")
+            << C << u(u"\u00CFжакевич|Ия") << u(u"Їжакевич|Ия") << ""
+            << child(u(u"Їжакевич Ия"), "", u(u"\u00CFжакевич Ия")) << u(u"Їжакевич Ия");
+        QTest::newRow("ьi beside ы")
+            << C << "Крылов|Кирилл"
+            << "Крьiлов|Кирилл"
+            << "в поле «Фамилия» «Крьiлов» есть латинская буква «i»"
+            << child("Крьiлов Кирилл", "латинская буква «i»", "Крылов Кирилл") << "Крьiлов Кирилл";
+        QTest::newRow("staff: Latin name, Russian А")
+            << S << "" << u(u"Smith \u0410bby")
+            << u(u"в поле «ФИО» «Smith \u0410bby» есть кириллическая буква «\u0410»") << ""
+            << u(u"Smith \u0410bby");
+        QTest::newRow("staff: Tatar ү beside у")
+            << S << "Хасанова Айгул" << u(u"Хасанова Айгүл") << ""
+            << staff(u(u"Хасанова Айгүл"), "", "Хасанова Айгул") << "";
+        QTest::newRow("staff: Cyrillic і beside Latin i")
+            << S << "Петренко Олексiй" << u(u"Петренко Олексій") << ""
+            << staff(u(u"Петренко Олексій"), "", "Петренко Олексiй") << "";
+        QTest::newRow("staff: Latin I beside Cyrillic І")
+            << S << u(u"Іваненко Ірина") << "Iваненко Iрина"
+            << "" << staff("Iваненко Iрина", "латинская буква «I»", u(u"Іваненко Ірина")) << "";
+        QTest::newRow("staff: Cyrillic Ї beside Latin Ï")
+            << S << u(u"\u00CFжакевич Ия") << u(u"Їжакевич Ия") << ""
+            << staff(u(u"Їжакевич Ия"), "", u(u"\u00CFжакевич Ия")) << "";
+        QTest::newRow("staff: ьi beside ы")
+            << S << "Крылов Кирилл"
+            << "Крьiлов Кирилл"
+            << "" << staff("Крьiлов Кирилл", "латинская буква «i»", "Крылов Кирилл") << "";
+    }
+    void namesAsIcuReadsThem() {
+        QFETCH(int, code);
+        QFETCH(QString, stored);
+        QFETCH(QString, cells);
+        QFETCH(QString, stray);
+        QFETCH(QString, known);
+        QFETCH(QString, written);
+        const bool children = code == RegChildren;
+        const QString table = children ? "child" : "personal", key = children ? "IDCH" : "IDP";
+        const qint64 before = keyOf("SELECT max(" + key + ") FROM " + table);
+        const auto cleanup = qScopeGuard([&] {
+            db().Execute("DELETE FROM " + table + " WHERE " + key + " > ?", {before});
+            if (children) db().Execute("DELETE FROM j_gchild WHERE IDCH > ?", {before});
+        });
+        const QStringList names = stored.split(u'|');
+        if (!stored.isEmpty() && children)
+            db().Execute("INSERT INTO child (fam, name_sh, date_ofbirth) VALUES (?, ?, ?)",
+                         {names[0], names[1], QDate(2021, 2, 1)});
+        else if (!stored.isEmpty())
+            db().Execute("INSERT INTO personal (idw, pname) VALUES (1, ?)", {stored});
+        const qint64 storedRows = keyOf("SELECT count(*) FROM " + table);
+        const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка|Дата рождения=01.02.2021";
+        const QStringList parts = cells.split(u'|');
+        const QStringList row = children
+                                    ? rowOf(code, "Фамилия=" + parts[0] + "|Имя=" + parts[1] + at)
+                                    : rowOf(code, "ФИО=" + cells + "|Должность=Воспитатель");
+        ImportPass pass = passOf(RegisterCode(code), false);
+        CheckOutcome check = pass.Check({row});
+        QCOMPARE(check.problems[0], stray.isEmpty() ? known : stray);
+        QCOMPARE(check.strayLetters[0], !stray.isEmpty());
+        // Nothing is stored while either is refused.
+        QCOMPARE(pass.Import({row}).count, 0);
+        pass.SetKeepStrayLetters(true);
+        check = pass.Check({row});
+        QCOMPARE(check.problems[0], known);
+        QCOMPARE(check.knownPerson[0], children && !known.isEmpty());
+        ImportOutcome imported = pass.Import({row});
+        QCOMPARE(imported.count, known.isEmpty() ? 1 : 0);
+        if (!known.isEmpty()) {
+            pass.SetKeepKnownPersons(true);
+            imported = pass.Import({row});
+        }
+        // Stored as written, nothing written otherwise.
+        QCOMPARE(imported.count, written.isEmpty() ? 0 : 1);
+        QVERIFY(std::all_of(imported.changes.begin(), imported.changes.end(),
+                            [](const QString& c) { return c.isEmpty(); }));
+        const QString last = children ? "SELECT fam || ' ' || name_sh FROM child ORDER BY IDCH DESC"
+                                      : "SELECT pname FROM personal ORDER BY IDP DESC";
+        if (!written.isEmpty()) QCOMPARE(db().OpenRecordset(last).Text(0), written);
+        QCOMPARE(keyOf("SELECT count(*) FROM " + table), storedRows + (written.isEmpty() ? 0 : 1));
     }
 
     // A child is known as she reads his name (PersonName): another alphabet's look-alike

@@ -159,8 +159,25 @@ class TestPersonName : public QObject {
             << QString::fromUtf16(u"Д\u02BCАн`же\u00B4ло") << "Д'Ан'же'ло" << true;
         QTest::newRow("a dash is no blank") << "Анна-Мария"
                                             << "Анна Мария" << false;
-        QTest::newRow("1 is no letter") << "Иван1"
-                                        << "Иванl" << false;
+        // Whatever letters ICU's skeleton reaches: the letters of other Cyrillic alphabets, a
+        // Russian letter's two characters, the digit «1» and «l».
+        QTest::newRow("Cyrillic і and Latin i")
+            << QString::fromUtf16(u"Олексій") << "Олексiй" << true;
+        QTest::newRow("Cyrillic І and Latin I")
+            << QString::fromUtf16(u"Іваненко Ірина") << "Iваненко Iрина" << true;
+        QTest::newRow("Cyrillic Ї and Latin Ï")
+            << QString::fromUtf16(u"Їжакевич") << QString::fromUtf16(u"Ïжакевич") << true;
+        QTest::newRow("ы written ьi") << "Крьiлов"
+                                      << "Крылов" << true;
+        QTest::newRow("ы written ЬI") << "КРЬIЛОВ"
+                                      << "Крылов" << true;
+        QTest::newRow("Tatar ү") << QString::fromUtf16(u"Айгүл") << "Айгул" << true;
+        QTest::newRow("a Russian С in a Latin word")
+            << QString::fromUtf16(u"Сora") << "Cora" << true;
+        QTest::newRow("1 and l") << "Иван1"
+                                 << "Иванl" << true;
+        QTest::newRow("ю is no lo") << "Юля" << QString::fromUtf16(u"lоля") << false;
+        QTest::newRow("і is no и") << QString::fromUtf16(u"Олексій") << "Олексий" << false;
     }
     void namesAsSheReadsThem() {
         QFETCH(QString, a);
@@ -256,7 +273,7 @@ class TestPersonName : public QObject {
         QTest::newRow("one Latin letter") << "Петрoв"
                                           << "латинская буква «o»";
         QTest::newRow("two, once each") << "Cмирнoв Coн"
-                                        << "латинские буквы «C», «o»";
+                                        << "латинские буквы «C», «o», кириллическая буква «н»";
         QTest::newRow("soft hyphen") << QString::fromUtf16(u"Ор\u00ADлова") << "невидимые знаки";
         QTest::newRow("both") << QString::fromUtf16(u"H\u200Bовикова")
                               << "латинская буква «H», невидимые знаки";
@@ -270,6 +287,13 @@ class TestPersonName : public QObject {
                                                            << "латинская буква «C»";
         QTest::newRow("plain") << "Ёлкин Лев."
                                << "";
+        QTest::newRow("a Russian С in a Latin word")
+            << QString::fromUtf16(u"\u0421ora") << "кириллическая буква «С»";
+        QTest::newRow("Latin i in a Cyrillic word") << "Олексiй"
+                                                    << "латинская буква «i»";
+        QTest::newRow("two Latin letters, each named") << "Бeлoв Лeв"
+                                                       << "латинские буквы «e», «o»";
+        QTest::newRow("a Tatar letter is a letter") << QString::fromUtf16(u"Айгүл") << "";
     }
     void hiddenInName() {
         QFETCH(QString, name);
@@ -278,32 +302,37 @@ class TestPersonName : public QObject {
     }
 
     // A handful of each class as read: the look-alikes of Russian letters (Latin, Greek,
-    // digits, Cherokee, letterlike symbols), dashes, apostrophes; and characters of none.
+    // digits, Cherokee, letterlike symbols), dashes, apostrophes, letters of other Cyrillic
+    // alphabets and those ICU reads as Latin ones; and characters read as themselves.
     void charactersAsRead_data() {
         QTest::addColumn<uint>("c");
-        QTest::addColumn<uint>("read");
-        const QList<std::pair<char32_t, char32_t>> cases{
-            {U'0', U'о'},    {U'3', U'з'},   {U'6', U'б'},   {U'O', U'о'},   {U'o', U'о'},
-            {U'H', U'н'},    {U'b', U'ь'},   {U'r', U'г'},   {0x39F, U'о'},  {0x3BF, U'о'},
-            {0x3A0, U'п'},   {0x13A2, U'т'}, {0x2133, U'м'}, {0xCB, U'е'},   {U'Ё', U'е'},
-            {U'Я', U'я'},    {U'-', U'-'},   {0x2010, U'-'}, {0x2011, U'-'}, {0x2013, U'-'},
-            {0x2014, U'-'},  {0x2212, U'-'}, {0xFE58, U'-'}, {U'\'', U'\''}, {0x2019, U'\''},
-            {0x2018, U'\''}, {0x2BC, U'\''}, {U'`', U'\''},  {0xB4, U'\''},  {0x2032, U'\''},
-            {U'n', U'n'},    {U'1', U'1'},   {U'N', U'n'},   {U'_', U'_'},   {U'"', U'"'},
-            {0xE9, 0xE9},    {0xAD, 0},      {0x200B, 0}};
+        QTest::addColumn<QString>("read");
+        const QList<std::pair<char32_t, const char16_t*>> cases{
+            {U'0', u"о"},        {U'3', u"з"},       {U'6', u"б"},   {U'O', u"о"},   {U'o', u"о"},
+            {U'H', u"н"},        {U'b', u"ь"},       {U'r', u"г"},   {0x39F, u"о"},  {0x3BF, u"о"},
+            {0x3A0, u"п"},       {0x13A2, u"т"},     {0x2133, u"м"}, {0xCB, u"е"},   {U'Ё', u"е"},
+            {U'Я', u"я"},        {U'-', u"-"},       {0x2010, u"-"}, {0x2011, u"-"}, {0x2013, u"-"},
+            {0x2014, u"-"},      {0x2212, u"-"},     {0xFE58, u"-"}, {U'\'', u"'"},  {0x2019, u"'"},
+            {0x2018, u"'"},      {0x2BC, u"'"},      {U'`', u"'"},   {0xB4, u"'"},   {0x2032, u"'"},
+            {0x456, u"i"},       {U'i', u"i"},       {0x406, u"l"},  {U'I', u"l"},   {U'1', u"l"},
+            {0x407, u"l\u0308"}, {0xCF, u"l\u0308"}, {0x4AF, u"у"},  {0x44B, u"ы"},  {U'n', u"n"},
+            {U'N', u"n"},        {U'_', u"_"},       {U'"', u"''"},  {0xAD, u""},    {0x200B, u""}};
         for (const auto& [c, read] : cases)
-            QTest::addRow("U+%04X", uint(c)) << uint(c) << uint(read);
+            QTest::addRow("U+%04X", uint(c)) << uint(c) << QString::fromUtf16(read);
     }
     void charactersAsRead() {
         QFETCH(uint, c);
-        QFETCH(uint, read);
-        QCOMPARE(uint(kv::core::CharAsRead(c)), read);
+        QFETCH(QString, read);
+        std::vector<char16_t> out;
+        kv::core::AppendCharAsRead(c, out);
+        QCOMPARE(QString::fromUtf16(out.data(), qsizetype(out.size())), read);
     }
 
-    // The table made when the project builds is ICU's data: over the whole of Unicode, a
+    // The tables made when the project builds are ICU's data: over the whole of Unicode, a
     // character whose skeleton is a Russian letter's looks like that letter (in its case), a
     // character ICU reads as "-" or gives the Dash property is a dash, one it reads as "'" an
-    // apostrophe; no other character is any of them.
+    // apostrophe; no other character is any of them. And characters ICU reads as one (of one
+    // skeleton) read as one, whatever letters they are of, dashes and apostrophes aside.
     void tableIsIcusConfusables() {
         const Skeletons skeletons;
         QVERIFY(skeletons.ok());
@@ -312,6 +341,16 @@ class TestPersonName : public QObject {
             if (kv::core::IsRussianLetter(c)) russian.emplace(skeletons.of(c), char16_t(c));
         QCOMPARE(russian.size(), size_t(66));
         const std::u16string dash = skeletons.of(U'-'), apostrophe = skeletons.of(U'\'');
+        const auto read = [](char32_t c) {
+            std::vector<char16_t> out;
+            kv::core::AppendCharAsRead(c, out);
+            return std::u16string(out.begin(), out.end());
+        };
+        const auto hex = [](char32_t c) {
+            return QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0'));
+        };
+        // By skeleton: the first character of it met, and its reading.
+        std::map<std::u16string, std::pair<char32_t, std::u16string>> readings;
         int lookAlikes = 0;
         for (char32_t c = 0; c <= 0x10FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
@@ -324,55 +363,121 @@ class TestPersonName : public QObject {
             const bool isApostrophe = !expected && !isDash && skeleton == apostrophe;
             if (kv::core::RussianLookAlike(c) != expected || kv::core::IsDash(c) != isDash ||
                 kv::core::IsApostrophe(c) != isApostrophe)
-                QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0'))));
+                QFAIL(qPrintable(hex(c)));
             lookAlikes += expected ? 1 : 0;
+            if (isDash || isApostrophe || kv::core::IsInvisible(c) ||
+                skeleton == QString::fromUcs4(&c, 1).toStdU16String())
+                continue;
+            const auto [at, added] = readings.emplace(skeleton, std::pair(c, read(c)));
+            if (!added && at->second.second != read(c))
+                QFAIL(qPrintable(hex(at->second.first) + " and " + hex(c) + " read apart"));
+        }
+        // The character a skeleton is, where it is its own skeleton, reads as the others.
+        for (const auto& [skeleton, first] : readings) {
+            const QList<uint> chars = QString::fromStdU16String(skeleton).toUcs4();
+            if (chars.size() != 1 || kv::core::IsDash(chars[0]) ||
+                kv::core::IsApostrophe(chars[0]) || skeletons.of(chars[0]) != skeleton)
+                continue;
+            if (read(chars[0]) != first.second)
+                QFAIL(qPrintable(hex(first.first) + " and " + hex(chars[0]) + " read apart"));
         }
         // The Latin letters alone are 21; digits, Greek and the rest make hundreds more.
         QVERIFY2(lookAlikes > 300, qPrintable(QString::number(lookAlikes)));
+        // Thousands of characters read as one with others.
+        QVERIFY2(readings.size() > 3000, qPrintable(QString::number(readings.size())));
     }
 
-    // A name is written with the Russian letters she reads where a word is otherwise Russian,
-    // each in the case it shows (a digit as its word: a capital at its start or among
-    // capitals); a word of another alphabet, a dash, an apostrophe, a soft hyphen stay.
+    // A look-alike is written with the Russian letter she reads in a word whose other letters
+    // are all Cyrillic, in the case it shows (a digit as its word: a capital at its start or
+    // among capitals); any other word, a dash, an apostrophe, a soft hyphen stay. A word of one
+    // alphabet with letters of another in it names them (StrayLetters).
     void writtenWithRussianLetters_data() {
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("stray");
         QTest::newRow("Latin e") << "Бeлов"
-                                 << "Белов";
+                                 << "Белов"
+                                 << "";
         QTest::newRow("Latin H, o") << "Hовикова Ниннo"
-                                    << "Новикова Нинно";
+                                    << "Новикова Нинно"
+                                    << "";
         QTest::newRow("Latin b") << "Игорb"
-                                 << "Игорь";
+                                 << "Игорь"
+                                 << "";
         QTest::newRow("digit 0 at the start") << "0рехов"
-                                              << "Орехов";
+                                              << "Орехов"
+                                              << "";
         QTest::newRow("digit 3 at the start") << "3отова"
-                                              << "Зотова";
+                                              << "Зотова"
+                                              << "";
         QTest::newRow("digit 0 inside") << "П0пов"
-                                        << "Попов";
+                                        << "Попов"
+                                        << "";
         QTest::newRow("digit 0 among capitals") << "ПЕТР0В"
-                                                << "ПЕТРОВ";
+                                                << "ПЕТРОВ"
+                                                << "";
         QTest::newRow("Greek") << QString::fromUtf16(u"\u039Fлейникова Осип\u03BFва")
-                               << "Олейникова Осипова";
+                               << "Олейникова Осипова"
+                               << "";
         QTest::newRow("dash and apostrophe kept")
             << QString::fromUtf16(u"Петрoва\u2010Водкина Д\u2019Анжелo")
-            << QString::fromUtf16(u"Петрова\u2010Водкина Д\u2019Анжело");
+            << QString::fromUtf16(u"Петрова\u2010Водкина Д\u2019Анжело") << "";
         QTest::newRow("soft hyphen kept")
-            << QString::fromUtf16(u"Ор\u00ADлoва") << QString::fromUtf16(u"Ор\u00ADлова");
+            << QString::fromUtf16(u"Ор\u00ADлoва") << QString::fromUtf16(u"Ор\u00ADлова") << "";
         QTest::newRow("a word of Latin letters stays") << "Smith Бeлов"
-                                                       << "Smith Белов";
+                                                       << "Smith Белов"
+                                                       << "";
         QTest::newRow("a name wholly Latin stays") << "KOCTOMAPOB"
-                                                   << "KOCTOMAPOB";
+                                                   << "KOCTOMAPOB"
+                                                   << "";
         QTest::newRow("a word with another digit stays") << "Иван1 Пeтров"
-                                                         << "Иван1 Петров";
+                                                         << "Иван1 Петров"
+                                                         << "";
         QTest::newRow("digits at the end are a number") << "Иванов3 Сeмен00"
-                                                        << "Иванов3 Сeмен00";
+                                                        << "Иванов3 Сeмен00"
+                                                        << "латинская буква «e»";
         QTest::newRow("plain") << "Ёлкин Лев."
-                               << "Ёлкин Лев.";
+                               << "Ёлкин Лев."
+                               << "";
+        // Latin names typed with a first letter from the Russian layout.
+        for (const char16_t* name :
+             {u"\u0421ora", u"\u0421arry", u"\u0410bby", u"\u0422oby", u"Smith \u0410bby"}) {
+            const QString text = QString::fromUtf16(name);
+            const QString first = text.at(text.indexOf(u' ') + 1);
+            QTest::addRow("%s", qPrintable(text))
+                << text << text << "кириллическая буква «" + first + u'»';
+        }
+        QTest::newRow("two Latin letters in a Russian word") << "Бeлoв"
+                                                             << "Бeлoв"
+                                                             << "латинские буквы «e», «o»";
+        QTest::newRow("Latin i, Cyrillic й") << "Олексiй"
+                                             << "Олексiй"
+                                             << "латинская буква «i»";
+        QTest::newRow("Latin I, no Russian letter's look-alike") << "Iваненко Iрина"
+                                                                 << "Iваненко Iрина"
+                                                                 << "латинская буква «I»";
+        QTest::newRow("Latin Ï") << QString::fromUtf16(u"\u00CFжакевич")
+                                 << QString::fromUtf16(u"\u00CFжакевич")
+                                 << QString::fromUtf16(u"латинская буква «\u00CF»");
+        QTest::newRow("ь and a Latin i") << "Крьiлов"
+                                         << "Крьiлов"
+                                         << "латинская буква «i»";
+        QTest::newRow("two digits") << "П0п0в"
+                                    << "П0п0в"
+                                    << "цифра «0»";
+        // Letters of other Cyrillic alphabets are letters.
+        for (const char16_t* name :
+             {u"Айгүл", u"Олексій", u"Іваненко Ірина", u"Їжакевич", u"Ғалымжан Өмірбек", u"Айгүлo"})
+            QTest::addRow("%s", qPrintable(QString::fromUtf16(name)))
+                << QString::fromUtf16(name) << QString::fromUtf16(name).replace(u'o', QChar(u'о'))
+                << "";
     }
     void writtenWithRussianLetters() {
         QFETCH(QString, written);
         QFETCH(QString, stored);
+        QFETCH(QString, stray);
         QCOMPARE(kv::core::WithRussianLetters(written), stored);
+        QCOMPARE(kv::core::StrayLetters(written), stray);
         // She reads what is stored as she read what was written.
         QCOMPARE(asRead(stored), asRead(written));
     }
@@ -386,6 +491,12 @@ class TestPersonName : public QObject {
         QCOMPARE(kv::core::BeginsAsRead(u"Белов", u"бек"), -1);
         QCOMPARE(kv::core::BeginsAsRead(u"Бе", u"бел"), -1);
         QCOMPARE(kv::core::BeginsAsRead(u"Белов", u""), 0);
+        // «ь» and «i» are «ы»: typed either way, either name is found.
+        QCOMPARE(kv::core::BeginsAsRead(u"Крьiлов", u"Кры"), 4);
+        QCOMPARE(kv::core::BeginsAsRead(u"Крылов", u"Крьi"), 3);
+        QCOMPARE(kv::core::BeginsAsRead(u"Крылов", u"Крь"), -1);
+        QCOMPARE(kv::core::BeginsAsRead(u"Крьiлов", u"Крл"), -1);
+        QCOMPARE(kv::core::BeginsAsRead(QString::fromUtf16(u"Олексій"), u"Олексi"), 6);
     }
 
     // The invisible characters are Unicode's default ignorable code points, as ICU has them.

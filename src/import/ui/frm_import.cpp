@@ -232,6 +232,7 @@ ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
     ImportPass pass(*App().AppDb, code_, columns_, types_);
     pass.NumberRows(numbers);
     pass.SetKeepKnownPersons(keepKnownPersons_);
+    pass.SetKeepStrayLetters(keepStrayLetters_);
     return pass;
 }
 
@@ -262,33 +263,63 @@ void frmImport::removeRows(const std::vector<bool>& keep) {
     qDeleteAll(refused);
 }
 
+bool frmImport::askAboutRows(const std::vector<bool>& flagged, const CheckOutcome& outcome,
+                             const std::vector<int>& numbers, bool& asked, const QString& heading,
+                             const QString& question) {
+    if (asked) return false;
+    std::vector<bool> keep(outcome.keep.size(), true);
+    for (size_t i = 0; i < flagged.size(); ++i)
+        keep[i] = !flagged[i];
+    std::vector<RowNote> rows = LeftOutRows(keep, outcome.problems, numbers);
+    if (rows.empty()) return false;
+    asked = true;
+    const QString text = heading.arg(rows.size());
+    return ShowRowList(text, std::move(rows), question) == msg::Answer::Yes;
+}
+
 // Rows whose person (a child, a staff member) may be in the database already, or in an earlier
 // row, are named once beside that person, and she chooses whether they are imported all the
 // same; «Нет», the default, leaves them out.
 bool frmImport::askAboutKnownPersons(const CheckOutcome& outcome, const std::vector<int>& numbers) {
-    if (askedKnownPersons_) return false;
-    std::vector<bool> keep(outcome.keep.size(), true);
-    for (size_t i = 0; i < outcome.knownPerson.size(); ++i)
-        keep[i] = !outcome.knownPerson[i];
-    std::vector<RowNote> known = LeftOutRows(keep, outcome.problems, numbers);
-    if (known.empty()) return false;
-    askedKnownPersons_ = true;
     const bool staff = code_ == core::RegStaff;
-    const QString heading =
-        (staff ? QStringLiteral("Сотрудники, которые уже есть в базе данных или повторяются в "
-                                "книге: %1.")
-               : QStringLiteral("Дети, которые уже есть в базе данных или повторяются в книге: "
-                                "%1."))
-            .arg(known.size());
-    keepKnownPersons_ =
-        ShowRowList(heading, std::move(known),
-                    staff ? QStringLiteral("Импортировать их еще раз? «Да» - добавить этих "
-                                           "сотрудников повторно, «Нет» - не импортировать эти "
-                                           "строки.")
-                          : QStringLiteral("Импортировать их еще раз? «Да» - добавить этих детей "
-                                           "повторно, «Нет» - не импортировать эти строки.")) ==
-        msg::Answer::Yes;
-    return keepKnownPersons_;
+    const bool yes =
+        askAboutRows(outcome.knownPerson, outcome, numbers, askedKnownPersons_,
+                     staff ? QStringLiteral("Сотрудники, которые уже есть в базе данных или "
+                                            "повторяются в книге: %1.")
+                           : QStringLiteral("Дети, которые уже есть в базе данных или повторяются "
+                                            "в книге: %1."),
+                     staff ? QStringLiteral("Импортировать их еще раз? «Да» - добавить этих "
+                                            "сотрудников повторно, «Нет» - не импортировать эти "
+                                            "строки.")
+                           : QStringLiteral("Импортировать их еще раз? «Да» - добавить этих детей "
+                                            "повторно, «Нет» - не импортировать эти строки."));
+    keepKnownPersons_ = keepKnownPersons_ || yes;
+    return yes;
+}
+
+// A name whose word holds a letter of another alphabet («Сora» with the Russian «С») is never
+// rewritten on a guess: the rows are named with the letters before anything is stored, and she
+// chooses whether they are imported as written; «Нет», the default, leaves them out.
+bool frmImport::askAboutStrayLetters(const CheckOutcome& outcome, const std::vector<int>& numbers) {
+    const bool yes =
+        askAboutRows(outcome.strayLetters, outcome, numbers, askedStrayLetters_,
+                     QStringLiteral("Строки, в именах которых есть буквы другого алфавита: %1."),
+                     QStringLiteral("Импортировать эти строки? «Да» - записать имена так, как они "
+                                    "написаны в книге, «Нет» - не импортировать эти строки."));
+    keepStrayLetters_ = keepStrayLetters_ || yes;
+    return yes;
+}
+
+void frmImport::askAboutPersons(ImportPass& pass, const std::vector<QStringList>& rows,
+                                CheckOutcome& outcome, const std::vector<int>& numbers) {
+    if (askAboutStrayLetters(outcome, numbers)) {
+        pass.SetKeepStrayLetters(true);
+        outcome = pass.Check(rows);
+    }
+    if (askAboutKnownPersons(outcome, numbers)) {
+        pass.SetKeepKnownPersons(true);
+        outcome = pass.Check(rows);
+    }
 }
 
 void frmImport::CheckIt_Click() {
@@ -313,10 +344,7 @@ void frmImport::CheckIt_Click() {
         list_->setFocus();
         return;
     }
-    if (askAboutKnownPersons(outcome, numbers)) {
-        pass.SetKeepKnownPersons(true);
-        outcome = pass.Check(rows);
-    }
+    askAboutPersons(pass, rows, outcome, numbers);
     removeRows(outcome.keep);
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
@@ -362,10 +390,13 @@ void frmImport::OKButton_Click() {
     std::vector<int> numbers;
     const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
     ImportPass pass = makePass(numbers);
-    // Children and staff already there are asked about before anything is stored.
-    if ((code_ == core::RegChildren || code_ == core::RegStaff) && !askedKnownPersons_ &&
-        askAboutKnownPersons(pass.Check(rows), numbers))
-        pass.SetKeepKnownPersons(true);
+    // Children and staff already there, and names with letters of another alphabet, are asked
+    // about before anything is stored.
+    if ((code_ == core::RegChildren || code_ == core::RegStaff) &&
+        (!askedKnownPersons_ || !askedStrayLetters_)) {
+        CheckOutcome outcome = pass.Check(rows);
+        askAboutPersons(pass, rows, outcome, numbers);
+    }
     const ImportOutcome outcome = pass.Import(rows);
     accept();
     if (!outcome.failure.isEmpty()) {

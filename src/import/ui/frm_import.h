@@ -54,6 +54,17 @@ class frmImport : public QDialog {
     // Asks once whether rows of children or staff already there are imported all the same; true
     // when she answered «Да» now.
     bool askAboutKnownPersons(const CheckOutcome& outcome, const std::vector<int>& numbers);
+    // Likewise whether rows whose names hold letters of another alphabet are imported as written.
+    bool askAboutStrayLetters(const CheckOutcome& outcome, const std::vector<int>& numbers);
+    // The rows `flagged` named under `heading` (its %1 their count) with `question`, once while
+    // `asked` is false; true when she answered «Да».
+    bool askAboutRows(const std::vector<bool>& flagged, const CheckOutcome& outcome,
+                      const std::vector<int>& numbers, bool& asked, const QString& heading,
+                      const QString& question);
+    // Children and staff: asks about the rows of the check `outcome` of `pass` that she may take
+    // all the same, stray letters first, and keeps her answers in `pass`.
+    void askAboutPersons(ImportPass& pass, const std::vector<QStringList>& rows,
+                         CheckOutcome& outcome, const std::vector<int>& numbers);
     // Where she selected some rows and not all: whether only those are imported.
     bool onlySelectedImported(int selected);
 
@@ -69,6 +80,8 @@ class frmImport : public QDialog {
     QString sheetNote_;
     bool askedKnownPersons_ = false;
     bool keepKnownPersons_ = false;
+    bool askedStrayLetters_ = false;
+    bool keepStrayLetters_ = false;
     int sortColumn_ = -1;
     bool descending_ = false;
 };

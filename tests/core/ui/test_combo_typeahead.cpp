@@ -146,6 +146,22 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("Бeлов"));
     }
 
+    // An entry written with letters ICU reads as a Russian one's pair is found as she reads it:
+    // «ьi» is «ы», whichever she types.
+    void entryOfOtherLettersFoundAsRead() {
+        combo->addItem(QStringLiteral("Крьiлов"), 50);
+        combo->addItem(QStringLiteral("Крымов"), 60);
+        for (const QChar c : QStringLiteral("крыл")) {
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+        }
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ов"));
+        leave();
+        QCOMPARE(combo->currentText(), QStringLiteral("Крьiлов"));
+    }
+
     // Entries renamed under the box, their number unchanged, are compared as they read now, as
     // typed and as read: a box refilled with other children is never searched by the old list.
     void renamedEntriesFoundAsTheyAreNow() {
