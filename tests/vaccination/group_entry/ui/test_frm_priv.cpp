@@ -106,6 +106,32 @@ void Show(frmPriv& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
+// A click on the toolbar button `key`, where the hand clicks it.
+void ClickTool(frmPriv& w, const char* key) {
+    QWidget* button =
+        w.Toolbar1->widgetForAction(w.Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&w, button->rect().center()));
+}
+
+// A click on the row `row` of the children list.
+void ClickRow(frmPriv& w, int row) {
+    QTest::mouseClick(
+        w.windowHandle(), Qt::LeftButton, {},
+        w.Спр->viewport()->mapTo(&w, w.Спр->visualItemRect(w.Спр->topLevelItem(row)).center()));
+}
+
+// The child dialog answered: the child `name` of the group `group` chosen, OK.
+std::function<int(QDialog&)> ChildChosen(const QString& group, const QString& name) {
+    return [group, name](QDialog& d) {
+        auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+        editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(group));
+        editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(name));
+        editor.Ok_Click();
+        return int(QDialog::Accepted);
+    };
+}
+
 }  // namespace
 
 class TestFrmPriv : public QObject {
@@ -343,18 +369,10 @@ class TestFrmPriv : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
         Show(*w);
-        const auto click = [&](const char* key) {
-            QWidget* button = w->Toolbar1->widgetForAction(
-                w->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
-            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                              button->mapTo(w.get(), button->rect().center()));
-        };
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                          w->Спр->viewport()->mapTo(
-                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        ClickRow(*w, 0);
         answers.answer(Answer::Yes);
-        click("keyDel");
+        ClickTool(*w, "keyDel");
         QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
         const qsizetype told = answers.messages().size();
 
@@ -368,14 +386,8 @@ class TestFrmPriv : public QObject {
                                 "убрали из него раньше: Иванов Пётр. Вернуть ребенка в список "
                                 "можно кнопкой «Новая запись»."));
 
-        answers.onDialog([&](QDialog& d) {
-            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
-            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
-            editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(QStringLiteral("Иванов Пётр")));
-            editor.Ok_Click();
-            return QDialog::Accepted;
-        });
-        click("keyAdd");
+        answers.onDialog(ChildChosen(QStringLiteral("Солнышко"), QStringLiteral("Иванов Пётр")));
+        ClickTool(*w, "keyAdd");
         QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
         w->Text1[4]->setText(QStringLiteral("0,5"));
@@ -405,12 +417,6 @@ class TestFrmPriv : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
         Show(*w);
-        const auto click = [&](const char* key) {
-            QWidget* button = w->Toolbar1->widgetForAction(
-                w->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
-            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                              button->mapTo(w.get(), button->rect().center()));
-        };
         const auto step = [&](QComboBox* box, Qt::Key key) {
             QApplication::setActiveWindow(w.get());  // back from the child dialog
             box->setFocus(Qt::TabFocusReason);
@@ -418,19 +424,11 @@ class TestFrmPriv : public QObject {
             QTest::keyClick(w->windowHandle(), key);
         };
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                          w->Спр->viewport()->mapTo(
-                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        ClickRow(*w, 0);
         answers.answer(Answer::Yes);
-        click("keyDel");
-        answers.onDialog([&](QDialog& d) {
-            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
-            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
-            editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(QStringLiteral("Иванов Пётр")));
-            editor.Ok_Click();
-            return QDialog::Accepted;
-        });
-        click("keyAdd");
+        ClickTool(*w, "keyDel");
+        answers.onDialog(ChildChosen(QStringLiteral("Солнышко"), QStringLiteral("Иванов Пётр")));
+        ClickTool(*w, "keyAdd");
         QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
         const qsizetype before = answers.messages().size();
 
