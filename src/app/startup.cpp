@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 
 #include "core/app_state.h"
@@ -145,7 +148,8 @@ bool PrepareDatabase() {
     app.AppDb.reset();
     app.DbOpen = false;
     const QString path = app.DbPath;
-    if (!QFileInfo::exists(path)) {
+    // A file behind a folder she may not open is no missing file: the check names the folder.
+    if (kv::files::AccessError(path, F_OK) != EACCES && !QFileInfo::exists(path)) {
         // A new user gets the file made where the setting points, and keeps using it. A user whose
         // file has gone (a drive not attached, a share not reachable) is told so and works
         // without a database: a new empty file in its place could be taken for lost data, and

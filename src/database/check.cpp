@@ -1,7 +1,10 @@
 #include "database/check.h"
 
+#include <unistd.h>
+
 #include <QDate>
 #include <QFileInfo>
+#include <cerrno>
 #include <optional>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
+#include "platform/files.h"
 #include "platform/messages.h"
 
 namespace kv::database {
@@ -564,6 +568,13 @@ QString refusalText(long number, const QString& shownPath) {
                        ": ваша учетная запись не может его открыть. Попросите администратора "
                        "компьютера разрешить вам чтение и запись этого файла или откройте другой "
                        "файл.");
+        case kv::err::UnchangeableFile: {
+            QString reason = kv::files::UnchangeableReason(shownPath);
+            reason[0] = reason[0].toUpper();
+            return reason + QStringLiteral(
+                                ". Программе нужно записывать в этот файл: попросите "
+                                "администратора снять атрибут или откройте другой файл.");
+        }
         case kv::err::NoWritePermission:
             return QStringLiteral("Нет прав на запись в файл ") + shownPath +
                    QStringLiteral(
@@ -590,9 +601,18 @@ FileCheckOutcome CheckExistingFile(const QString& path, const QString& shownPath
         out.notices.append({text, icon});
         return out;
     };
-    if (!QFileInfo::exists(path))
-        return stopWith(QStringLiteral("Файл базы данных ") + shownPath +
-                        QStringLiteral(" не найден!"));
+    switch (kv::files::AccessError(path, F_OK)) {
+        case 0:
+            break;
+        case EACCES:
+            return stopWith(QStringLiteral("Файл базы данных ") + shownPath +
+                            QStringLiteral(" недоступен: ") + kv::files::ClosedFolderReason(path) +
+                            QStringLiteral(". Попросите администратора компьютера открыть вам "
+                                           "доступ к этой папке или откройте другой файл."));
+        default:
+            return stopWith(QStringLiteral("Файл базы данных ") + shownPath +
+                            QStringLiteral(" не найден!"));
+    }
     const bool exclusive = access.exclusiveSwitch || !access.sharedOpenAllowed;
     std::unique_ptr<Database> db;
     try {

@@ -73,7 +73,9 @@ bool SameFile(const QString& a, const QString& b) {
 bool ReplaceFile(const QString& from, const QString& to, QString* error) {
     std::error_code ec;
     std::filesystem::rename(FsPath(from), FsPath(to), ec);
-    if (ec && error) *error = QString::fromLocal8Bit(ec.message().c_str());
+    if (ec && error)
+        *error = kv::files::MarkedUnchangeable(to) ? kv::files::UnchangeableReason(to)
+                                                   : QString::fromLocal8Bit(ec.message().c_str());
     return !ec;
 }
 
@@ -362,6 +364,11 @@ bool CreateAndUse(const QString& caption) {
         kv::messages::Show(ExistingFileRefusal(path), Icon::Exclamation);
         return false;
     }
+    if (const QString closed = kv::files::ClosedFolderReason(path); !closed.isEmpty()) {
+        ShowFailure(QStringLiteral("Не удалось создать базу данных ") + Native(path) + u'.',
+                    closed);
+        return false;
+    }
     if (!QDir(QFileInfo(path).absolutePath()).exists()) {
         kv::messages::Show(QStringLiteral("Папка ") + Native(QFileInfo(path).absolutePath()) +
                                QStringLiteral(" не найдена."),
@@ -458,6 +465,10 @@ bool SwitchDatabase(const QString& path) {
 
 bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* error) {
     const QString folder = QFileInfo(target).absolutePath();
+    if (const QString closed = kv::files::ClosedFolderReason(target); !closed.isEmpty()) {
+        if (error) *error = closed;
+        return false;
+    }
     if (!QDir(folder).exists()) {
         if (error)
             *error = QStringLiteral("папка ") + Native(folder) + QStringLiteral(" не найдена");
@@ -826,6 +837,11 @@ bool RestoreDatabaseFromDrive(const std::function<QString()>& chooseDrive) {
     const QString refused = QStringLiteral(
         "Восстановление не выполнено, работа продолжается с "
         "текущей базой данных.");
+    // A copy behind a folder she may not open cannot be read, whatever it holds.
+    if (const QString closed = kv::files::ClosedFolderReason(source); !closed.isEmpty()) {
+        ShowFailure(refused, closed);
+        return false;
+    }
     // The file in use here is ours to replace; any other must not be held by anyone.
     const bool ours = App().AppDb && SameFile(App().AppDb->Path(), target);
     if (!ours && HeldByAnother(target)) {

@@ -10,6 +10,10 @@
 #include <QTemporaryFile>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kv::files {
 
@@ -170,6 +174,57 @@ QString SystemErrorText(int number, const QString& fallback) {
         default:
             return fallback;
     }
+}
+
+namespace {
+
+AccessProbe& Probe() {
+    static AccessProbe probe;
+    return probe;
+}
+
+}  // namespace
+
+int AccessError(const QString& path, int mode) {
+    if (Probe()) return Probe()(path, mode);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0) return 0;
+    return errno;
+}
+
+AccessProbe SetAccessProbe(AccessProbe probe) {
+    return std::exchange(Probe(), std::move(probe));
+}
+
+QString ClosedFolderOnPath(const QString& path) {
+    // From the root down: the first folder she may not open hides all below it.
+    QString folder = QStringLiteral("/");
+    if (AccessError(folder, X_OK) == EACCES) return folder;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absolutePath());
+    for (const QString& part : absolute.split(u'/', Qt::SkipEmptyParts)) {
+        folder += (folder.endsWith(u'/') ? QString() : QStringLiteral("/")) + part;
+        if (AccessError(folder, X_OK) == EACCES) return folder;
+    }
+    return QString();
+}
+
+QString ClosedFolderReason(const QString& path) {
+    const QString folder = ClosedFolderOnPath(path);
+    if (folder.isEmpty()) return QString();
+    return QStringLiteral("нет доступа к папке ") + QDir::toNativeSeparators(folder) +
+           QStringLiteral(" (ваша учетная запись не может ее открыть)");
+}
+
+bool MarkedUnchangeable(const QString& path) {
+    // Writing is refused as not permitted, not as denied, only for such a file.
+    return AccessError(path, W_OK) == EPERM;
+}
+
+QString UnchangeableReason(const QString& path) {
+    return QStringLiteral("файл ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(
+               " защищен от изменений атрибутом файловой системы («неизменяемый» или «только "
+               "добавление»), и права доступа тут ни при чем: снять атрибут может только "
+               "администратор компьютера");
 }
 
 QByteArray FileSha256(const QString& path) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace kv::files {
 
@@ -49,6 +50,26 @@ bool AppendText(const QString& path, const QString& text, QString* error = nullp
 // Why a file operation failed, from the system's error number, in the user's words; `fallback`
 // (the system's own text) for a number without such words.
 QString SystemErrorText(int number, const QString& fallback);
+
+// What the system answers this user (by her effective rights, as an opening of the file is
+// judged) for `path` and `mode` (F_OK, R_OK, W_OK, X_OK): 0, or the error number it gives.
+int AccessError(const QString& path, int mode);
+// Replaces the system's answer of AccessError (tests: an administrator passes every permission
+// check); nullptr gives the system's back. Returns the one it replaces.
+using AccessProbe = std::function<int(const QString& path, int mode)>;
+AccessProbe SetAccessProbe(AccessProbe probe);
+
+// The first folder on the way to `path` that this user may not open (no right to search it), as
+// an absolute path; "" when every folder lets her through.
+QString ClosedFolderOnPath(const QString& path);
+// "нет доступа к папке X (ваша учетная запись не может ее открыть)" for a path behind a closed
+// folder (ClosedFolderOnPath); "" when there is none.
+QString ClosedFolderReason(const QString& path);
+// The file system refuses every change of the file at `path` whatever its permissions, to an
+// administrator too: its attribute "immutable" or "append only" is set.
+bool MarkedUnchangeable(const QString& path);
+// "файл X защищен от изменений атрибутом файловой системы ..." for such a file.
+QString UnchangeableReason(const QString& path);
 
 // The SHA-256 of a file's content; empty when the file cannot be read.
 QByteArray FileSha256(const QString& path);

@@ -285,7 +285,7 @@ SaveOutcome SaveCopy(Database& db, const DocumentKind& kind, HeaderState& header
     });
 }
 
-void TakeBackCopy(Database& db, const DocumentKind& kind, qint32 key) {
+void TakeBackDocument(Database& db, const DocumentKind& kind, qint32 key) {
     kv::dao::Transaction transaction(db);
     db.Execute(QStringLiteral("DELETE * FROM ") + kind.LineTable() + QStringLiteral(" WHERE ") +
                    kind.LinkColumn() + QStringLiteral("=?;"),

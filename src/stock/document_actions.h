@@ -78,7 +78,8 @@ SaveOutcome SaveCopy(kv::dao::Database& db, const DocumentKind& kind, HeaderStat
                      const SaveRequest& request, bool withLines);
 
 // Deletes the document `key` with its lines, all or nothing: the copy stored when the window
-// opened, taken back. Throws kv::Error when it cannot be deleted.
-void TakeBackCopy(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
+// opened, or a new document stored so that a line could be added, taken back. Throws kv::Error when
+// it cannot be deleted.
+void TakeBackDocument(kv::dao::Database& db, const DocumentKind& kind, qint32 key);
 
 }  // namespace kv::stock

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QtTest>
 #include <array>
+#include <optional>
 
 #include "app/startup.h"
 #include "core/app_state.h"
@@ -244,11 +245,18 @@ class TestStartup : public QObject {
         QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
         QTest::newRow("a folder") << "folder" << QStringLiteral("указывает на папку");
         QTest::newRow("gone") << "gone" << QStringLiteral("не найден. Программа работает без базы");
+        // Not a file gone: the check names the folder, and no new file is made for her.
+        QTest::newRow("behind a folder she may not open")
+            << "closed" << QStringLiteral(" недоступен: нет доступа к папке ");
     }
     void refusedFileLeavesNoDatabase() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
-        const QString path = dbPath(kind + QStringLiteral(".mdb"));
+        const QString path = kind == u"closed"
+                                 ? kv::test::FileInNewFolder(env, QStringLiteral("Закрытая"),
+                                                             kind + QStringLiteral(".mdb"))
+                                 : dbPath(kind + QStringLiteral(".mdb"));
+        const QString folder = QFileInfo(path).absolutePath();
         std::unique_ptr<kv::dao::Database> other;
         QVERIFY(makeDatabase(path));
         if (kind == u"held") other = kv::dao::Database::Open(path);
@@ -268,7 +276,16 @@ class TestStartup : public QObject {
         kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
         ScriptedAnswerer answers;
         answers.onDialog(closeSplash);
+        std::optional<kv::test::OwnPermissionsOnly> own;
+        if (kind == u"closed") {
+            QVERIFY(
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            own.emplace();
+        }
         const bool running = kv::app::Main({});
+        own.reset();
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(running);
         QVERIFY(!App().DbOpen);

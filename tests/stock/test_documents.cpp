@@ -728,7 +728,7 @@ class TestDocuments : public QObject {
         const SaveOutcome out = SaveCopy(db(), Kind(24), h, copy, true);
         QVERIFY(out.saved);
         QCOMPARE(Count("select * from storage"), 6);
-        TakeBackCopy(db(), Kind(24), out.documentId);
+        TakeBackDocument(db(), Kind(24), out.documentId);
         QCOMPARE(Count("select * from receipt"), 2);
         QCOMPARE(Count("select * from storage"), 4);
         QCOMPARE(Count("select * from storage where id_receipt=1"), 2);

@@ -613,6 +613,90 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(Count("select * from expense where id_expence_docum=" + QString::number(kept)), 1);
     }
 
+    // A new document stored only so that a line could be added, the line editor then given up
+    // by Esc: the window ended by Esc, its close box or «Отмена» asks «Сохранить изменения?»
+    // as for a new document. «Нет» takes the empty document back, «Отмена» keeps the window
+    // and the document, «Да» keeps it as OK does (a draft).
+    void draftStoredForALineGivenUp_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("order") << 23 << "orders";
+        QTest::newRow("receipt") << 24 << "receipt";
+        QTest::newRow("issue") << 25 << "expence_docum";
+        QTest::newRow("write-off") << 26 << "spisanie";
+    }
+    void draftStoredForALineGivenUp() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        kv::stock::ui::SetLineEditorOpener(nullptr);
+        const QString all = QStringLiteral("select * from ") + table;
+        const int stored = Count(all);
+        for (const char* way : {"esc", "close box", "Отмена"}) {
+            for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+                const QString how = QString::fromLatin1(way) + u' ' + QString::number(int(answer));
+                kv::messages::ScriptedAnswerer answers;
+                if (code == 26) answers.answer(Answer::No);  // no automatic write-off
+                auto w = Open(code);
+                QVERIFY(w);
+                QVERIFY(kv::test::ShowActive(*w, false));
+                if (code == 23 || code == 24) w->Cm1[2]->setCurrentIndex(1);  // a supplier
+                answers.answer(Answer::Ok);
+                answers.onDialog([](QDialog& d) {
+                    QApplication::setActiveWindow(&d);
+                    QTest::keyClick(&d, Qt::Key_Escape);
+                    return d.result();
+                });
+                QTest::mouseClick(w->Toolbar1->widgetForAction(w->Button(QStringLiteral("keyAdd"))),
+                                  Qt::LeftButton);
+                QCOMPARE(answers.dialogs().size(), 1);
+                QCOMPARE(
+                    answers.messages().last().text,
+                    QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"));
+                const qint32 key = App().ParentRecordId;
+                QVERIFY2(key > 0, qPrintable(how));
+                QCOMPARE(Count(all), stored + 1);
+                const qsizetype asked = answers.messages().size();
+                const auto end = [&] {
+                    QApplication::setActiveWindow(w.get());
+                    if (QByteArray(way) == "esc")
+                        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+                    else if (QByteArray(way) == "close box")
+                        w->close();
+                    else
+                        QTest::mouseClick(w->bCancel, Qt::LeftButton);
+                };
+                answers.answer(answer);
+                // «Да» saves as OK does; she keeps it a draft (an order without lines is one
+                // without the question).
+                if (answer == Answer::Yes && code != 23) answers.answer(Answer::No);
+                end();
+                QCOMPARE(answers.messages().value(asked).text,
+                         QStringLiteral("Сохранить изменения?"));
+                if (answer == Answer::Cancel) {
+                    QVERIFY2(w->isVisible(), qPrintable(how));
+                    QCOMPARE(Count(all), stored + 1);
+                    answers.answer(Answer::No);
+                    end();
+                }
+                QCOMPARE(answers.pending(), 0);
+                QVERIFY2(!w->isVisible(), qPrintable(how));
+                const QString own = all + QStringLiteral(" where id=") + QString::number(key);
+                if (answer == Answer::Yes) {
+                    QCOMPARE(Count(own), 1);
+                    QCOMPARE(Value(own, QStringLiteral("status")).toInt(), 0);
+                    QCOMPARE(App().CurrentRecordId, key);
+                    App().AppDb->Execute(
+                        QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id=?"),
+                        {key});
+                } else {
+                    QVERIFY2(Count(own) == 0, qPrintable(how));
+                    QCOMPARE(App().RefreshAfterSave, 0);
+                }
+                QCOMPARE(Count(all), stored);
+            }
+        }
+    }
+
     // Approval on a full disk: the disk's message, the window open with the number she retyped
     // in it and the file as it was; with room again, the same OK stores it. The disk fills before
     // OK (the header save fails), or while she reads the approval question (the header is saved

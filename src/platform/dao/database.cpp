@@ -16,6 +16,7 @@
 #include "platform/dao/recordset_data.h"
 #include "platform/dao/sqlite_util.h"
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace kv::dao {
 
@@ -155,17 +156,22 @@ bool MarkedReadOnly(const QString& path) {
 // read as one it cannot open. The checks are those of the file's own opening (the effective
 // rights), so an administrator's rights count as they do there.
 void refuseWithoutAccess(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES)
+    if (kv::files::AccessError(path, R_OK) == EACCES)
         throw Error(err::NoReadPermission,
                     QStringLiteral("Нет прав на чтение файла «%1».").arg(path));
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0) return;
-    if (errno == EROFS)
+    const int writing = kv::files::AccessError(path, W_OK);
+    if (writing == 0) return;
+    if (writing == EROFS)
         throw Error(
             err::ReadOnlyDisk,
             QStringLiteral("Файл «%1» находится на диске, доступном только для чтения.").arg(path));
+    // Not a matter of permissions: an attribute of the file system refuses every change.
+    if (writing == EPERM)
+        throw Error(
+            err::UnchangeableFile,
+            QStringLiteral("Файл «%1» защищен от изменений атрибутом файловой системы.").arg(path));
     // Her own file marked read-only is told as such when the engine has opened it.
-    if (errno == EACCES && !MarkedReadOnly(path))
+    if (writing == EACCES && !MarkedReadOnly(path))
         throw Error(err::NoWritePermission,
                     QStringLiteral("Нет прав на запись в файл «%1».").arg(path));
 }
@@ -271,6 +277,10 @@ std::unique_ptr<Database> Database::OpenReadOnly(const QString& path) {
 }
 
 std::unique_ptr<Database> Database::Open(const QString& path, Access access) {
+    // A file behind a folder she may not open is no missing file.
+    if (kv::files::AccessError(path, F_OK) == EACCES)
+        throw Error(err::ClosedFolder, QStringLiteral("Файл «%1» недоступен: %2.")
+                                           .arg(path, kv::files::ClosedFolderReason(path)));
     const QFileInfo info(path);
     if (info.isDir())
         throw Error(err::IsAFolder,

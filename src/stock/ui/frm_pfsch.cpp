@@ -205,6 +205,7 @@ bool frmPFSch::Form_Load() {
     CopyWithoutLines = false;
     CloseWithoutAsking = false;
     copyOnTrial_ = false;
+    draftOnTrial_ = false;
     copyLinesPending_ = false;
     Kind = FindDocumentKind(WindowRegisterCode);
     if (!Kind || !app.AppDb) return false;
@@ -596,9 +597,13 @@ bool frmPFSch::SaveFirst() {
         return false;
     // The field she is in is left first, as a click on OK leaves it.
     if (!factory_.FinishFocusedField()) return false;
+    const bool isNew = App().ParentRecordId == 0;
     IsModified = true;
     SaveDocumentHeader();
-    return App().RefreshAfterSave == -1;
+    if (App().RefreshAfterSave != -1) return false;
+    // Stored only so that she can go on: given up still without lines, it goes again.
+    if (isNew && Kind->IsStock()) draftOnTrial_ = true;
+    return true;
 }
 
 bool frmPFSch::WriteOffExpiredBatches() {
@@ -759,15 +764,16 @@ void frmPFSch::Unload() {
 
 bool frmPFSch::Form_QueryUnload() {
     if (closing_) return true;
-    if ((!IsModified && !copyOnTrial_) || (Kind && Kind->IsStock() && CloseWithoutAsking))
-        return true;
+    if (Kind && Kind->IsStock() && CloseWithoutAsking) return true;
+    const bool emptyDraft = draftOnTrial_ && IsEmptyDocument();
+    if (!IsModified && !copyOnTrial_ && !emptyDraft) return true;
     switch (kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
                                Buttons::YesNoCancel)) {
         case Answer::Yes:
             // A refused save keeps the window, and what was typed, open.
             return OKButton_Click();
         case Answer::No:
-            if (copyOnTrial_ && !TakeBackCopy()) return false;
+            if ((copyOnTrial_ || emptyDraft) && !TakeBackTrial()) return false;
             IsModified = false;
             return true;
         default:
@@ -775,19 +781,33 @@ bool frmPFSch::Form_QueryUnload() {
     }
 }
 
-// The copy stored as the window opened goes again, with its lines; a failure is said and the
-// window stays.
-bool frmPFSch::TakeBackCopy() {
+bool frmPFSch::IsEmptyDocument() const {
+    // A document whose lines cannot be read is kept: nothing goes on a guess.
+    try {
+        return !HasLines(*App().AppDb, *Kind, App().ParentRecordId);
+    } catch (const kv::Error&) {
+        return false;
+    }
+}
+
+// The document stored on trial (a copy stored as the window opened, or a new one stored so that
+// a line could be added) goes again, with its lines; a failure is said and the window stays.
+bool frmPFSch::TakeBackTrial() {
     AppState& app = App();
     try {
-        kv::stock::TakeBackCopy(*app.AppDb, *Kind, app.ParentRecordId);
+        kv::stock::TakeBackDocument(*app.AppDb, *Kind, app.ParentRecordId);
     } catch (const kv::Error& e) {
         kv::messages::Show(
-            FailureText(QStringLiteral("Не удалось удалить копию документа. Ошибка: "), e),
+            FailureText(copyOnTrial_ ? QStringLiteral("Не удалось удалить копию документа. "
+                                                      "Ошибка: ")
+                                     : QStringLiteral("Не удалось удалить несохраненный "
+                                                      "документ. Ошибка: "),
+                        e),
             Icon::Exclamation);
         return false;
     }
     copyOnTrial_ = false;
+    draftOnTrial_ = false;
     app.ParentRecordId = 0;
     app.RefreshAfterSave = 0;
     return true;

@@ -148,7 +148,8 @@ class frmPFSch : public QDialog, public FieldControls {
     void Cm1_Click(int i);
     void Unload();
 
-    bool TakeBackCopy();
+    bool TakeBackTrial();
+    bool IsEmptyDocument() const;  // the stored document has no lines
     void StoreTotal();
     // The total the document holds, shown as it is.
     void ShowStoredTotal();
@@ -161,6 +162,9 @@ class frmPFSch : public QDialog, public FieldControls {
     // The copy stored as the window opened, until OK keeps it: closing asks, and "Нет" takes it
     // back.
     bool copyOnTrial_ = false;
+    // A new document stored only so that a line could be added, until OK keeps it: closed
+    // without lines, it asks, and "Нет" takes it back.
+    bool draftOnTrial_ = false;
     // The copy's lines, when its save at the opening was refused: the first save copies them.
     bool copyLinesPending_ = false;
     bool shownOnce_ = false;

@@ -115,18 +115,30 @@ std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candid
     return rows;
 }
 
+ListPlan PlanOf(const BuildInputs& in) {
+    if (in.code != kv::core::RegVaccinationRegister) return {};
+    return {in.vaccination, in.planDate};
+}
+
 void ListEdits::Remove(qint32 child) {
     TakeBack(child);
     removed.insert(child);
 }
 
-void ListEdits::Add(qint32 child) {
+void ListEdits::Add(qint32 child, const ListPlan& plan) {
     removed.remove(child);
     if (std::find(added.begin(), added.end(), child) == added.end()) added.push_back(child);
+    addedTo.insert(child, plan);
 }
 
 void ListEdits::TakeBack(qint32 child) {
     added.erase(std::remove(added.begin(), added.end(), child), added.end());
+    addedTo.remove(child);
+}
+
+bool ListEdits::AddedTo(qint32 child, const ListPlan& plan) const {
+    const auto to = addedTo.constFind(child);
+    return to != addedTo.cend() && *to == plan;
 }
 
 namespace {
@@ -193,9 +205,8 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         return built;
     }
     built.exemptions = PlanExemptions(db, in);
-    const auto isAdded = [&](qint32 child) {
-        return std::find(edits.added.begin(), edits.added.end(), child) != edits.added.end();
-    };
+    const ListPlan plan = PlanOf(in);
+    const auto isAdded = [&](qint32 child) { return edits.AddedTo(child, plan); };
     std::vector<FaktRow> children;
     QSet<qint32> listedNow;
     std::vector<FaktRow> selected = ChildrenOnRoll(db, sql, in.selection, in.base);
@@ -211,15 +222,21 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         else
             children.push_back(std::move(row));
     }
-    for (FaktRow& row : AddedOnRoll(db, edits.added, in.base))
-        if (!listedNow.contains(row.idch) && !edits.removed.contains(row.idch)) {
-            listedNow.insert(row.idch);
-            children.push_back(std::move(row));
+    for (FaktRow& row : AddedOnRoll(db, edits.added, in.base)) {
+        if (listedNow.contains(row.idch) || edits.removed.contains(row.idch)) continue;
+        if (!isAdded(row.idch)) {
+            built.addedElsewhere.push_back(std::move(row));
+            continue;
         }
+        listedNow.insert(row.idch);
+        children.push_back(std::move(row));
+    }
     if (!listed.empty()) {
         // Only those the list would hold but for the day: a child another choice of children
         // leaves out is no child gone from the roll.
-        QSet<qint32> wanted(edits.added.begin(), edits.added.end());
+        QSet<qint32> wanted;
+        for (qint32 child : edits.added)
+            if (isAdded(child)) wanted.insert(child);
         for (kv::dao::Recordset rs = db.OpenRecordset(sql); !rs.Eof(); rs.MoveNext())
             wanted.insert(qint32(rs.Int(rs.FieldIndex(QStringLiteral("idch")))));
         const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, in.base);

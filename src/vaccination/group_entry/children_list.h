@@ -82,17 +82,31 @@ struct FaktRow {
 std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candidatesSql,
                                     const ChildSelection& selection, const QDate& day);
 
+// The plan a list of register 19 executes: its vaccination and plan date. The lists of the
+// other registers have none.
+struct ListPlan {
+    std::optional<qint32> vaccination;
+    std::optional<QDate> planDate;
+    bool operator==(const ListPlan&) const = default;
+};
+ListPlan PlanOf(const BuildInputs& in);
+
 // Her own changes to the list, which every rebuild keeps (another date, another choice of
 // children): the children she took out, and those she put in by hand, in her order (added
-// through the child dialog, or left out by a medical exemption and included).
+// through the child dialog, or left out by a medical exemption and included). A child put into
+// the list of one plan belongs to that plan's list only: in another's OK would record him
+// vaccinated under a plan he was never in, and leave his own plan row open.
 struct ListEdits {
     QSet<qint32> removed;
     std::vector<qint32> added;
+    QHash<qint32, ListPlan> addedTo;  // the plan of the list each was put into
 
     void Remove(qint32 child);
-    void Add(qint32 child);
+    void Add(qint32 child, const ListPlan& plan = {});
     // Takes an addition back: the child is listed as the selection lists him.
     void TakeBack(qint32 child);
+    // She put him into the list of this plan.
+    bool AddedTo(qint32 child, const ListPlan& plan) const;
 };
 
 // What a build gives the window besides the rows it stores.
@@ -108,6 +122,9 @@ struct BuiltList {
     // The children the selection lists whom she took out earlier and who stay out, in the
     // list's order: told of by name when a list leaves them out that the list before did not.
     std::vector<FaktRow> removed;
+    // The children she put into the list of another plan whom this one does not select, on the
+    // roll, in her order: told of as those she took out are.
+    std::vector<FaktRow> addedElsewhere;
 };
 
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row

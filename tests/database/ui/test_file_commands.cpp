@@ -1,8 +1,12 @@
 // The database-file commands on real files in a temporary folder: which file is in use
 // afterwards, what is remembered, and that copies are complete and refusals change nothing.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <optional>
 
 #include <QComboBox>
 #include <QDir>
@@ -131,6 +135,55 @@ QStringList DataFiles(const QString& folder) {
     QStringList files = Files(folder);
     files.removeIf([](const QString& f) { return f.endsWith(QStringLiteral("-journal")); });
     return files;
+}
+
+// The system's answer for a file that carries the attribute refusing every change, where the
+// file system here keeps no such attribute.
+class SimulatedUnchangeable {
+  public:
+    explicit SimulatedUnchangeable(const QString& file)
+        : previous_(kv::files::SetAccessProbe([file](const QString& path, int mode) {
+              if (mode == W_OK && QFileInfo(path).absoluteFilePath() == file) return EPERM;
+              return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) ==
+                             0
+                         ? 0
+                         : errno;
+          })) {}
+    ~SimulatedUnchangeable() { kv::files::SetAccessProbe(previous_); }
+    SimulatedUnchangeable(const SimulatedUnchangeable&) = delete;
+    SimulatedUnchangeable& operator=(const SimulatedUnchangeable&) = delete;
+
+  private:
+    kv::files::AccessProbe previous_;
+};
+
+// A folder she may not open: no right to search it, which binds this thread as it binds any
+// user while `own` lives (the tests run as the administrator).
+struct ClosedFolder {
+    explicit ClosedFolder(const QString& folder) : folder_(folder) {
+        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ~ClosedFolder() {
+        own_.reset();
+        QFile::setPermissions(
+            folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ClosedFolder(const ClosedFolder&) = delete;
+    ClosedFolder& operator=(const ClosedFolder&) = delete;
+    void close() { own_ = std::make_unique<kv::test::OwnPermissionsOnly>(); }
+
+  private:
+    QString folder_;
+    std::unique_ptr<kv::test::OwnPermissionsOnly> own_;
+};
+
+// Sets or clears the file system's attribute "immutable" of `file`; false where the file system
+// or the user cannot.
+bool SetImmutable(const QString& file, bool on) {
+    QProcess tool;
+    tool.start(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), file});
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
 }
 
 }  // namespace
@@ -283,34 +336,74 @@ class TestFileCommands : public QObject {
         QTest::newRow("page overwritten") << "page" << QStringLiteral("поврежден");
         QTest::newRow("read-only") << "readonly" << QStringLiteral("доступен только для чтения");
         QTest::newRow("the file in use") << "same" << QStringLiteral("уже открыта");
+        QTest::newRow("missing") << "missing" << QStringLiteral("не найден!");
+        const QString unchangeable = QStringLiteral(
+            " защищен от изменений атрибутом файловой системы («неизменяемый» или «только "
+            "добавление»), и права доступа тут ни при чем: снять атрибут может только "
+            "администратор компьютера. Программе нужно записывать в этот файл: попросите "
+            "администратора снять атрибут или откройте другой файл.");
+        QTest::newRow("behind a closed folder")
+            << "closed"
+            << QStringLiteral(
+                   " недоступен: нет доступа к папке %1 (ваша учетная запись не может "
+                   "ее открыть). Попросите администратора компьютера открыть вам "
+                   "доступ к этой папке или откройте другой файл.");
+        QTest::newRow("unchangeable, as the system answers") << "unchangeable" << unchangeable;
+        QTest::newRow("unchangeable, the attribute set") << "immutable" << unchangeable;
     }
     void openRefusals() {
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QString file = main_;
-        if (kind != u"same") {
+        const QString closed = path(QStringLiteral("закрытая"));
+        std::optional<SimulatedUnchangeable> unchangeable;
+        std::optional<ClosedFolder> closing;
+        if (kind == u"missing") {
+            file = path(QStringLiteral("нет такой.mdb"));
+        } else if (kind == u"closed") {
+            QVERIFY(QDir().mkpath(closed));
+            file = QDir(closed).filePath(QStringLiteral("база.mdb"));
+            message = message.arg(closed);
+        } else if (kind != u"same") {
             file = path(QStringLiteral("плохая.mdb"));
-            if (kind == u"page" || kind == u"readonly") {
+            if (kind == u"page" || kind == u"readonly" || kind == u"unchangeable" ||
+                kind == u"immutable") {
                 makeDatabase(file, QStringLiteral("Солнышко"));
                 QVERIFY(SwitchDatabase(main_));
             }
             if (kind == u"page") QVERIFY(kv::test::OverwritePage(file, QStringLiteral("groupp")));
             if (kind == u"readonly") QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+            if (kind == u"unchangeable") unchangeable.emplace(file);
+            if (kind == u"immutable" && !SetImmutable(file, true))
+                QSKIP("the file system here keeps no attribute «immutable»");
             QFile f(file);
             if (kind == u"text" || kind == u"empty") QVERIFY(f.open(QIODevice::WriteOnly));
             if (kind == u"text") f.write("это не база данных, а текст");
         }
+        if (kind == u"closed") {
+            makeDatabase(file, QStringLiteral("Солнышко"));
+            QVERIFY(SwitchDatabase(main_));
+        }
         const QByteArray hash = kv::test::FileHash(file);
+        if (kind == u"closed") closing.emplace(closed).close();
         ScriptedAnswerer answers;
         answers.chooseFile(file);
         QVERIFY(!OpenDatabaseCommand());
+        closing.reset();
+        unchangeable.reset();
+        if (kind == u"immutable") QVERIFY(SetImmutable(file, false));
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(answers.messages().size(), 1);
         QVERIFY2(answers.messages()[0].text.contains(message),
                  qPrintable(answers.messages()[0].text));
+        // Not the cause of another: a missing file, or permissions she could change.
+        if (kind == u"closed" || kind == u"unchangeable" || kind == u"immutable") {
+            QVERIFY(!answers.messages()[0].text.contains(QStringLiteral("не найден")));
+            QVERIFY(!answers.messages()[0].text.contains(QStringLiteral("свойства")));
+        }
         expectInUse(main_);
         App().AppDb->OpenRecordset(QStringLiteral("groupp"));  // still usable
-        if (kind != u"same") QCOMPARE(kv::test::FileHash(file), hash);
+        if (kind != u"same" && kind != u"missing") QCOMPARE(kv::test::FileHash(file), hash);
     }
 
     void switchToMissingFileKeepsTheCurrent() {
@@ -678,6 +771,100 @@ class TestFileCommands : public QObject {
         QCOMPARE(answers.fileRequests().size(), 1);
         QCOMPARE(answers.fileRequests()[0].directory, drive_);
         expectInUse(main_);
+    }
+
+    // A folder she may not open is named as such by every command that makes, copies or reads
+    // a file in it, never as a missing folder or file; nothing is written, and the file in use
+    // stays.
+    void closedFolderNamed_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");  // %1: the closed folder, %2: the file
+        const QString why = QStringLiteral(
+            " Причина: нет доступа к папке %1 (ваша учетная запись не может ее открыть)");
+        QTest::newRow("create") << "create"
+                                << QStringLiteral("Не удалось создать базу данных %2.") + why;
+        QTest::newRow("save as") << "save as"
+                                 << QStringLiteral("Не удалось сохранить базу данных в файле %2.") +
+                                        why;
+        QTest::newRow("copy to a drive")
+            << "copy" << QStringLiteral("Не удалось скопировать базу данных на диск %1.") + why;
+        QTest::newRow("restore from a drive")
+            << "restore"
+            << QStringLiteral(
+                   "Восстановление не выполнено, работа продолжается с текущей базой данных.") +
+                   why;
+    }
+    void closedFolderNamed() {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        const bool onDrive = command == u"copy" || command == u"restore";
+        const QString closed = onDrive ? drive_ : path(QStringLiteral("закрытая"));
+        QVERIFY(QDir().mkpath(closed));
+        const QString file = QDir(closed).filePath(QStringLiteral("zolk.mdb"));
+        if (command == u"restore") QVERIFY(ChangedCopy(*App().AppDb, file));
+        const QStringList before = DataFiles(closed);
+        const QByteArray bytes = Bytes(main_);
+        ScriptedAnswerer answers;
+        answers.chooseFile(file);
+        answers.onDialog(onDrive ? PickDrive(drive_) : NewDbParameters(true));
+        {
+            ClosedFolder closing(closed);
+            closing.close();
+            if (command == u"create")
+                QVERIFY(!CreateDatabaseCommand());
+            else if (command == u"save as")
+                QVERIFY(!SaveDatabaseAsCommand());
+            else if (command == u"copy")
+                QVERIFY(!CopyToDriveCommand());
+            else
+                QVERIFY(!RestoreFromDriveCommand());
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(closed))
+                     .replace(QStringLiteral("%2"), QDir::toNativeSeparators(file)));
+        expectInUse(main_);
+        QCOMPARE(Bytes(main_), bytes);
+        QCOMPARE(DataFiles(closed), before);
+        QCOMPARE(DataFiles(folder_), QStringList{"zolk.mdb"});
+    }
+
+    // A copy over a file the file system keeps from any change names that attribute, not a
+    // permission or a property she could change; the file stays as it was.
+    void unchangeableTargetNamed_data() {
+        QTest::addColumn<bool>("toDrive");
+        QTest::newRow("save as") << false;
+        QTest::newRow("copy to a drive") << true;
+    }
+    void unchangeableTargetNamed() {
+        QFETCH(bool, toDrive);
+        const QString target =
+            QDir(toDrive ? drive_ : folder_)
+                .filePath(toDrive ? QStringLiteral("zolk.mdb") : QStringLiteral("копия.mdb"));
+        QVERIFY(ChangedCopy(*App().AppDb, target));
+        if (!SetImmutable(target, true))
+            QSKIP("the file system here keeps no attribute «immutable»");
+        const QByteArray bytes = Bytes(target);
+        ScriptedAnswerer answers;
+        answers.chooseFile(target);
+        answers.onDialog(PickDrive(drive_));
+        if (toDrive) answers.answer(Answer::Yes);  // to replace the file on the drive
+        const bool done = toDrive ? CopyToDriveCommand() : SaveDatabaseAsCommand();
+        QVERIFY(SetImmutable(target, false));
+        QVERIFY(!done);
+        const QString text = answers.messages().last().text;
+        QVERIFY2(
+            text.endsWith(QStringLiteral(" Причина: файл ") + QDir::toNativeSeparators(target) +
+                          QStringLiteral(" защищен от изменений атрибутом файловой системы "
+                                         "(«неизменяемый» или «только добавление»), и права "
+                                         "доступа тут ни при чем: снять атрибут может только "
+                                         "администратор компьютера")),
+            qPrintable(text));
+        QCOMPARE(Bytes(target), bytes);
+        expectInUse(main_);
+        QCOMPARE(DataFiles(folder_),
+                 toDrive ? QStringList{"zolk.mdb"} : (QStringList{"zolk.mdb", "копия.mdb"}));
+        QCOMPARE(DataFiles(drive_), toDrive ? QStringList{"zolk.mdb"} : QStringList{});
     }
 
     // ---- service commands ------------------------------------------------------------------

@@ -587,6 +587,7 @@ void frmPriv::BuildChildrenList() {
         if (plan >= 0 && HasChoice(Cm1[size_t(plan)]))
             in.planDate = kv::convert::ParseDate(Cm1[size_t(plan)]->currentText());
     }
+    listPlan_ = PlanOf(in);
     std::optional<ListProblem> problem;
     try {
         BuiltList built = group_entry::BuildChildrenList(*App().AppDb, in, edits_, listed_);
@@ -606,14 +607,28 @@ void frmPriv::BuildChildrenList() {
         // mean to have them in this one.
         if (in.vaccination && std::exchange(listVaccination_, in.vaccination) != in.vaccination)
             removedInSight_.clear();
-        QStringList unseen;
+        // So are the children she put into the list of another plan: this one holds them no
+        // more.
         QSet<qint32> out;
-        for (const FaktRow& row : built.removed) {
-            out.insert(row.idch);
-            if (!removedInSight_.contains(row.idch)) unseen << row.fio.trimmed();
-        }
+        const auto unseen = [&](const std::vector<FaktRow>& rows) {
+            QStringList names;
+            for (const FaktRow& row : rows) {
+                out.insert(row.idch);
+                if (!removedInSight_.contains(row.idch)) names << row.fio.trimmed();
+            }
+            return names;
+        };
+        QStringList groups;
+        if (const QStringList names = unseen(built.removed); !names.isEmpty())
+            groups << QStringLiteral("дети, которых вы убрали из него раньше: ") +
+                          names.join(QStringLiteral(", "));
+        if (const QStringList names = unseen(built.addedElsewhere); !names.isEmpty())
+            groups << QStringLiteral(
+                          "дети, которых вы добавили в список другой прививки или "
+                          "даты плана: ") +
+                          names.join(QStringLiteral(", "));
         removedInSight_ = out;
-        if (!unseen.isEmpty()) {
+        if (!groups.isEmpty()) {
             const int disease = FieldIndexByCaption(caption::Disease);
             const QString head = in.vaccination && disease >= 0
                                      ? QStringLiteral("Прививка «") +
@@ -621,8 +636,7 @@ void frmPriv::BuildChildrenList() {
                                            QStringLiteral("»: не включены")
                                      : QStringLiteral("Не включены");
             removedWord_ =
-                head + QStringLiteral(" в список дети, которых вы убрали из него раньше: ") +
-                unseen.join(QStringLiteral(", ")) +
+                head + QStringLiteral(" в список ") + groups.join(QStringLiteral("; ")) +
                 QStringLiteral(". Вернуть ребенка в список можно кнопкой «Новая запись».");
         }
     } catch (const kv::Error& e) {
@@ -775,7 +789,9 @@ void frmPriv::AddChildToList() {
         for (const FaktRow& row : ReadFakt(*app.AppDb))
             if (std::none_of(before.begin(), before.end(),
                              [&](const FaktRow& b) { return b.idch == row.idch; })) {
-                edits_.Add(row.idch);
+                edits_.Add(row.idch, listPlan_);
+                // Put back, he is no child she took out: a list that leaves him out says so.
+                removedInSight_.remove(row.idch);
                 std::erase_if(leftOut_, [&](const FaktRow& r) { return r.idch == row.idch; });
             }
     });
@@ -787,7 +803,7 @@ void frmPriv::IncludeExempt(QTreeWidgetItem* item, bool include) {
     const qint32 child = item->text(Спр->columnCount() - 1).trimmed().toInt();
     const int row = Спр->indexOfTopLevelItem(item);
     if (include)
-        edits_.Add(child);
+        edits_.Add(child, listPlan_);
     else
         edits_.TakeBack(child);
     // The list is built again once the click or key on his row has been handled: built inside

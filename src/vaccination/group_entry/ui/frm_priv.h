@@ -144,6 +144,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool closing_ = false;
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     ListEdits edits_;        // her removals and additions, kept through every rebuild
+    ListPlan listPlan_;      // the plan the list was last built for
     QHash<qint32, QString> exemptions_;      // of the last build, by child
     std::vector<FaktRow> leftOut_;           // exempt children not included, shown after the list
     std::vector<FaktRow> listed_;            // what the list shows, by the last ref()
@@ -151,8 +152,9 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     QString removedWord_;                    // the children she took out, kept out of a list
                                              // that had no room for them before, to be told
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
-    // The children she took out whom the list she sees leaves out knowingly: taken out of it in
-    // her sight, or named when it was built. Another vaccination's list is another list.
+    // The children she took out, or put into another plan's list, whom the list she sees leaves
+    // out knowingly: taken out of it in her sight, or named when it was built. Another
+    // vaccination's list is another list.
     QSet<qint32> removedInSight_;
     bool listToldAbout_ = false;       // a rebuild told her of children gone from the list
     int presses_ = 0;                  // mouse presses in the window

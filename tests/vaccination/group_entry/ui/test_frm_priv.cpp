@@ -106,6 +106,32 @@ void Show(frmPriv& w) {
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
+// A click on the toolbar button `key`, where the hand clicks it.
+void ClickTool(frmPriv& w, const char* key) {
+    QWidget* button =
+        w.Toolbar1->widgetForAction(w.Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(&w, button->rect().center()));
+}
+
+// A click on the row `row` of the children list.
+void ClickRow(frmPriv& w, int row) {
+    QTest::mouseClick(
+        w.windowHandle(), Qt::LeftButton, {},
+        w.Спр->viewport()->mapTo(&w, w.Спр->visualItemRect(w.Спр->topLevelItem(row)).center()));
+}
+
+// The child dialog answered: the child `name` of the group `group` chosen, OK.
+std::function<int(QDialog&)> ChildChosen(const QString& group, const QString& name) {
+    return [group, name](QDialog& d) {
+        auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
+        editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(group));
+        editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(name));
+        editor.Ok_Click();
+        return int(QDialog::Accepted);
+    };
+}
+
 }  // namespace
 
 class TestFrmPriv : public QObject {
@@ -343,18 +369,10 @@ class TestFrmPriv : public QObject {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
         Show(*w);
-        const auto click = [&](const char* key) {
-            QWidget* button = w->Toolbar1->widgetForAction(
-                w->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)));
-            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                              button->mapTo(w.get(), button->rect().center()));
-        };
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
-                          w->Спр->viewport()->mapTo(
-                              w.get(), w->Спр->visualItemRect(w->Спр->topLevelItem(0)).center()));
+        ClickRow(*w, 0);
         answers.answer(Answer::Yes);
-        click("keyDel");
+        ClickTool(*w, "keyDel");
         QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
         const qsizetype told = answers.messages().size();
 
@@ -368,14 +386,8 @@ class TestFrmPriv : public QObject {
                                 "убрали из него раньше: Иванов Пётр. Вернуть ребенка в список "
                                 "можно кнопкой «Новая запись»."));
 
-        answers.onDialog([&](QDialog& d) {
-            auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
-            editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Солнышко")));
-            editor.Cm1[1]->setCurrentIndex(editor.Cm1[1]->findText(QStringLiteral("Иванов Пётр")));
-            editor.Ok_Click();
-            return QDialog::Accepted;
-        });
-        click("keyAdd");
+        answers.onDialog(ChildChosen(QStringLiteral("Солнышко"), QStringLiteral("Иванов Пётр")));
+        ClickTool(*w, "keyAdd");
         QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
         w->Text1[4]->setText(QStringLiteral("0,5"));
@@ -383,6 +395,86 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=11 and done=-1")), 2);
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idpr=10 and done=0")), 3);
+    }
+
+    // A child she took out and put back by hand is put into the list of that plan: the list of
+    // another plan date, or of another vaccination, does not select him, leaves him out and
+    // names him, and OK executes only the plan on screen, his own plan row left open. Back on
+    // his plan he is listed again, without a word.
+    void childPutBackStaysWithHisPlan_data() {
+        QTest::addColumn<bool>("otherVaccination");
+        QTest::newRow("another plan date") << false;
+        QTest::newRow("another vaccination") << true;
+    }
+    void childPutBackStaysWithHisPlan() {
+        QFETCH(bool, otherVaccination);
+        for (const char* sql :
+             {"INSERT INTO priviv (IDPR, pname, type_priv) VALUES (11, 'Гепатит В', 1)",
+              "INSERT INTO med_priv (idpr, idm) VALUES (11, 100)",
+              "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) VALUES "
+              "(2, 11, '2024-06-01', 0, -1)"})
+            db().Execute(QString::fromUtf8(sql));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        const auto step = [&](QComboBox* box, Qt::Key key) {
+            QApplication::setActiveWindow(w.get());  // back from the child dialog
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            QTest::keyClick(w->windowHandle(), key);
+        };
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        ClickRow(*w, 0);
+        answers.answer(Answer::Yes);
+        ClickTool(*w, "keyDel");
+        answers.onDialog(ChildChosen(QStringLiteral("Солнышко"), QStringLiteral("Иванов Пётр")));
+        ClickTool(*w, "keyAdd");
+        QCOMPARE(Names(*w->Спр), (QStringList{"Петрова Анна", "Иванов Пётр"}));
+        const qsizetype before = answers.messages().size();
+
+        QComboBox* box = otherVaccination ? w->Cm1[0] : w->Cm1[1];
+        const QString elsewhere = otherVaccination ? QStringLiteral("Гепатит В")  // above Корь
+                                                   : QStringLiteral("01.07.2024");
+        const QStringList othersList =
+            otherVaccination ? QStringList{"Петрова Анна"} : QStringList{"Сидоров Олег"};
+        const Qt::Key away = otherVaccination ? Qt::Key_Up : Qt::Key_Down;
+        const Qt::Key back = otherVaccination ? Qt::Key_Down : Qt::Key_Up;
+        const QString told =
+            QStringLiteral("Прививка «") + (otherVaccination ? elsewhere : u"Корь"_s) +
+            QStringLiteral(
+                "»: не включены в список дети, которых вы добавили в список другой "
+                "прививки или даты плана: Иванов Пётр. Вернуть ребенка в список "
+                "можно кнопкой «Новая запись».");
+        step(box, away);
+        QCOMPARE(box->currentText(), elsewhere);
+        QCOMPARE(Names(*w->Спр), othersList);
+        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().last().text, told);
+        step(box, back);
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QCOMPARE(answers.messages().size(), before + 1);
+        step(box, away);
+        QCOMPARE(Names(*w->Спр), othersList);
+        QCOMPARE(answers.messages().size(), before + 2);
+
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QStringList rows;
+        for (kv::dao::Recordset rs = db().OpenRecordset(
+                 QStringLiteral("select idpr, idch, jpdate1, done from j_priviv order by idpr, "
+                                "idch, jpdate1"));
+             !rs.Eof(); rs.MoveNext())
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(rs.Int(0))
+                        .arg(rs.Int(1))
+                        .arg(rs.Date(2).toString(u"dd.MM.yyyy"))
+                        .arg(rs.Int(3));
+        QCOMPARE(rows,
+                 (QStringList{"10 1 01.06.2024 0", "10 2 01.06.2024 0",
+                              otherVaccination ? "10 3 01.07.2024 0" : "10 3 01.07.2024 -1",
+                              otherVaccination ? "11 2 01.06.2024 -1" : "11 2 01.06.2024 0"}));
     }
 
     // A plan for a day still to come opens its execution on today, yet a vaccination is
