@@ -57,6 +57,9 @@ void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& uni
 // How many characters of the start of `text` read as `start` (CharAsRead, invisible characters
 // passed over); -1 where `text` begins otherwise.
 qsizetype BeginsAsRead(QStringView text, QStringView start);
+// The same as written, only letter case and «ё» against «е» aside: the first reading of a
+// type-ahead, which finds a name written as she types it before one she reads so.
+qsizetype BeginsAsTyped(QStringView text, QStringView start);
 
 // The name written with the letters she reads: in a word that holds a Russian letter and
 // otherwise only characters she reads as Russian letters, those of another alphabet (or digits
