@@ -79,6 +79,23 @@ class Ending : public QObject {
     int closedLevel_ = 0;
 };
 
+// Her close box on the main window during long work asks for the end as an end signal does: it
+// comes once the work has ended, and nothing is closed under the work meanwhile.
+class CloseBoxDuringWork : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every event of the program passes here: the type is looked at before the object.
+        if (event->type() != QEvent::Close || !kv::busy::Running()) return false;
+        if (watched != kv::core::frmMain::Instance()) return false;
+        event->ignore();
+        RequestEnd();
+        return true;
+    }
+};
+
 Ending* TheEnding() {
     static QPointer<Ending> ending;
     if (!ending) ending = new Ending(QCoreApplication::instance());
@@ -106,6 +123,7 @@ void WatchLogout() {
     if (watching) return;
     watching = true;
     kv::ending::WatchEndSignals([](int) { RequestEnd(); });
+    qApp->installEventFilter(new CloseBoxDuringWork(qApp));
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, qApp,
         [](QSessionManager& manager) {

@@ -18,8 +18,9 @@ void RequestEnd();
 // nothing is closed: the end is requested for when the work has ended, and the logout cancelled.
 bool CloseWindowsForLogout();
 
-// Turns SIGTERM, SIGHUP and SIGINT into RequestEnd, and the desktop's logout request into
-// CloseWindowsForLogout. Once; later calls do nothing.
+// Turns SIGTERM, SIGHUP and SIGINT, and her close box on the main window during long work, into
+// RequestEnd, and the desktop's logout request into CloseWindowsForLogout. Once; later calls do
+// nothing.
 void WatchLogout();
 
 }  // namespace kv::app

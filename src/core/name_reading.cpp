@@ -581,6 +581,17 @@ void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& uni
         appendWordsAsAnyText(text.toString(), units, ends);
 }
 
+qsizetype BeginsAsTyped(QStringView text, QStringView start) {
+    if (text.size() < start.size()) return -1;
+    const auto folded = [](QChar c) {
+        c = c.toCaseFolded();
+        return c == u'ё' ? QChar(u'е') : c;
+    };
+    for (qsizetype i = 0; i < start.size(); ++i)
+        if (folded(text[i]) != folded(start[i])) return -1;
+    return start.size();
+}
+
 qsizetype BeginsAsRead(QStringView text, QStringView start) {
     std::vector<char16_t> wanted, read;
     for (qsizetype s = 0; s < start.size();)

@@ -60,6 +60,9 @@ void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& uni
 // How many characters of the start of `text` read as `start` (CharAsRead, invisible characters
 // passed over); -1 where `text` begins otherwise.
 qsizetype BeginsAsRead(QStringView text, QStringView start);
+// The same as written, only letter case and «ё» against «е» aside: the first reading of a
+// type-ahead, which finds a name written as she types it before one she reads so.
+qsizetype BeginsAsTyped(QStringView text, QStringView start);
 
 // The name written with the letters she reads: a character of another alphabet that looks like
 // a Russian letter (or a digit a letter follows) is written as that letter only in a word whose

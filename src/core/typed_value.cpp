@@ -41,10 +41,13 @@ std::optional<int> Year(const QString& year) {
 
 TypedValue ReadDate(const QStringList& groups) {
     QString day, month, year;
+    // A first group of four digits can be nothing but a year: the date then runs year, month,
+    // day, as a date copied from elsewhere is written ("2021-12-10").
+    const bool yearFirst = groups.size() == 3 && groups[0].size() == 4;
     if (groups.size() == 3) {
-        day = groups[0];
+        day = groups[yearFirst ? 2 : 0];
         month = groups[1];
-        year = groups[2];
+        year = groups[yearFirst ? 0 : 2];
         if (day.isEmpty() || day.size() > 2 || month.isEmpty() || month.size() > 2) return {};
     } else if (groups.size() == 1) {
         const QString& digits = groups[0];
@@ -62,7 +65,7 @@ TypedValue ReadDate(const QStringList& groups) {
     if (!y) return {};
     const QDate date(*y, month.toInt(), day.toInt());
     if (!date.isValid()) return {};
-    return {TypedValue::Is::Value, date, {}, year.size() == 4};
+    return {TypedValue::Is::Value, date, {}, yearFirst ? day.size() == 2 : year.size() == 4};
 }
 
 TypedValue ReadTime(const QStringList& groups, bool hoursAlone) {

@@ -22,7 +22,8 @@ struct TypedValue {
     Is is = Is::Nothing;
     QDate date;  // the date of a date box's value
     QTime time;  // the time of a time box's value
-    // The text read whole gives its last part every digit: a year of four, minutes of two.
+    // The text read whole gives its last part every digit: a year of four (a day of two after
+    // the year), minutes of two.
     bool full = false;
 };
 
@@ -31,11 +32,13 @@ struct TypedValue {
 // alone, each part taking its digits (two, or one where it cannot begin a longer part: a day
 // from 4, a month from 2, hours from 3) and the year or the minutes the rest ("01032021",
 // "5122021", "011221", "915", "2359"); a year of two digits in digits alone only after a day
-// and a month of two. A year of one or two digits is read by FullYear; one of three digits,
-// or of four beginning with 0, is none. A date needs its day, month and year; a time of hours
-// alone ("8", "10") has 0 minutes. A value that does not exist is Nothing, as any other text.
-// Where the text is Nothing but `inserted` (see Insertion) reads as a value, every part given,
-// that is the value: a whole value typed after a click anywhere in the text.
+// and a month of two. A first group of four digits is the year, the month and the day after it
+// ("2021-12-10"; the day's two digits make it whole). A year of one or two digits is read by
+// FullYear; one of three digits, or of four beginning with 0, is none. A date needs its day, month
+// and year; a time of hours alone ("8", "10") has 0 minutes. A value that does not exist is
+// Nothing, as any other text. Where the text is Nothing but `inserted` (see Insertion) reads as a
+// value, every part given, that is the value: a whole value typed after a click anywhere in the
+// text.
 TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserted = {});
 
 // What `now` holds in place of [from, to) of `before`, the rest of `before` standing unchanged

@@ -173,7 +173,14 @@ struct Model {
     // The part under a double-click: the run between separators the position touches first.
     void SelectPart(int at) {
         int begin = 0;
-        for (const QString& part : text.split(separator())) {
+        QStringList parts{QString()};
+        for (const QChar c : text) {
+            if (kv::core::IsValueSeparator(c))
+                parts.append(QString());
+            else
+                parts.last() += c;
+        }
+        for (const QString& part : parts) {
             if (at <= begin + part.size()) {
                 Select(begin, begin + int(part.size()));
                 return;
@@ -343,7 +350,11 @@ QString Form(ValueKind kind, QRandomGenerator& random, const QString& separators
     }
     const QDate d = QDate(1930, 1, 1).addDays(random.bounded(42000));
     const QString year = coin() ? QString::number(d.year()) : two(d.year() % 100);
-    switch (random.bounded(3)) {
+    switch (random.bounded(4)) {
+        case 3:
+            // From the year, as a date copied from elsewhere is written.
+            return QString::number(d.year()) + sep + two(d.month()) + sep +
+                   (coin() ? two(d.day()) : QString::number(d.day()));
         case 0:
             return (coin() ? two(d.day()) : QString::number(d.day())) + sep +
                    (coin() ? two(d.month()) : QString::number(d.month())) + sep + year;
@@ -377,11 +388,50 @@ class Table {
 
     void Run(const Box& box, int sequences) {
         ++tally_.boxes;
+        openKeys(box);
         for (int n = 0; n < sequences && box.edit; ++n)
             sequence(box, n);
     }
 
   private:
+    // F4 and Alt+↓ in the box, come into by Tab: a date box opens its calendar on its date, a
+    // time box opens nothing; neither steps the value, and Esc closes the calendar.
+    void openKeys(const Box& box) {
+        QDateTimeEdit* edit = box.edit;
+        QWidget* elsewhere = edit ? Elsewhere(edit) : nullptr;
+        if (!elsewhere) return;
+        QApplication::setActiveWindow(edit->window());
+        elsewhere->setFocus(Qt::OtherFocusReason);
+        edit->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != edit) return;
+        const bool date = qobject_cast<kv::core::DateField*>(edit) != nullptr;
+        kv::messages::ScriptedAnswerer answers;
+        for (const bool f4 : {true, false}) {
+            const TypedValue before = ValueOf(edit);
+            kv::test::PressOpenKey(*edit, f4);
+            QCoreApplication::processEvents();
+            const bool opened = kv::test::OpenCalendar() != nullptr;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            QStringList wrong;
+            if (opened != date) wrong << (date ? u"no calendar opened"_s : u"a calendar opened"_s);
+            if (!Same(ValueOf(edit), before))
+                wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), ValueOf(edit)),
+                                                         Shown(KindOf(edit), before));
+            if (QApplication::activePopupWidget()) wrong << u"the calendar stays open"_s;
+            if (!answers.messages().isEmpty()) wrong << answers.messages().last().text;
+            if (!wrong.isEmpty()) {
+                ++tally_.wrongValues;
+                tally_.note(u"%1: %2 → %3"_s.arg(box.where, f4 ? u"F4"_s : u"Alt+↓"_s,
+                                                 wrong.join(u"; "_s)));
+            }
+            if (!edit) return;
+        }
+    }
+
     // Another focusable widget of the window, to come into the box from.
     static QWidget* Elsewhere(QDateTimeEdit* box) {
         for (QWidget* w : box->window()->findChildren<QWidget*>())
@@ -642,12 +692,10 @@ class Table {
                 else
                     hand.Key(Qt::Key_Insert, Qt::ShiftModifier);
                 const QString pasted = text.simplified();
+                // Her text goes in as she wrote it.
                 if (std::all_of(pasted.begin(), pasted.end(),
                                 [](QChar c) { return IsDigit(c) || SeparatorKey(c, false); })) {
-                    QString typed;
-                    for (const QChar c : pasted)
-                        typed += IsDigit(c) ? c : m.separator();
-                    if (!typed.isEmpty()) m.Paste(typed);
+                    if (!pasted.isEmpty()) m.Paste(pasted);
                 } else {
                     ++messages;
                 }

@@ -3,6 +3,7 @@
 // controls: a date is what she typed, and the focus is where the work is.
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -585,23 +586,27 @@ class TestFieldWindows : public QObject {
             const char* expected;
             const char16_t* message = u"";
         } rows[] = {
-            {false, "tab", "ctrl+v", u"1/12/26", u"1.12.26", "01.12.2026"},
+            // Her text goes in as she wrote it, separators and all, and a refusal names it.
+            {false, "tab", "ctrl+v", u"1/12/26", u"1/12/26", "01.12.2026"},
             {false, "tab", "shift+insert", u" 07.12.2026 ", u"07.12.2026", "07.12.2026"},
-            {false, "click 1", "menu", u"1-12-2026", u"10.11.12.20262.2022", "01.12.2026"},
-            {false, "click right", "ctrl+v", u"7 12 2026", u"10.12.20227.12.2026", "07.12.2026"},
-            {false, "tab", "ctrl+v", u"1\\12\\27", u"1.12.27", "01.12.2027"},
-            {false, "tab", "ctrl+v", u"1ю12ю2026", u"1.12.2026", "01.12.2026"},
+            {false, "click 1", "menu", u"1-12-2026", u"10.11-12-20262.2022", "01.12.2026"},
+            {false, "click right", "ctrl+v", u"7 12 2026", u"10.12.20227 12 2026", "07.12.2026"},
+            {false, "tab", "ctrl+v", u"1\\12\\27", u"1\\12\\27", "01.12.2027"},
+            {false, "tab", "ctrl+v", u"1ю12ю2026", u"1ю12ю2026", "01.12.2026"},
             {false, "tab", "ctrl+v", u"\t20012027\n", u"20012027", "20.01.2027"},
             {false, "double-click 2", "ctrl+v", u"2021", u"10.12.2021", "10.12.2021"},
             {false, "click 1", "ctrl+v", u"07.12.2026 г.", u"10.12.2022", "",
              u"Текст «07.12.2026 г.» не вставлен"},
             {false, "tab", "menu", u"12.2026", u"12.2026", "", u"Даты «12.2026» нет"},
-            {false, "tab", "ctrl+v", u"2026-12-07", u"2026.12.07", "", u"Даты «2026.12.07» нет"},
-            {false, "tab", "ctrl+v", u"31.02.2026", u"31.02.2026", "", u"Даты «31.02.2026» нет"},
+            // A date from its year, as copied from elsewhere.
+            {false, "tab", "ctrl+v", u"2026-12-07", u"2026-12-07", "07.12.2026"},
+            {false, "tab", "menu", u" 2026/1/7 ", u"2026/1/7", "07.01.2026"},
+            {false, "tab", "ctrl+v", u"2026-13-07", u"2026-13-07", "", u"Даты «2026-13-07» нет"},
+            {false, "tab", "ctrl+v", u"31/02/2026", u"31/02/2026", "", u"Даты «31/02/2026» нет"},
             {true, "tab", "ctrl+v", u"8:30", u"8:30", "8:30"},
-            {true, "tab", "shift+insert", u" 8.30 ", u"8:30", "8:30"},
+            {true, "tab", "shift+insert", u" 8.30 ", u"8.30", "8:30"},
             {true, "tab", "menu", u"830", u"830", "8:30"},
-            {true, "tab", "ctrl+v", u"23 59", u"23:59", "23:59"},
+            {true, "tab", "ctrl+v", u"23 59", u"23 59", "23:59"},
             {true, "tab", "ctrl+v", u"8", u"8", "8:00"},
             {true, "click 1", "ctrl+v", u"8", u"10:380", "", u"Времени «10:380» нет"},
             {true, "tab", "ctrl+v", u"8:30:00", u"8:30:00", "", u"Времени «8:30:00» нет"},
@@ -689,6 +694,46 @@ class TestFieldWindows : public QObject {
         }
         QTest::keyClick(boxes.date, Qt::Key_Up);
         QCOMPARE(boxes.date->date(), QDate(1999, 10, 1).addDays(1));
+    }
+
+    // F4 and Alt+↓ open the calendar on the date she typed, as the box's button does, and never
+    // step it: Esc closes the calendar with the date as it was. In a time box they change
+    // nothing.
+    void openKeysOpenTheCalendar_data() {
+        QTest::addColumn<bool>("f4");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        for (const bool f4 : {true, false}) {
+            const char* key = f4 ? "F4" : "Alt+Down";
+            QTest::addRow("%s", key) << f4 << QString() << QDate(2022, 12, 15);
+            QTest::addRow("%s after typing", key) << f4 << u"1.3.2021"_s << QDate(2021, 3, 1);
+        }
+    }
+    void openKeysOpenTheCalendar() {
+        QFETCH(bool, f4);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2022, 12, 15});
+        boxes.time->setTime({10, 30});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        if (!typed.isEmpty()) TypeAsKeyboard(boxes.date, typed);
+        kv::test::PressOpenKey(*boxes.date, f4);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), expected);
+        QCOMPARE(boxes.date->date(), expected);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->date(), expected);
+        boxes.time->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.time, f4);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(boxes.time->time(), QTime(10, 30));
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste

@@ -330,6 +330,120 @@ class TestHeldPerson : public QObject {
                      .toInt(),
                  hers);
     }
+
+    // Esc in the group box while it shows an offer drops the offer: the window stays, the group
+    // and her person are the record's own again. Esc once more closes the window and asks; «Да»
+    // stores the record's own person.
+    void escDropsTheGroupOffer_data() {
+        QTest::addColumn<int>("code");
+        for (const PersonPicker& p : kv::core::PersonPickers())
+            if (p.group >= 0 && p.code != kv::core::RegChildrenAge)
+                QTest::newRow(qPrintable(kv::core::RegisterItemNames(p.code))) << int(p.code);
+    }
+    void escDropsTheGroupOffer() {
+        QFETCH(int, code);
+        const PersonPicker& p = *kv::core::PersonPickerOf(RegisterCode(code));
+        auto& app = App();
+        const bool dispensary = code == kv::core::RegDispensaryRegister;
+        const QString table = kv::core::RegisterTables(RegisterCode(code));
+        const QString key = kv::core::RegisterKeyFields(RegisterCode(code));
+        const qint32 id = kv::database::LookupValue(*app.AppDb,
+                                                    QStringLiteral("select min(") + key +
+                                                        QStringLiteral(") as k from ") + table,
+                                                    QStringLiteral("k"))
+                              .toInt();
+        app.CurrentRegisterCode = RegisterCode(code);
+        app.CurrentRecordId = id;
+        app.ParentRecordId = id;
+        app.CopyMode = false;
+        app.SecondRecordId = 0;
+        app.SecondFilterId = 0;
+        std::unique_ptr<QDialog> window;
+        FieldControls* c = nullptr;
+        if (dispensary) {
+            auto* w = new kv::stock::ui::frmPFSch;
+            window.reset(w);
+            c = w;
+            QVERIFY(w->Form_Load());
+        } else {
+            auto* w = new frmSD1;
+            window.reset(w);
+            c = w;
+            QVERIFY(w->Form_Load());
+        }
+        QVERIFY(kv::test::ShowActive(*window, false));
+        QComboBox* group = c->Cm1[size_t(p.group)];
+        QComboBox* persons = c->Cm1[size_t(p.person)];
+        const QString ownGroup = group->currentText();
+        const qint32 own = Shown(persons);
+        QVERIFY(own > 0);
+        // The first letter of the other group: an offer, her person gone with her group.
+        const QString other = group->itemText(ownGroup == group->itemText(0) ? 1 : 0);
+        Type(group, other.left(1).toLower());
+        QCOMPARE(group->currentText(), other);
+        kv::messages::ScriptedAnswerer answers;
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(group->currentText(), ownGroup);
+        QCOMPARE(Shown(persons), own);
+        answers.answer(kv::messages::Answer::Yes);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+        const QString column =
+            dispensary ? QStringLiteral("idch")
+                       : static_cast<frmSD1*>(window.get())->Fields[size_t(p.person)].Column();
+        QCOMPARE(kv::database::LookupValue(
+                     *app.AppDb,
+                     QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+                         QStringLiteral(" where ") + key + QStringLiteral("=?"),
+                     column, {id})
+                     .toInt(),
+                 own);
+    }
+
+    // The dispensary's new record opens on the group of its list window, whose children the
+    // name list offers; opened from a list of every group, on none. OK stores the child chosen.
+    void newDispensaryRecordOnTheListGroup_data() {
+        QTest::addColumn<int>("listGroup");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Теремок") << 2 << "Теремок";
+        QTest::newRow("every group") << 0 << "";
+    }
+    void newDispensaryRecordOnTheListGroup() {
+        QFETCH(int, listGroup);
+        QFETCH(QString, shown);
+        auto& app = App();
+        app.CurrentRegisterCode = kv::core::RegDispensaryRegister;
+        app.CurrentRecordId = 0;
+        app.ParentRecordId = 0;
+        app.CopyMode = false;
+        app.SecondRecordId = listGroup;
+        const PersonPicker& p = *kv::core::PersonPickerOf(kv::core::RegDispensaryRegister);
+        kv::messages::ScriptedAnswerer answers;
+        kv::stock::ui::frmPFSch w;
+        QVERIFY(w.Form_Load());
+        QVERIFY(kv::test::ShowActive(w, false));
+        QComboBox* group = w.Cm1[size_t(p.group)];
+        QComboBox* persons = w.Cm1[size_t(p.person)];
+        QCOMPARE(group->currentText(), shown);
+        if (listGroup == 0) return;
+        QCOMPARE(Shown(group), listGroup);
+        QCOMPARE(Shown(persons), -1);
+        Type(persons, QStringLiteral("кузн\t"));
+        QCOMPARE(Shown(persons), 50);
+        QComboBox* diagnosis = w.Cm1[size_t(w.FieldIndexByCaption(QStringLiteral("Диагноз")))];
+        QVERIFY(diagnosis && diagnosis->count() > 0);
+        Type(diagnosis, diagnosis->itemText(0).left(3) + u'\t');
+        kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+        QStringList said;
+        for (const auto& m : answers.messages())
+            said << m.text;
+        QVERIFY2(w.result() == QDialog::Accepted, qPrintable(said.join(u'\n')));
+        QCOMPARE(kv::database::CountRows(*app.AppDb,
+                                         QStringLiteral("select * from J_DISP where idch=50")),
+                 1);
+    }
 };
 
 QTEST_MAIN(TestHeldPerson)

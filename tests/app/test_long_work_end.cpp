@@ -1,9 +1,9 @@
 // A logout or a shutdown that comes in the middle of long work waits for it. Each long work of
 // the program runs on a slow disk (every row the work reads or writes takes 20 ms on the clock
 // the work is timed by, every write 0.4 s more) and SIGTERM, SIGHUP or SIGINT is sent to the
-// process 1.2 s into the work (or the desktop asks to log out): the work stores every row once,
-// no window is closed and the program stays while it runs, and once it has ended the program
-// ends as her close boxes end it, asking where they ask.
+// process 1.2 s into the work (or the desktop asks to log out, or she presses the main window's
+// close box): the work stores every row once, no window is closed and the program stays while it
+// runs, and once it has ended the program ends as her close boxes end it, asking where they ask.
 
 #include <signal.h>
 #include <unistd.h>
@@ -133,6 +133,8 @@ QList<QByteArray> FixtureBeforeThePass() {
 
 // In place of a signal: the desktop's logout request, which its own notifier brings in.
 constexpr int kLogoutRequest = -1;
+// In place of a signal: her close box on the main window, as the platform tells its window.
+constexpr int kMainCloseBox = -2;
 
 // The program's windows shown now: its own top-level windows and the windows in its frame.
 QList<QPointer<QWidget>> ShownWindows() {
@@ -212,7 +214,10 @@ class SlowDisk : public kv::busy::View {
             if ((!w || !w->isVisible()) && !faults_.contains(Name(w))) faults_ << Name(w);
         if (signal_ && !sent_ && now_ - started_ >= signalAfterMs_) {
             sent_ = true;
-            if (signal_ == kLogoutRequest) {
+            if (signal_ == kMainCloseBox) {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(MainWindow()->windowHandle(), &close);
+            } else if (signal_ == kLogoutRequest) {
                 // Answered at once, as the desktop waits: nothing closed, the logout cancelled.
                 if (kv::app::CloseWindowsForLogout())
                     faults_ << QStringLiteral("the logout went on under the work");
@@ -354,6 +359,15 @@ class TestLongWorkEnd : public QObject {
                                 << "SELECT count(*), count(DISTINCT fam) FROM child WHERE fam IN "
                                    "(\"Иванов\", \"Сидорова\", \"Ёлкин\")"
                                 << "2|2";  // the third's clinic is unknown
+        QTest::newRow("import, the main window's close box")
+            << "import" << kMainCloseBox
+            << "SELECT count(*), count(DISTINCT fam) FROM child WHERE fam IN "
+               "(\"Иванов\", \"Сидорова\", \"Ёлкин\")"
+            << "2|2";
+        QTest::newRow("group entry's posting, the main window's close box")
+            << "group entry" << kMainCloseBox
+            << "SELECT count(*), count(DISTINCT IDCH) FROM J_DEG WHERE res = \"полож.\""
+            << "12|12";
 
         QTest::newRow("copy to groups")
             << "copy to groups" << SIGHUP

@@ -54,6 +54,14 @@ class TestTypedValue : public QObject {
             {false, u" 5ю3ю2021 ", u"", u"05.03.2021"_s, true},
             {false, u"1 12 2026", u"", u"01.12.2026"_s, true},
             {false, u"1.5.6", u"", u"01.05."_s + ShortYear(6)},
+            // A first group of four digits is the year: year, month, day.
+            {false, u"2021-12-10", u"", u"10.12.2021"_s, true},
+            {false, u" 2021.1.5 ", u"", u"05.01.2021"_s},
+            {false, u"2021.12.1", u"", u"01.12.2021"_s},
+            {false, u"2021.13.10", u"", u"none"_s},
+            {false, u"2021.12.100", u"", u"none"_s},
+            {false, u"0021.12.10", u"", u"none"_s},
+            {false, u"10.12.20222021-12-10", u"2021-12-10", u"10.12.2021"_s},
             // Digits alone: each part its digits, the year the rest.
             {false, u"01032021", u"", u"01.03.2021"_s, true},
             {false, u"5122021", u"", u"05.12.2021"_s, true},

@@ -17,6 +17,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "platform/dao/database.h"
 #include "platform/files.h"
@@ -432,6 +434,23 @@ void ClickListArrow(QComboBox& list) {
     const QRect at =
         list.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &list);
     QTest::mouseClick(&list, Qt::LeftButton, {}, at.center());
+}
+
+void PressOpenKey(QWidget& widget, bool f4) {
+    QWindow* handle = widget.window()->windowHandle();
+    if (f4) {
+        QTest::keyClick(handle, Qt::Key_F4);
+        return;
+    }
+    QTest::keyPress(handle, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyClick(handle, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyRelease(handle, Qt::Key_Alt);
+}
+
+QCalendarWidget* OpenCalendar() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible()) return nullptr;
+    return popup->findChild<QCalendarWidget*>();
 }
 
 void WheelOver(QWidget* widget, int notches, QPoint at, Qt::KeyboardModifiers modifiers) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 
+class QCalendarWidget;
 class QComboBox;
 class QLineEdit;
 class QPoint;
@@ -56,6 +57,11 @@ void UseScreenSize(int width, int height);
 
 // A click on the arrow of `list`, where she clicks to open it.
 void ClickListArrow(QComboBox& list);
+// F4, or Alt+↓ with Alt pressed as a key of its own, as a keyboard sends them: to the window
+// of `widget`, which gives them to the widget in its focus.
+void PressOpenKey(QWidget& widget, bool f4);
+// The calendar of a date box open now, or nullptr.
+QCalendarWidget* OpenCalendar();
 // The wheel turned over `widget` (`at` in its coordinates, its middle by default), as the
 // platform sends it: each notch (up for a positive count) to the widget under that point of its
 // window, passed on to the parents while none takes it.

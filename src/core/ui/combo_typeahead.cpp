@@ -136,6 +136,8 @@ class TypeAheadFilter : public QObject {
             }
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && held == Qt::NoModifier && GiveBackBeforeEnter(box_)) return true;
+            if (key->key() == Qt::Key_Escape && held == Qt::NoModifier && DropOffer(box_))
+                return true;
         } else if (event->type() == QEvent::FocusIn && watched == &box_) {
             // What the box holds as she comes in is what her unmatched typing gives back.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -165,6 +167,11 @@ class TypeAheadFilter : public QObject {
         }
         return QObject::eventFilter(watched, event);
     }
+
+  public:
+    // Her typing has put another entry in the box than the one it holds (an offer), or emptied
+    // it.
+    bool offerShown() const { return box_.currentIndex() != heldRow(); }
 
     // The box shows the entry it held, its text selected, as when she came in.
     void takeBack() {
@@ -227,14 +234,12 @@ void ComboAutoComplete(QComboBox& comboBox) {
     if (!edit) return;
     const QString typed = edit->text();
     const qsizetype n = typed.size();
-    const QString wanted = typed.toUpper();
     // How many characters of the item her text begins, -1 where it begins it not: letter case
-    // aside, and where no item begins so, as she reads a name (an entry stored with a Latin
-    // letter that looks like the Russian one she types: «Бeлов» for «бел»).
+    // and «ё» aside, and where no item begins so, as she reads a name (an entry stored with a
+    // Latin letter that looks like the Russian one she types: «Бeлов» for «бел»).
     const auto begins = [&](int i, bool asRead) -> qsizetype {
         const QString item = comboBox.itemText(i);
-        if (asRead) return BeginsAsRead(item, typed);
-        return item.left(n).toUpper() == wanted ? n : -1;
+        return asRead ? BeginsAsRead(item, typed) : BeginsAsTyped(item, typed);
     };
     // Where her text begins the entry the box holds, that entry is the offer: her own child is
     // not given up for a namesake listed before him.
@@ -329,6 +334,14 @@ bool GiveBackBeforeEnter(QComboBox& comboBox) {
     if (comboBox.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return false;
     ComboKeepListValue(comboBox);
     if (QLineEdit* edit = comboBox.lineEdit()) edit->selectAll();
+    return true;
+}
+
+bool DropOffer(QComboBox& comboBox) {
+    if (!Enabled()) return false;
+    TypeAheadFilter* filter = FilterOf(comboBox);
+    if (!filter || !filter->offerShown()) return false;
+    filter->takeBack();
     return true;
 }
 

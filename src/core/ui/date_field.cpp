@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -98,6 +101,18 @@ QString Said(ValueKind kind, Saying what, const QString& text = {}) {
     };
     const QString words = QString::fromUtf16((kind == ValueKind::Date ? date : time)[int(what)]);
     return what == Saying::Empty ? words : words.arg(text);
+}
+
+// The parts of a box's text, as any separator parts them.
+QStringList TextParts(const QString& text) {
+    QStringList parts{QString()};
+    for (const QChar c : text) {
+        if (IsValueSeparator(c))
+            parts.append(QString());
+        else
+            parts.last() += c;
+    }
+    return parts;
 }
 
 }  // namespace
@@ -262,10 +277,14 @@ bool BoxTyping::FinishTyping() {
 }
 
 bool BoxTyping::typingStep() {
-    // The part under her cursor: as many separators stand before it.
+    // The part under her cursor: as many separators stand before it. A date written from its
+    // year has its parts the other way round.
     const int at = edit_.hasSelectedText() ? edit_.selectionStart() : edit_.cursorPosition();
-    const int part =
-        std::min(int(edit_.text().left(at).count(separator())), box_.sectionCount() - 1);
+    int part = int(TextParts(edit_.text().left(at)).size()) - 1;
+    if (const QStringList parts = TextParts(edit_.text());
+        kind_ == ValueKind::Date && parts.size() == 3 && parts[0].size() == 4)
+        part = 2 - part;
+    part = std::clamp(part, 0, box_.sectionCount() - 1);
     if (!take()) return false;
     // The spin box knows its part by the cursor's moves: moved away and back, it is there.
     {
@@ -280,6 +299,20 @@ void BoxTyping::selectWhole() {
     // The cursor at the start, where the arrows step the first part.
     const QSignalBlocker quiet(&edit_);
     edit_.setSelection(int(edit_.text().size()), -int(edit_.text().size()));
+}
+
+void BoxTyping::openCalendar() {
+    // The box opens its calendar only for a press on its button: the press it would get there.
+    QStyleOptionComboBox option;
+    option.initFrom(&box_);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QRect button =
+        box_.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box_);
+    const QPointF at = button.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, box_.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box_, &press);
 }
 
 void BoxTyping::takeBack() {
@@ -302,21 +335,18 @@ void BoxTyping::typeCharacter(QChar c) {
 
 void BoxTyping::paste(const QString& text) {
     if (box_.isReadOnly()) return;
+    // Her text goes in as she wrote it, so that a refusal names what she pasted: any separator
+    // parts the value as the box's own does.
     const QString pasted = text.simplified();
-    QString typed;
     for (const QChar c : pasted) {
-        if (IsDigit(c)) {
-            typed += c;
-        } else if (IsValueSeparator(c)) {
-            typed += separator();
-        } else {
+        if (!IsDigit(c) && !IsValueSeparator(c)) {
             QString shown = pasted;
             if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
             kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
             return;
         }
     }
-    if (!typed.isEmpty()) edit([&] { edit_.insert(typed); });
+    if (!pasted.isEmpty()) edit([&] { edit_.insert(pasted); });
 }
 
 void BoxTyping::showRefusal(const QString& text) {
@@ -373,7 +403,7 @@ bool BoxTyping::editMouse(QMouseEvent& event) {
         const QString text = edit_.text();
         const int at = edit_.cursorPositionAt(event.position().toPoint());
         int begin = 0;
-        for (const QString& part : text.split(separator())) {
+        for (const QString& part : TextParts(text)) {
             if (at <= begin + part.size()) {
                 const QSignalBlocker quiet(&edit_);
                 edit_.setSelection(begin, int(part.size()));
@@ -423,16 +453,28 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_F4:
-            // Enter takes her value before the window hears of it; the calendar opens on it.
+            // Enter takes her value before the window hears of it.
             if (take()) return false;
             event->accept();
             return true;
+        case Qt::Key_F4:
         case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (!(event->modifiers() & Qt::AltModifier) || take()) return false;
+        case Qt::Key_Down: {
+            const bool alt = held & Qt::AltModifier;
+            const bool f4 = event->key() == Qt::Key_F4;
+            // An arrow without Alt steps (the step takes her value first); F4 with Ctrl or Alt
+            // is the window's.
+            if (f4 ? held != Qt::NoModifier : !alt) {
+                if (!f4 || take()) return false;
+                event->accept();
+                return true;
+            }
+            // F4 and Alt+↓ open the calendar on the value she typed, as the box's button does;
+            // Alt+↑ only takes her value. Neither steps the value.
             event->accept();
+            if (take() && event->key() != Qt::Key_Up && box_.calendarPopup()) openCalendar();
             return true;
+        }
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Escape:

@@ -40,8 +40,9 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // goes in at the cursor or over the selection, any separator key puts in the box's own ("." or
 // ":"); Backspace, Delete, their word forms and Ctrl+X erase; a click places the cursor, a drag
 // or Shift with a move selects, a double-click selects the part under the pointer. A letter or
-// another sign goes in nowhere and the box shows that it refused it; a paste of anything but
-// digits, separators and blanks is refused whole. The value is the text read whole, or a whole
+// another sign goes in nowhere and the box shows that it refused it; a paste goes in as she wrote
+// it, and one of anything but digits, separators and blanks is refused whole. F4 and Alt+↓ open
+// the calendar, as the box's button does. The value is the text read whole, or a whole
 // value typed or pasted since she last placed the cursor with nothing of the text erased
 // (ReadTyped). It is taken as she leaves the box (gone to another window only, she comes back to
 // her text), at Enter, before a step (which then steps the part under the cursor), when the
@@ -114,6 +115,8 @@ class BoxTyping {
     void showOwnText();
     void selectWhole();
     void takeBack();
+    // Opens the box's calendar, as a press on its button does.
+    void openCalendar();
     void typeCharacter(QChar c);
     void paste(const QString& text);
     void showRefusal(const QString& text);

@@ -1,12 +1,16 @@
 #include "core/ui/listview.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <functional>
 #include <vector>
+
+#include "core/name_reading.h"
 
 namespace kv::core {
 
@@ -23,8 +27,11 @@ Qt::Alignment ToQtAlignment(int alignment) {
     }
 }
 
-// Moves a view's current cell to the search column before the view searches, so that Qt's
-// search runs on that column.
+// Typing in a view searches its name column, as a list box's type-ahead reads what she types
+// (letter case and «ё» aside, else as she reads a name): the letters typed in a run (no longer
+// apart than the platform's keyboard interval) make one text, the first row from the current
+// one on that begins with it becomes the current row, and one letter typed again steps on to
+// the next row it begins; a text no row begins leaves the row where it is.
 class ColumnSearch : public QObject {
   public:
     ColumnSearch(QAbstractItemView& view, int column)
@@ -40,19 +47,44 @@ class ColumnSearch : public QObject {
                            !key->text().at(0).isSpace() &&
                            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (!typed || column_ >= view_.model()->columnCount(view_.rootIndex())) return false;
-        const QModelIndex current = view_.currentIndex();
-        if (current.isValid() && current.column() == column_) return false;
-        const QModelIndex start = current.isValid()
-                                      ? current.siblingAtColumn(column_)
-                                      : view_.model()->index(0, column_, view_.rootIndex());
-        if (start.isValid())
-            view_.selectionModel()->setCurrentIndex(start, QItemSelectionModel::NoUpdate);
-        return false;
+        search(key->text());
+        event->accept();
+        return true;
     }
 
   private:
+    void search(const QString& text) {
+        const bool fresh =
+            !typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval();
+        typedAt_.start();
+        typed_ = fresh ? text : typed_ + text;
+        const QAbstractItemModel& model = *view_.model();
+        const QModelIndex root = view_.rootIndex();
+        const int rows = model.rowCount(root);
+        if (rows == 0) return;
+        const QModelIndex current = view_.currentIndex();
+        // A new search starts past the current row; so does the same letter typed again, which
+        // looks for that letter alone.
+        const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+        const QString wanted = sameLetter ? QString(typed_.back()) : typed_;
+        int start = current.isValid() ? current.row() : 0;
+        if (current.isValid() && (fresh || sameLetter)) start = (start + 1) % rows;
+        for (const bool asRead : {false, true})
+            for (int k = 0; k < rows; ++k) {
+                const QModelIndex at = model.index((start + k) % rows, column_, root);
+                if (!(model.flags(at) & Qt::ItemIsEnabled)) continue;
+                const QString name = at.data(Qt::DisplayRole).toString();
+                if ((asRead ? BeginsAsRead(name, wanted) : BeginsAsTyped(name, wanted)) < 0)
+                    continue;
+                view_.setCurrentIndex(at);
+                return;
+            }
+    }
+
     QAbstractItemView& view_;
     int column_;
+    QString typed_;
+    QElapsedTimer typedAt_;
 };
 
 }  // namespace

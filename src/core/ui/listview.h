@@ -63,8 +63,9 @@ void ListViewSortKeys(QTreeWidget& listView, int column, bool descending, int so
 void SetUpRowList(QTreeWidget& list, int nameColumn);
 
 // Typing letters in `view` jumps to the first row, from the current one on, whose cell in
-// `column` (a model column) starts with them, in any letter case: Qt's keyboard search, on the
-// name column rather than on the column of the current cell.
+// `column` (a model column) starts with them as a list box's type-ahead reads them: in any
+// letter case, «ё» as «е», else as she reads a name (core/name_reading). The search spends the
+// keys it takes: a window's own key filter on the view must be installed after it to see them.
 void SearchOnColumn(QAbstractItemView& view, int column);
 
 }  // namespace kv::core

@@ -244,6 +244,14 @@ bool frmPFSch::Form_Load() {
         Спр->headerItem()->setTextAlignment(c, Kind->columns[size_t(c)].Alignment());
 
     BuildHeaderFields();
+    // A new record opens on the list window's group, whose children its person list offers.
+    if (const PersonPicker* picker = PersonPickerOf(WindowRegisterCode);
+        picker && picker->group >= 0 && app.CurrentRecordId == 0 && !app.CopyMode) {
+        const QComboBox* groups = Cm1[size_t(picker->group)];
+        if (groups && app.SecondRecordId > 0 &&
+            groups->findData(app.SecondRecordId, kItemDataRole) >= 0)
+            header.fields[size_t(picker->group)].value = app.SecondRecordId;
+    }
     LoadHeader(header);
     app.ParentRecordId = app.CurrentRecordId;
     Frame3->setGeometry(Px(10), Px(200), Frame3->width(), Px(kRowPitch * headerRows_ + 240));

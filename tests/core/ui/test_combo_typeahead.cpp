@@ -123,6 +123,64 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ка"));
     }
 
+    // «е» and «ё» are one letter to her typing: the first entry in the list's order that begins
+    // with her text so is offered, whichever of the two she typed or the entry holds.
+    void yoReadAsYe_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("е for ё") << "елки" << 40;
+        QTest::newRow("ё for ё") << "ёлки" << 40;
+        QTest::newRow("ё for е") << "ёлкина" << 50;
+        QTest::newRow("capital") << "ЕЛКИН" << 40;
+    }
+    void yoReadAsYe() {
+        QFETCH(QString, typed);
+        QFETCH(int, offered);
+        combo->addItem(QStringLiteral("Ёлкин Артём"), 40);
+        combo->addItem(QStringLiteral("Елкина Вера"), 50);
+        kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(combo->currentData().toInt(), offered);
+        QCOMPARE(combo->lineEdit()->selectionStart(), int(typed.size()));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), offered);
+    }
+
+    // Esc in a box showing an offer drops it: the box shows the entry it held, and the window
+    // does not hear of the key. Esc in a box showing the entry it holds is the window's.
+    void escDropsTheOffer() {
+        int windowHeard = 0;
+        struct Heard : QObject {
+            int& count;
+            explicit Heard(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress &&
+                    static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    ++count;
+                return false;
+            }
+        } heard(windowHeard);
+        window->installEventFilter(&heard);
+        combo->setCurrentIndex(1);
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("ё"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(combo->currentData().toInt(), 30);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(combo->currentData().toInt(), 20);
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCDE"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ABCDE"));
+        QCOMPARE(windowHeard, 0);
+        // A box she emptied shows nothing she chose either.
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("\b"));
+        QCOMPARE(combo->currentIndex(), -1);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(combo->currentData().toInt(), 20);
+        QCOMPARE(windowHeard, 0);
+        // No offer: the key goes on to the window.
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(combo->currentData().toInt(), 20);
+        QCOMPARE(windowHeard, 1);
+        window->removeEventFilter(&heard);
+    }
+
     // An entry stored with a letter of another alphabet that looks like the Russian one she
     // types («Бeлов» with a Latin «e») is found as she reads it where no entry begins with her
     // text as typed; one that does comes first.

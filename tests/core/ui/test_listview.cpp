@@ -41,6 +41,43 @@ class TestListView : public QObject {
     kv::test::TestEnvironment env;
 
   private slots:
+    // Typing in a row list finds the name as a list box's type-ahead does: letter case and «ё»
+    // aside, a name written as typed before one she reads so («Бeлов» with a Latin «e»); the
+    // same letter again steps to the next row it begins; a text no row begins leaves the row.
+    void typingFindsTheName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("е for ё") << "елкин"
+                                 << "Ёлкин Артём";
+        QTest::newRow("ё for ё") << "ёлкин"
+                                 << "Ёлкин Артём";
+        QTest::newRow("ё for е") << "ёли"
+                                 << "Елисеев Егор";
+        QTest::newRow("as typed first") << "Бел"
+                                        << "Белкин";
+        QTest::newRow("as read") << "белов"
+                                 << "Бeлов";
+        QTest::newRow("the same letter again") << "бб"
+                                               << "Белкин";
+        QTest::newRow("no row") << "яя"
+                                << "Аксёнова";
+    }
+    void typingFindsTheName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        QWidget window;
+        auto* tree = new QTreeWidget(&window);
+        fill(*tree, {"Аксёнова", "Елисеев Егор", "Бeлов", "Белкин", "Ёлкин Артём"});
+        SetUpRowList(*tree, 1);
+        QVERIFY(kv::test::ShowActive(window, false));
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(0), 0);
+        kv::test::TypeAsKeyboard(tree, typed, kv::test::KeyboardLayout::Ru);
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->text(1), found);
+        QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem*>{tree->currentItem()});
+    }
+
     void sortOrder_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("kind");

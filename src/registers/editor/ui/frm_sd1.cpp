@@ -1293,6 +1293,8 @@ bool frmSD1::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        // Esc in a list showing an offer drops the offer, as in every list box.
+        if (i >= 0 && widget == Cm1[size_t(i)] && kv::core::DropOffer(*Cm1[size_t(i)])) return true;
         Cancel_Click();
         return true;
     }

@@ -282,6 +282,10 @@ void frmSprav::buildControls() {
         v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
+        // Typing a name jumps to its row; the window's own key rules see the key first.
+        if (layout_)
+            kv::core::SearchOnColumn(
+                *v, layout_->NameColumn(i == 0 ? ListPart::Upper : ListPart::Lower));
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
         const ListPart part = i == 0 ? ListPart::Upper : ListPart::Lower;
@@ -326,11 +330,6 @@ void frmSprav::buildControls() {
         connect(upperView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 follow);
         connect(upperView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, follow);
-    }
-    // Typing a name jumps to its row.
-    if (layout_) {
-        kv::core::SearchOnColumn(*upperView_, layout_->NameColumn(ListPart::Upper));
-        kv::core::SearchOnColumn(*lowerView_, layout_->NameColumn(ListPart::Lower));
     }
     fillTimer_ = new QTimer(this);
     fillTimer_->setSingleShot(true);

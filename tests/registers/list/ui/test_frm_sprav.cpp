@@ -37,6 +37,7 @@
 using namespace kv::registers;
 using kv::core::App;
 using kv::registers::ui::frmSprav;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -334,6 +335,34 @@ class TestFrmSprav : public QObject {
         QCOMPARE(v->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w->UpperModel()->Text(v->selectionModel()->selectedRows()[0].row(), family),
                  QStringLiteral("Борисов"));
+    }
+
+    // «Дети» reads «е» and «ё» as one in its type-ahead: «елкин» finds «Ёлкин», never the
+    // «Елисеев» its first letters began.
+    void typeAheadReadsYoAsYe() {
+        for (const char* name : {"Елисеев", "Ёлкин"})
+            App().AppDb->Execute(
+                "INSERT INTO child (fam, name_sh, date_ofbirth, IDG, status, pol) VALUES "
+                "(?, \"Егор\", #03/01/2021#, 2, 0, -1)",
+                {QString::fromUtf8(name)});
+        const auto drop =
+            qScopeGuard([] { App().AppDb->Execute("DELETE FROM child WHERE IDCH > 4"); });
+        auto w = open(4);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Радуга", Qt::MatchStartsWith));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTreeView* v = w->Спр();
+        QCOMPARE(w->UpperModel()->rowCount(), 3);
+        const int family = 1;
+        for (const QString& typed : {u"елкин"_s, u"ёлкин"_s, u"ели"_s}) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search
+            v->setFocus();
+            v->setCurrentIndex(w->UpperModel()->index(0, 0));
+            kv::test::TypeAsKeyboard(v, typed, kv::test::KeyboardLayout::Ru);
+            QCOMPARE(w->UpperModel()->Text(v->currentIndex().row(), family),
+                     typed == u"ели"_s ? u"Елисеев"_s : u"Ёлкин"_s);
+        }
     }
 
     // Enter in a filter box, sent where a keyboard sends it (the box that has the focus), moves
