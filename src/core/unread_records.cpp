@@ -95,18 +95,26 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(who, table, none));
              !rs.Eof(); rs.MoveNext())
             found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::NoDay, {}});
-        // A day that names no day: the row's first, else its last.
-        const QString other = last.isEmpty() ? day : last;
-        if (reports)
+        // A day that names no day, in the stored form of the period's days ("2026-11-31"):
+        // found through the index of days, as the figures are. The row's first, else its last.
+        if (reports && from.isValid() && to.isValid()) {
+            const QString other = last.isEmpty() ? day : last;
+            QString where = QStringLiteral("(%1>=? AND %1<=? AND NOT IsDate(%1))").arg(day);
+            kv::dao::Params params{from, to};
+            if (!last.isEmpty()) {
+                where += QStringLiteral(" OR (%1>=? AND %1<=? AND NOT IsDate(%1))").arg(last);
+                params << from << to;
+            }
             for (Recordset rs = db.OpenRecordset(
-                     QStringLiteral("SELECT %1, %3, %4, IsDate(%3) FROM %2 WHERE (%3 IS NOT NULL "
-                                    "AND NOT IsDate(%3)) OR (%4 IS NOT NULL AND NOT IsDate(%4))")
-                         .arg(who, table, day, other));
+                     QStringLiteral("SELECT %1, %3, %4, IsDate(%3) FROM %2 WHERE %5")
+                         .arg(who, table, day, other, where),
+                     params);
                  !rs.Eof(); rs.MoveNext()) {
                 const bool first = !rs.IsNull(1) && rs.Int(3) == 0;
                 found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::Day,
                                  kv::convert::ToText(rs.Value(first ? 1 : 2))});
             }
+        }
         if (g.code != RegAttendance || !def->field(QStringLiteral("status"))) continue;
         QString sql = QStringLiteral(
                           "SELECT %1, status FROM %2 WHERE status IS NOT NULL AND %3 IS NOT "

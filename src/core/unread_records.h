@@ -40,8 +40,9 @@ bool UnknownAttendanceStatus(const QVariant& status);
 // The marks of the month grids that no grid can place: without their day (an illness without
 // either day), and the attendance marks of a status the grid does not know (from `from` to `to`
 // when both are valid). For the children's reports, the marks of the children's grids only,
-// and those whose day names no day among them (the start-up pass finds these among every date
-// of the file, RewriteStoredDates). In register order.
+// and among them those whose day, stored in the form of the period's days, names no day
+// ("2026-11-31"; the start-up pass finds every such value of the file, RewriteStoredDates). In
+// register order.
 enum class MarkScope { Grids, ChildReports };
 std::vector<UnreadRecord> UnshownMarks(kv::dao::Database& db, MarkScope scope,
                                        const QDate& from = {}, const QDate& to = {});

@@ -698,8 +698,11 @@ class TestOldFiles : public QObject {
     // machine's clock midnight at +03 is the day before (initTestCase).
     void everyStoredDayShownOrNamed_data() {
         QTest::addColumn<QStringList>("shape");
-        // The record as she is told of it at the start and under the reports; "" for none.
+        // The record as she is told of it at the start; "" for none.
         QTest::addColumn<QString>("named");
+        // The same under the reports: those of a day in the stored form of the period's days,
+        // found among the year's days; another form is outside every period.
+        QTest::addColumn<bool>("reported");
         // The child's days the grids show: "attendance day:mark", "illness day:mark".
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("query");
@@ -729,27 +732,27 @@ class TestOldFiles : public QObject {
             "(#11/02/2026#, #11/03/2026#) ORDER BY IDJA");
         QTest::newRow("illness end that names no day")
             << base + QStringList{ill("#11/09/2026#", "'2026-11-31'")}
-            << illness + QStringLiteral("дата «2026-11-31»") << baseShown << illnesses
+            << illness + QStringLiteral("дата «2026-11-31»") << true << baseShown << illnesses
             << QStringList{"2026-11-09|2026-11-31"};
         QTest::newRow("illness start that names no day, before its end")
             << base + QStringList{ill("'2026-11-31'", "#11/05/2026#")}
-            << illness + QStringLiteral("дата «2026-11-31»") << baseShown << illnesses
+            << illness + QStringLiteral("дата «2026-11-31»") << true << baseShown << illnesses
             << QStringList{"2026-11-31|2026-11-05"};
         QTest::newRow("marks on days no month has")
             << base + QStringList{mark("'2026-11-31'", "1"), mark("'2026-02-29'", "2")}
-            << attendance + QStringLiteral("дата «2026-11-31»") << baseShown << marks
+            << attendance + QStringLiteral("дата «2026-11-31»") << true << baseShown << marks
             << QStringList{"2026-11-31|1", "2026-02-29|2"};
         QTest::newRow("mark on a day no month has, in the Russian form")
             << base + QStringList{mark("'31.11.2026'", "1")}
-            << attendance + QStringLiteral("дата «31.11.2026»") << baseShown << marks
+            << attendance + QStringLiteral("дата «31.11.2026»") << false << baseShown << marks
             << QStringList{"31.11.2026|1"};
         QTest::newRow("mark without a day") << base + QStringList{mark("Null", "1")}
                                             << attendance + QStringLiteral("дата не указана")
-                                            << baseShown << marks << QStringList{"-|1"};
+                                            << true << baseShown << marks << QStringList{"-|1"};
         QTest::newRow("mark the grid does not know")
             << base + QStringList{mark("#11/10/2026#", "'x'")}
-            << attendance + QStringLiteral("отметка «x»") << baseShown + QStringList{"a10:?"}
-            << marks << QStringList{"2026-11-10|x"};
+            << attendance + QStringLiteral("отметка «x»") << true
+            << baseShown + QStringList{"a10:?"} << marks << QStringList{"2026-11-10|x"};
         QTest::newRow("marks and an illness at midnight of a zone east of this machine")
             << base +
                    Marks(41, 1, 9, 10, 1,
@@ -758,7 +761,7 @@ class TestOldFiles : public QObject {
                                     QStringLiteral("T00:00:00+03:00'");
                          }) +
                    QStringList{ill("'2026-11-16T00:00:00+03:00'", "'2026-11-17T00:00:00+03:00'")}
-            << QString() << baseShown + QStringList{"a9:+", "a10:+", "i16:Анг", "i17:Анг"}
+            << QString() << false << baseShown + QStringList{"a9:+", "a10:+", "i16:Анг", "i17:Анг"}
             << QStringLiteral(
                    "SELECT jdate, status FROM j_attend WHERE jdate NOT IN (#11/02/2026#, "
                    "#11/03/2026#) UNION ALL SELECT date1, date2 FROM j_ill ORDER BY 1")
@@ -768,6 +771,7 @@ class TestOldFiles : public QObject {
     void everyStoredDayShownOrNamed() {
         QFETCH(QStringList, shape);
         QFETCH(QString, named);
+        QFETCH(bool, reported);
         QFETCH(QStringList, shown);
         QFETCH(QString, query);
         QFETCH(QStringList, stored);
@@ -808,7 +812,7 @@ class TestOldFiles : public QObject {
                                              kv::reports::AnnualAttendanceReport(db, 2026)}) {
             QVERIFY2(!r.rows.isEmpty(), qPrintable(r.title + u'\n' + r.notes.join(u'\n')));
             const QString notes = r.notes.join(u'\n');
-            if (named.isEmpty())
+            if (!reported)
                 QVERIFY2(!notes.contains(QStringLiteral("Не учтены")), qPrintable(notes));
             else
                 QVERIFY2(
