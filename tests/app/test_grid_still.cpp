@@ -76,7 +76,6 @@ enum class Act { Click, Space, DoubleClick };
 class TestGridStill : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    int run_ = 0;
 
     // The grid of `code` on March 2024, in the frame maximised as the program opens it.
     frmHPos* OpenGrid(RegisterCode code) {
@@ -93,14 +92,19 @@ class TestGridStill : public QObject {
     }
 
   private slots:
-    void init() {
-        QVERIFY(StartProgram(env_.path(QStringLiteral("still%1.mdb").arg(++run_)), Fixture()));
+    void initTestCase() {
+        QVERIFY(StartProgram(env_.path(QStringLiteral("still.mdb")), Fixture()));
         MainWindow()->showMaximized();
         Settle();
         QTRY_VERIFY(MainWindow()->isMaximized());
     }
     void cleanup() {
         CloseAll();
+        // Each grid starts from no marks and no days off.
+        App().AppDb->Execute(QStringLiteral("DELETE FROM j_attend"));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM vih"));
+    }
+    void cleanupTestCase() {
         if (MainWindow()) MainWindow()->close();
         Settle();
     }
