@@ -156,9 +156,12 @@ class TestGridStill : public QObject {
                 QPoint(cell.center().x(),
                        (std::max(cell.top(), header) + std::min(cell.bottom(), height - 1)) / 2));
         };
+        // `pause`: her pause after the act, longer than the double-click interval, after which
+        // a view scrolls a clicked cell half in view whole.
         struct Step {
             Act act;
             QPoint point;
+            bool pause = false;
         };
         const std::vector<Step> steps{
             {Act::Click, at(upper, 4)},
@@ -166,7 +169,7 @@ class TestGridStill : public QObject {
             {Act::Click, at(upper, 5)},
             {Act::Space, {}},
             {Act::DoubleClick, at(bottom, 6)},
-            {Act::Click, at(top, 7)},
+            {Act::Click, at(top, 7), true},
             {Act::Space, {}},
             {Act::Click, at(upper, 11)},
             {Act::Space, {}},
@@ -204,7 +207,10 @@ class TestGridStill : public QObject {
                              .arg(w->Grid().DayOfColumn(index.column()));
                 if (code != 10 && code != 35) answers.onDialog(giveUp);
             }
-            if (s.act == Act::Click) ClickAt(s.point);
+            if (s.act == Act::Click) {
+                ClickAt(s.point);
+                if (s.pause) QTest::qWait(QApplication::doubleClickInterval() + 200);
+            }
             if (s.act == Act::Space) Key(Qt::Key_Space);
             if (s.act == Act::DoubleClick) DoubleClickAt(s.point);
             if (s.act != Act::Space) last = s.point;
