@@ -1076,6 +1076,46 @@ class TestFrmHPos : public QObject {
         QCOMPARE(StoredMarks(), stored);
     }
 
+    // A month typed into the month box and not yet chosen («Апр», offered «Апрель», or a text
+    // that names no month): the fills of the toolbar, which leave her typing where it is, fill
+    // nothing of March and say why, before any question.
+    void unreadMonthTakesNoFill_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("why");
+        const QString other = QStringLiteral(
+            "Журнал показывает не тот месяц, что назван вверху: выберите месяц в списке еще "
+            "раз. Журнал не изменен.");
+        const QString none =
+            QStringLiteral("Месяц не выбран: выберите его в списке вверху. Журнал не изменен.");
+        for (const int code : {kAttendance, kDaysOff, kStaffHygiene}) {
+            QTest::addRow("%d, offered", code) << code << QStringLiteral("Апр") << other;
+            QTest::addRow("%d, no month", code) << code << QStringLiteral("Апрр") << none;
+        }
+    }
+    void unreadMonthTakesNoFill() {
+        QFETCH(int, code);
+        QFETCH(QString, typed);
+        QFETCH(QString, why);
+        newDatabase(true);
+        auto w = Open(RegisterCode(code));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QApplication::setActiveWindow(w.get());
+        w->HF1()->setCurrentCell(code == kDaysOff ? 1 : 2, w->Grid().DayColumn(12));
+        const QString stored = StoredMarks();
+        kv::messages::ScriptedAnswerer answers;
+        w->Cm1()->lineEdit()->setFocus();
+        w->Cm1()->lineEdit()->selectAll();
+        kv::test::TypeAsKeyboard(w->Cm1()->lineEdit(), typed, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(w->Grid().filter.month, 3);
+        QVERIFY(w->Cm1()->lineEdit()->hasFocus());
+        Press(*w, "keyFiltr");
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, why);
+        QCOMPARE(StoredMarks(), stored);
+    }
+
     // The year arrows step from the year in the box, typed or stepped to; from a text that
     // does not read, from the year last read. The grid follows.
     void yearArrowsStepFromTheBox_data() { GridKindRows(); }
