@@ -77,20 +77,6 @@ class TestGridStill : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
 
-    // The grid of `code` on March 2024, in the frame maximised as the program opens it.
-    frmHPos* OpenGrid(RegisterCode code) {
-        App().CurrentRegisterCode = code;
-        kv::core::OpenRegisterWindow();
-        Settle();
-        QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-        auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-        if (!w) return nullptr;
-        ShowMonth2024(w, 3);
-        if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
-        Settle();
-        return w;
-    }
-
   private slots:
     void initTestCase() {
         QVERIFY(StartProgram(env_.path(QStringLiteral("still.mdb")), Fixture()));
@@ -128,7 +114,7 @@ class TestGridStill : public QObject {
         const QList<int> known{9, 10, 35, 47, 63, 71};
         QVERIFY2(known.contains(code), "a grid kind this test does not drive yet");
         kv::messages::ScriptedAnswerer answers;
-        frmHPos* w = OpenGrid(RegisterCode(code));
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
         QVERIFY(w);
         QTableWidget* hf1 = w->HF1();
         const auto [first, end] = DataRows(w);

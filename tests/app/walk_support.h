@@ -54,6 +54,21 @@ inline void ShowMonth2024(frmHPos* w, int month = 3) {
     Settle();
 }
 
+// The month grid of `code` opened through the dispatcher on a month of 2024; the fridges' on
+// the first room.
+inline frmHPos* OpenGrid(kv::core::RegisterCode code, int month) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    if (!w) return nullptr;
+    ShowMonth2024(w, month);
+    if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
+    Settle();
+    return w;
+}
+
 inline int RowOf(frmHPos* w, const QString& name) {
     for (int r = 0; r < w->HF1()->rowCount(); ++r)
         if (w->HF1()->item(r, 1) && w->HF1()->item(r, 1)->text() == name) return r;
