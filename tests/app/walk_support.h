@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
+#include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
