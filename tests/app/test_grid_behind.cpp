@@ -93,19 +93,6 @@ const GridRows& RowsOf(kv::core::RegisterCode grid) {
     return kGrids[0];
 }
 
-frmHPos* OpenGrid(kv::core::RegisterCode code) {
-    App().CurrentRegisterCode = code;
-    kv::core::OpenRegisterWindow();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-    if (!w) return nullptr;
-    ShowMonth2024(w, 12);
-    if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
-    Settle();
-    return w;
-}
-
 // The list window of `code` opened over the grid, both in view: the grid above, the list below.
 frmSprav* OpenListBelow(kv::core::RegisterCode code, frmHPos* grid) {
     App().CurrentRegisterCode = code;
@@ -190,7 +177,7 @@ class TestGridBehind : public QObject {
         QVERIFY(StartProgram(env, QStringLiteral("att%1.mdb").arg(++run_), kFixture));
         QApplication::setActiveWindow(MainWindow());
         kv::messages::ScriptedAnswerer answers;
-        frmHPos* w = OpenGrid(10);
+        frmHPos* w = OpenGrid(10, 12);
         QVERIFY(w);
         const GridRows& g = RowsOf(10);
         // What she looks at: Кузнецова's days; Кузнецов Артём's «П» for the right click.
@@ -281,7 +268,7 @@ class TestGridBehind : public QObject {
         QApplication::setActiveWindow(MainWindow());
         kv::messages::ScriptedAnswerer answers;
         const GridRows& g = RowsOf(kv::core::RegisterCode(grid));
-        frmHPos* w = OpenGrid(g.grid);
+        frmHPos* w = OpenGrid(g.grid, 12);
         QVERIFY(w);
         // The illness grid's Delete is on Лебедева's illness, its double click on Кузнецова's
         // empty day; the others act on their row's 5th (a reading) and 6th (none).

@@ -76,31 +76,21 @@ enum class Act { Click, Space, DoubleClick };
 class TestGridStill : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    int run_ = 0;
-
-    // The grid of `code` on March 2024, in the frame maximised as the program opens it.
-    frmHPos* OpenGrid(RegisterCode code) {
-        App().CurrentRegisterCode = code;
-        kv::core::OpenRegisterWindow();
-        Settle();
-        QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-        auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
-        if (!w) return nullptr;
-        ShowMonth2024(w, 3);
-        if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
-        Settle();
-        return w;
-    }
 
   private slots:
-    void init() {
-        QVERIFY(StartProgram(env_.path(QStringLiteral("still%1.mdb").arg(++run_)), Fixture()));
+    void initTestCase() {
+        QVERIFY(StartProgram(env_.path(QStringLiteral("still.mdb")), Fixture()));
         MainWindow()->showMaximized();
         Settle();
         QTRY_VERIFY(MainWindow()->isMaximized());
     }
     void cleanup() {
         CloseAll();
+        // Each grid starts from no marks and no days off.
+        App().AppDb->Execute(QStringLiteral("DELETE FROM j_attend"));
+        App().AppDb->Execute(QStringLiteral("DELETE FROM vih"));
+    }
+    void cleanupTestCase() {
         if (MainWindow()) MainWindow()->close();
         Settle();
     }
@@ -124,7 +114,7 @@ class TestGridStill : public QObject {
         const QList<int> known{9, 10, 35, 47, 63, 71};
         QVERIFY2(known.contains(code), "a grid kind this test does not drive yet");
         kv::messages::ScriptedAnswerer answers;
-        frmHPos* w = OpenGrid(RegisterCode(code));
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
         QVERIFY(w);
         QTableWidget* hf1 = w->HF1();
         const auto [first, end] = DataRows(w);
@@ -152,9 +142,12 @@ class TestGridStill : public QObject {
                 QPoint(cell.center().x(),
                        (std::max(cell.top(), header) + std::min(cell.bottom(), height - 1)) / 2));
         };
+        // `pause`: her pause after the act, longer than the double-click interval, after which
+        // a view scrolls a clicked cell half in view whole.
         struct Step {
             Act act;
             QPoint point;
+            bool pause = false;
         };
         const std::vector<Step> steps{
             {Act::Click, at(upper, 4)},
@@ -162,7 +155,7 @@ class TestGridStill : public QObject {
             {Act::Click, at(upper, 5)},
             {Act::Space, {}},
             {Act::DoubleClick, at(bottom, 6)},
-            {Act::Click, at(top, 7)},
+            {Act::Click, at(top, 7), true},
             {Act::Space, {}},
             {Act::Click, at(upper, 11)},
             {Act::Space, {}},
@@ -200,7 +193,10 @@ class TestGridStill : public QObject {
                              .arg(w->Grid().DayOfColumn(index.column()));
                 if (code != 10 && code != 35) answers.onDialog(giveUp);
             }
-            if (s.act == Act::Click) ClickAt(s.point);
+            if (s.act == Act::Click) {
+                ClickAt(s.point);
+                if (s.pause) QTest::qWait(QApplication::doubleClickInterval() + 200);
+            }
             if (s.act == Act::Space) Key(Qt::Key_Space);
             if (s.act == Act::DoubleClick) DoubleClickAt(s.point);
             if (s.act != Act::Space) last = s.point;

@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "core/app_state.h"
 #include "core/ui/date_field.h"
+#include "core/ui/dispatcher.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/frm_splash.h"
 #include "database/create.h"
@@ -52,6 +53,21 @@ inline void ShowMonth2024(frmHPos* w, int month = 3) {
     w->Text1()->selectAll();
     QTest::keyClicks(w->Text1(), QStringLiteral("2024"));
     Settle();
+}
+
+// The month grid of `code` opened through the dispatcher on a month of 2024; the fridges' on
+// the first room.
+inline frmHPos* OpenGrid(kv::core::RegisterCode code, int month) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    auto* w = sub ? qobject_cast<frmHPos*>(sub->widget()) : nullptr;
+    if (!w) return nullptr;
+    ShowMonth2024(w, month);
+    if (code == 47) w->Cm3()->setCurrentIndex(w->Cm3()->findData(1));
+    Settle();
+    return w;
 }
 
 inline int RowOf(frmHPos* w, const QString& name) {

@@ -81,13 +81,14 @@ class TestFrmHPos : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Every register the catalogue opens in this window, as a test's rows.
-    static void GridKindRows() {
-        QTest::addColumn<int>("code");
+    // Every register the catalogue opens in this window.
+    static QList<RegisterCode> GridKinds() {
+        QList<RegisterCode> codes;
         for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code)
             if (!kv::core::RegisterTitles(code).isEmpty() &&
                 kv::core::RegisterWindowKind(code) == kv::core::WindowKind::Grid)
-                QTest::addRow("%d", int(code)) << int(code);
+                codes << code;
+        return codes;
     }
 
     // A click on the year arrow ▲ or ▼, where her pointer finds it.
@@ -1017,92 +1018,115 @@ class TestFrmHPos : public QObject {
     }
 
     // A year that does not read («202»): the grid on screen takes no mark, no delete and no
-    // fill, and says why, in every grid kind; the stored rows are as they were.
-    void unreadYearTakesNoMark_data() { GridKindRows(); }
-    void unreadYearTakesNoMark() {
-        QFETCH(int, code);
+    // fill, and says why, in every grid kind; the stored rows are as they were. The year arrows
+    // step from the year in the box, typed or stepped to; from a text that does not read, from
+    // the year last read. The grid follows.
+    void yearBox() {
         newDatabase(true);
-        auto w = Open(RegisterCode(code));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTableWidget* hf1 = w->HF1();
-        const bool children = code == kIllness || code == kAttendance;
-        const int row = children ? 2 : 1;
-        const int column = w->Grid().DayColumn(12);
-        if (hf1->rowCount() > row) hf1->scrollTo(hf1->model()->index(row, column));
-        const QRect cell = hf1->visualRect(hf1->model()->index(row, column));
-        QVERIFY(hf1->viewport()->rect().contains(cell.center()));
-        const QString stored = StoredMarks();
-        kv::messages::ScriptedAnswerer answers;
-        w->Text1()->setFocus();
-        w->Text1()->selectAll();
-        QTest::keyClicks(w->Text1(), QStringLiteral("202"));
-        QCOMPARE(w->Text1()->text(), QStringLiteral("202"));
-        QStringList acts;
-        hf1->setFocus();
-        if (hf1->rowCount() > row) hf1->setCurrentCell(row, column);
-        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Delete}) {
-            if (key == Qt::Key_Delete && code == kDaysOff) continue;  // no delete there
-            QTest::keyClick(hf1, key);
-            acts << QStringLiteral("key %1").arg(key);
-        }
-        // The grid of the children stays on screen: the mouse finds its cells.
-        if (children) {
-            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
-                               hf1->viewport()->mapTo(w.get(), cell.center()));
-            acts << QStringLiteral("double click");
-        }
-        if (code == kAttendance) {
-            QTest::mouseClick(hf1->viewport(), Qt::RightButton, {}, cell.center());
-            acts << QStringLiteral("right click");
-        }
-        for (const char* fill : {"keyFiltr", "keyMdefault", "keyYdefault"}) {
-            QAction* button = w->Button(QString::fromLatin1(fill));
-            if (!button) continue;
-            if (button->parent() == w->Toolbar1())
-                Press(*w, fill);
-            else
-                w->Toolbar1_ButtonMenuClick(button);
-            acts << QString::fromLatin1(fill);
-        }
-        QStringList said;
-        for (const auto& m : answers.messages())
-            said << m.text;
         const QString why = QStringLiteral(
             "Год «202» не прочитан: введите год четырьмя цифрами, от 1950 до 2100. Журнал не "
             "изменен.");
-        QCOMPARE(said.size(), acts.size());
-        QCOMPARE(said, QStringList(acts.size(), why));
-        QCOMPARE(StoredMarks(), stored);
+        for (const RegisterCode code : GridKinds()) {
+            const QByteArray kind = QByteArray::number(code);
+            auto w = Open(code);
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QTableWidget* hf1 = w->HF1();
+            const bool children = code == kIllness || code == kAttendance;
+            const int row = children ? 2 : 1;
+            const int column = w->Grid().DayColumn(12);
+            hf1->scrollTo(hf1->model()->index(row, column));
+            const QRect cell = hf1->visualRect(hf1->model()->index(row, column));
+            QVERIFY2(hf1->viewport()->rect().contains(cell.center()), kind);
+            const QString stored = StoredMarks();
+            kv::messages::ScriptedAnswerer answers;
+            const auto type = [&](const char* year) {
+                w->Text1()->setFocus();
+                w->Text1()->selectAll();
+                QTest::keyClicks(w->Text1(), QString::fromLatin1(year));
+            };
+            type("202");
+            QCOMPARE(w->Text1()->text(), QStringLiteral("202"));
+            QStringList acts;
+            hf1->setFocus();
+            if (hf1->rowCount() > row) hf1->setCurrentCell(row, column);
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Delete}) {
+                if (key == Qt::Key_Delete && code == kDaysOff) continue;  // no delete there
+                QTest::keyClick(hf1, key);
+                acts << QStringLiteral("key %1").arg(key);
+            }
+            // The grid of the children stays on screen: the mouse finds its cells.
+            if (children) {
+                QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                                   hf1->viewport()->mapTo(w.get(), cell.center()));
+                acts << QStringLiteral("double click");
+            }
+            if (code == kAttendance) {
+                QTest::mouseClick(hf1->viewport(), Qt::RightButton, {}, cell.center());
+                acts << QStringLiteral("right click");
+            }
+            for (const char* fill : {"keyFiltr", "keyMdefault", "keyYdefault"}) {
+                QAction* button = w->Button(QString::fromLatin1(fill));
+                if (!button) continue;
+                if (button->parent() == w->Toolbar1())
+                    Press(*w, fill);
+                else
+                    w->Toolbar1_ButtonMenuClick(button);
+                acts << QString::fromLatin1(fill);
+            }
+            QStringList said;
+            for (const auto& m : answers.messages())
+                said << m.text;
+            QVERIFY2(said == QStringList(acts.size(), why),
+                     kind + ": " + said.join(u'/').toUtf8() + " for " + acts.join(u'/').toUtf8());
+            QVERIFY2(StoredMarks() == stored, kind);
+
+            const auto step = [&](bool up, int year) {
+                ClickYearArrow(*w, up);
+                return w->Text1()->text() == QString::number(year) && w->Grid().filter.year == year;
+            };
+            QVERIFY2(step(true, 2025), kind);
+            type("2025");
+            QVERIFY2(step(true, 2026), kind);
+            QVERIFY2(step(false, 2025), kind);
+            QVERIFY2(step(false, 2024), kind);
+            type("1960");
+            QVERIFY2(step(true, 1961), kind);
+        }
     }
 
-    // The year arrows step from the year in the box, typed or stepped to; from a text that
-    // does not read, from the year last read. The grid follows.
-    void yearArrowsStepFromTheBox_data() { GridKindRows(); }
-    void yearArrowsStepFromTheBox() {
-        QFETCH(int, code);
+    // A month typed into the month box and not yet chosen («Апр», offered «Апрель», or a text
+    // that names no month): the fills of the toolbar, which leave her typing where it is, fill
+    // nothing of March and say why, before any question.
+    void unreadMonthTakesNoFill() {
         newDatabase(true);
-        auto w = Open(RegisterCode(code));
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const auto type = [&](const char* year) {
-            w->Text1()->setFocus();
-            w->Text1()->selectAll();
-            QTest::keyClicks(w->Text1(), QString::fromLatin1(year));
-        };
-        const auto step = [&](bool up, int year) {
-            ClickYearArrow(*w, up);
-            QCOMPARE(w->Text1()->text(), QString::number(year));
-            QCOMPARE(w->Grid().filter.year, year);
-        };
-        type("2025");
-        step(true, 2026);
-        step(false, 2025);
-        step(false, 2024);
-        type("1960");
-        step(true, 1961);
-        type("202");
-        step(true, 1962);
+        const QString other = QStringLiteral(
+            "Журнал показывает не тот месяц, что назван вверху: выберите месяц в списке еще "
+            "раз. Журнал не изменен.");
+        const QString none =
+            QStringLiteral("Месяц не выбран: выберите его в списке вверху. Журнал не изменен.");
+        const QString stored = StoredMarks();
+        for (const int code : {kAttendance, kDaysOff, kStaffHygiene})
+            for (const auto& [typed, why] : {std::pair{QStringLiteral("Апр"), other},
+                                             std::pair{QStringLiteral("Апрр"), none}}) {
+                const QByteArray act = QByteArray::number(code) + ' ' + typed.toUtf8();
+                auto w = Open(RegisterCode(code));
+                w->show();
+                QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+                QApplication::setActiveWindow(w.get());
+                w->HF1()->setCurrentCell(code == kDaysOff ? 1 : 2, w->Grid().DayColumn(12));
+                kv::messages::ScriptedAnswerer answers;
+                w->Cm1()->lineEdit()->setFocus();
+                w->Cm1()->lineEdit()->selectAll();
+                kv::test::TypeAsKeyboard(w->Cm1()->lineEdit(), typed, kv::test::KeyboardLayout::Ru);
+                QVERIFY2(w->Grid().filter.month == 3, act);
+                QVERIFY2(w->Cm1()->lineEdit()->hasFocus(), act);
+                Press(*w, "keyFiltr");
+                QVERIFY2(answers.messages().size() == 1, act);
+                QVERIFY2(answers.messages()[0].text == why,
+                         act + ": " + answers.messages()[0].text.toUtf8());
+                QVERIFY2(StoredMarks() == stored, act);
+            }
     }
 
     // The age-group list opens wide enough to read its entries whole, the years of life that
