@@ -102,13 +102,13 @@ constexpr bool joinsAfter(char16_t first) {
 // read alone).
 struct CharReading {
     char16_t room[2];
-    const char16_t* units;
+    const char16_t* table;  // its units in kReadingUnits, nullptr for those in `room`
     size_t size;
     bool joins;
+    const char16_t* units() const { return table ? table : room; }
 };
 CharReading readingOfChar(char32_t c) {
     CharReading r{{0, 0}, nullptr, 1, false};
-    r.units = r.room;
     if (isRussianLetter(c)) {
         r.room[0] = russianAsRead(c);
         return r;
@@ -119,7 +119,7 @@ CharReading readingOfChar(char32_t c) {
     }
     r.joins = true;
     if (const ReadingRow* row = readingOf(c)) {
-        r.units = kReadingUnits + row->at;
+        r.table = kReadingUnits + row->at;
         r.size = row->size;
         return r;
     }
@@ -137,7 +137,7 @@ CharReading readingOfChar(char32_t c) {
 // The units of a character's reading appended to `out`, from `start` on.
 void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t start) {
     for (size_t i = 0; i < r.size; ++i) {
-        const char16_t u = r.units[i];
+        const char16_t u = r.units()[i];
         if (r.joins && out.size() > start)
             if (const char16_t letter = pairOf(out.back(), u)) {
                 out.back() = letter;
@@ -149,9 +149,10 @@ void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t star
 
 // The characters up to «ё» as a name is read in one pass, each a unit: kBlank for a blank (any
 // character up to the space), kOther for a character only the reading as any text knows (one
-// read as several units, or as a unit that may make a letter with the one before it, «i» after
-// «ь»). No character is read as either.
-constexpr char16_t kBlank = 0, kOther = 0xFFFF;
+// read as several units, or as a unit of neither alphabet). A unit that may make a letter with
+// the one before it («i» after «ь», the digit «0» after «l») carries kJoins. No character is read
+// as kBlank or kOther.
+constexpr char16_t kBlank = 0, kOther = 0xFFFF, kJoins = 0x8000;
 constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
     std::array<char16_t, 0x452> table{};
     for (char16_t c = 0; c < table.size(); ++c) {
@@ -164,11 +165,12 @@ constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
         } else if (const ReadingRow* row = readingOf(c)) {
             const char16_t u = kReadingUnits[row->at];
             const bool russian = u >= u'а' && u <= u'я';
-            table[c] =
-                row->size == 1 && (russian || (u < 128 && c < 128)) && !joinsBefore(u) ? u : kOther;
+            table[c] = row->size != 1 || !(russian || (u < 128 && c < 128)) ? kOther
+                       : joinsBefore(u)                                     ? char16_t(u | kJoins)
+                                                                            : u;
         } else if (c < 128) {
             const char16_t u = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-            table[c] = joinsBefore(u) ? kOther : u;
+            table[c] = joinsBefore(u) ? char16_t(u | kJoins) : u;
         } else {
             table[c] = kOther;
         }
@@ -176,18 +178,35 @@ constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
     return table;
 }();
 
-// The same characters as the words of a name read them: a unit of a word as read, kOther, or
-// kBlank for any character that ends a word (a blank, a dash, a dot, a comma, …).
+// The same characters as the words of a name read them: a unit of a word as read (with
+// kJoins), kOther, or kBlank for any character that ends a word (a blank, a dash, a dot, a
+// comma, …).
 constexpr std::array<char16_t, 0x452> kWordsAsRead = [] {
     std::array<char16_t, 0x452> table{};
     for (size_t c = 0; c < table.size(); ++c) {
         const char16_t r = kNameAsRead[c];
-        const bool unit = (r >= u'а' && r <= u'я') || (r >= u'a' && r <= u'z') ||
-                          (r >= u'0' && r <= u'9') || r == u'\'';
+        const char16_t u = r == kOther ? r : char16_t(r & ~kJoins);
+        const bool unit = (u >= u'а' && u <= u'я') || (u >= u'a' && u <= u'z') ||
+                          (u >= u'0' && u <= u'9') || u == u'\'';
         table[c] = r == kOther ? kOther : unit ? r : kBlank;
     }
     return table;
 }();
+
+// A unit read in one pass put after those from `first` to `o`: made one letter with the one
+// before it where the two make one. The place after it.
+inline char16_t* putUnit(char16_t c, char16_t* first, char16_t* o) {
+    if (c & kJoins) {
+        c &= char16_t(~kJoins);
+        if (o != first)
+            if (const char16_t letter = pairOf(o[-1], c)) {
+                o[-1] = letter;
+                return o;
+            }
+    }
+    *o = c;
+    return o + 1;
+}
 
 // As in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085 and U+00A0.
 inline bool isNameBlank(char32_t u) {
@@ -223,7 +242,7 @@ void appendAnyText(QStringView text, std::vector<char16_t>& out) {
         if (IsInvisible(c)) continue;
         const CharReading r = readingOfChar(c);
         // Blanks around a dash go: «Бонч - Бруевич» is «Бонч-Бруевич».
-        if (r.size == 1 && r.units[0] == u'-') {
+        if (r.size == 1 && r.units()[0] == u'-') {
             blank = false;
             out.push_back(u'-');
             continue;
@@ -467,7 +486,7 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
         }
         // Nor before it.
         if (c == u'-' && o != begin && o[-1] == u' ') --o;
-        *o++ = c;
+        o = putUnit(c, begin, o);
     }
     // Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
     while (o != begin && (o[-1] == u'.' || o[-1] == u' '))
@@ -517,7 +536,7 @@ bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16stri
             const char32_t u = next(p, end);
             const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
             if (c != kBlank && c != kOther) {
-                *o++ = c;
+                o = putUnit(c, word, o);
                 continue;
             }
             if (c == kOther) {
