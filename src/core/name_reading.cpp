@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace kv::core {
@@ -78,11 +79,22 @@ constexpr const ReadingRow* readingOf(char32_t c) {
     return findRow(kReadings, c, [](const ReadingRow& r) { return r.c; });
 }
 
-// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы».
-constexpr char16_t pairOf(char16_t first, char16_t second) {
+// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы». Most units begin no
+// pair: told by one look where they are read in one pass.
+constexpr char16_t searchPair(char16_t first, char16_t second) {
     for (const PairRow& p : kPairs)
         if (p.first == first && p.second == second) return p.letter;
     return 0;
+}
+constexpr std::array<bool, 0x452> kBeginsPair = [] {
+    std::array<bool, 0x452> table{};
+    for (const PairRow& p : kPairs)
+        if (p.first < table.size()) table[p.first] = true;
+    return table;
+}();
+constexpr char16_t pairOf(char16_t first, char16_t second) {
+    if (first < kBeginsPair.size() && !kBeginsPair[first]) return 0;
+    return searchPair(first, second);
 }
 
 // Whether a unit may make one letter with the unit before it, or after it.
@@ -352,26 +364,36 @@ void forEachWord(const QList<uint>& chars, Visit&& visit) {
     }
 }
 
+// The characters up to «ё» as StrayLetters and WithRussianLetters first look at them, a bit
+// each: a Russian letter, a Latin one, a digit read as a Russian letter, one that is none of
+// these nor of the ASCII range; 0 for any other.
+constexpr unsigned char kRussianBit = 1, kLatinBit = 2, kLookAlikeDigitBit = 4, kOtherBit = 8;
+constexpr std::array<unsigned char, 0x452> kFirstLook = [] {
+    std::array<unsigned char, 0x452> table{};
+    for (char16_t c = 0; c < table.size(); ++c)
+        table[c] = isRussianLetter(c)                               ? kRussianBit
+                   : c >= 128                                       ? kOtherBit
+                   : char16_t((c | 0x20) - u'a') < 26               ? kLatinBit
+                   : char16_t(c - u'0') < 10 && lookAlikeOf(c) != 0 ? kLookAlikeDigitBit
+                                                                    : 0;
+    return table;
+}();
+
 // Whether the text may hold a character WithRussianLetters writes otherwise, or a stray letter:
 // any character but a Russian one beyond the ASCII range, Russian and Latin letters together, a
 // digit read as a letter before a letter. Most names hold none, and a number after a name
-// («Иванов3») is none: told in one look at each character.
+// («Иванов3») is none: told in one look at each character, without a branch.
 bool mayHoldOtherLetters(QStringView text) {
-    bool russian = false, latin = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (isRussianLetter(u)) {
-            russian = true;
-        } else if (u >= 128) {
-            return true;
-        } else if ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') {
-            latin = true;
-        } else if (u >= u'0' && u <= u'9' && lookAlikeOf(u) && i + 1 < text.size()) {
-            const QChar next = text[i + 1];
-            if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
-        }
+    unsigned seen = 0, digitBeforeLetter = 0, before = 0;
+    const char16_t* const end = text.utf16() + text.size();
+    for (const char16_t* p = text.utf16(); p != end; ++p) {
+        const unsigned look = *p < kFirstLook.size() ? kFirstLook[*p] : kOtherBit;
+        digitBeforeLetter |= (before >> 2) & (look | look >> 1);
+        seen |= look;
+        before = look;
     }
-    return russian && latin;
+    return (seen & kOtherBit) != 0 || (digitBeforeLetter & 1) != 0 ||
+           (seen & (kRussianBit | kLatinBit)) == (kRussianBit | kLatinBit);
 }
 
 // How a character is named to her, singular and plural.
@@ -513,9 +535,12 @@ std::pair<const uchar*, const uchar*> unitsOf(QUtf8StringView text) {
 // blank between two; `next(p, end)` gives the character at `p` and moves past it. False, with
 // nothing kept, for a character only the reading as any text knows. As read, a name is never
 // longer than written, in UTF-16 units or UTF-8 bytes.
+// `otherLetters` (where given): whether a text may hold a character mayHoldOtherLetters looks
+// for, told in the same pass: any but a Russian letter beyond the ASCII range, a Latin letter, a
+// digit read as a letter before a letter.
 template <typename View, typename Next>
 bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16string& units,
-                          std::vector<size_t>& ends) {
+                          std::vector<size_t>& ends, bool* otherLetters = nullptr) {
     qsizetype written = 0;
     for (const View& text : texts)
         written += text.size() + 1;
@@ -532,9 +557,23 @@ bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16stri
         if (o != word) ends.push_back(start + size_t(o - begin));
         word = o;
         auto [p, end] = unitsOf(text);
+        unsigned seen = 0, digitBeforeLetter = 0, before = 0;
         while (p != end) {
             const char32_t u = next(p, end);
             const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
+            if constexpr (std::is_same_v<View, QStringView>) {
+                // Russian letters, most of a name, at a glance; a Latin letter anywhere sends the
+                // texts to the full look.
+                if (u - 0x410 < 0x40) {
+                    digitBeforeLetter |= before;
+                    before = 0;
+                } else {
+                    const unsigned look = u < kFirstLook.size() ? kFirstLook[u] : kOtherBit;
+                    digitBeforeLetter |= look & kLatinBit ? before : 0u;
+                    seen |= look;
+                    before = look & kLookAlikeDigitBit;
+                }
+            }
             if (c != kBlank && c != kOther) {
                 o = putUnit(c, word, o);
                 continue;
@@ -546,6 +585,9 @@ bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16stri
             if (o != word) ends.push_back(start + size_t(o - begin));
             word = o;
         }
+        if (otherLetters)
+            *otherLetters = *otherLetters || (seen & (kOtherBit | kLatinBit)) != 0 ||
+                            (digitBeforeLetter & kLookAlikeDigitBit) != 0;
     }
     if (o != word) ends.push_back(start + size_t(o - begin));
     units.append(begin, size_t(o - begin));
@@ -577,9 +619,12 @@ void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t
 }
 
 void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
-                     std::vector<size_t>& ends) {
+                     std::vector<size_t>& ends, bool* otherLetters) {
     const auto next = [](const char16_t*& p, const char16_t*) -> char32_t { return *p++; };
-    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    if (otherLetters) *otherLetters = false;
+    if (appendWordsInOnePass(texts, next, units, ends, otherLetters)) return;
+    // A character the one pass does not know may be one of them.
+    if (otherLetters) *otherLetters = true;
     for (const QStringView text : texts)
         appendWordsAsAnyText(text, units, ends);
 }
