@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 namespace kv::core {
@@ -78,11 +79,22 @@ constexpr const ReadingRow* readingOf(char32_t c) {
     return findRow(kReadings, c, [](const ReadingRow& r) { return r.c; });
 }
 
-// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы».
-constexpr char16_t pairOf(char16_t first, char16_t second) {
+// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы». Most units begin no
+// pair: told by one look where they are read in one pass.
+constexpr char16_t searchPair(char16_t first, char16_t second) {
     for (const PairRow& p : kPairs)
         if (p.first == first && p.second == second) return p.letter;
     return 0;
+}
+constexpr std::array<bool, 0x452> kBeginsPair = [] {
+    std::array<bool, 0x452> table{};
+    for (const PairRow& p : kPairs)
+        if (p.first < table.size()) table[p.first] = true;
+    return table;
+}();
+constexpr char16_t pairOf(char16_t first, char16_t second) {
+    if (first < kBeginsPair.size() && !kBeginsPair[first]) return 0;
+    return searchPair(first, second);
 }
 
 // Whether a unit may make one letter with the unit before it, or after it.
@@ -102,13 +114,13 @@ constexpr bool joinsAfter(char16_t first) {
 // read alone).
 struct CharReading {
     char16_t room[2];
-    const char16_t* units;
+    const char16_t* table;  // its units in kReadingUnits, nullptr for those in `room`
     size_t size;
     bool joins;
+    const char16_t* units() const { return table ? table : room; }
 };
 CharReading readingOfChar(char32_t c) {
     CharReading r{{0, 0}, nullptr, 1, false};
-    r.units = r.room;
     if (isRussianLetter(c)) {
         r.room[0] = russianAsRead(c);
         return r;
@@ -119,7 +131,7 @@ CharReading readingOfChar(char32_t c) {
     }
     r.joins = true;
     if (const ReadingRow* row = readingOf(c)) {
-        r.units = kReadingUnits + row->at;
+        r.table = kReadingUnits + row->at;
         r.size = row->size;
         return r;
     }
@@ -137,7 +149,7 @@ CharReading readingOfChar(char32_t c) {
 // The units of a character's reading appended to `out`, from `start` on.
 void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t start) {
     for (size_t i = 0; i < r.size; ++i) {
-        const char16_t u = r.units[i];
+        const char16_t u = r.units()[i];
         if (r.joins && out.size() > start)
             if (const char16_t letter = pairOf(out.back(), u)) {
                 out.back() = letter;
@@ -149,9 +161,10 @@ void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t star
 
 // The characters up to «ё» as a name is read in one pass, each a unit: kBlank for a blank (any
 // character up to the space), kOther for a character only the reading as any text knows (one
-// read as several units, or as a unit that may make a letter with the one before it, «i» after
-// «ь»). No character is read as either.
-constexpr char16_t kBlank = 0, kOther = 0xFFFF;
+// read as several units, or as a unit of neither alphabet). A unit that may make a letter with
+// the one before it («i» after «ь», the digit «0» after «l») carries kJoins. No character is read
+// as kBlank or kOther.
+constexpr char16_t kBlank = 0, kOther = 0xFFFF, kJoins = 0x8000;
 constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
     std::array<char16_t, 0x452> table{};
     for (char16_t c = 0; c < table.size(); ++c) {
@@ -164,11 +177,12 @@ constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
         } else if (const ReadingRow* row = readingOf(c)) {
             const char16_t u = kReadingUnits[row->at];
             const bool russian = u >= u'а' && u <= u'я';
-            table[c] =
-                row->size == 1 && (russian || (u < 128 && c < 128)) && !joinsBefore(u) ? u : kOther;
+            table[c] = row->size != 1 || !(russian || (u < 128 && c < 128)) ? kOther
+                       : joinsBefore(u)                                     ? char16_t(u | kJoins)
+                                                                            : u;
         } else if (c < 128) {
             const char16_t u = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-            table[c] = joinsBefore(u) ? kOther : u;
+            table[c] = joinsBefore(u) ? char16_t(u | kJoins) : u;
         } else {
             table[c] = kOther;
         }
@@ -176,18 +190,35 @@ constexpr std::array<char16_t, 0x452> kNameAsRead = [] {
     return table;
 }();
 
-// The same characters as the words of a name read them: a unit of a word as read, kOther, or
-// kBlank for any character that ends a word (a blank, a dash, a dot, a comma, …).
+// The same characters as the words of a name read them: a unit of a word as read (with
+// kJoins), kOther, or kBlank for any character that ends a word (a blank, a dash, a dot, a
+// comma, …).
 constexpr std::array<char16_t, 0x452> kWordsAsRead = [] {
     std::array<char16_t, 0x452> table{};
     for (size_t c = 0; c < table.size(); ++c) {
         const char16_t r = kNameAsRead[c];
-        const bool unit = (r >= u'а' && r <= u'я') || (r >= u'a' && r <= u'z') ||
-                          (r >= u'0' && r <= u'9') || r == u'\'';
+        const char16_t u = r == kOther ? r : char16_t(r & ~kJoins);
+        const bool unit = (u >= u'а' && u <= u'я') || (u >= u'a' && u <= u'z') ||
+                          (u >= u'0' && u <= u'9') || u == u'\'';
         table[c] = r == kOther ? kOther : unit ? r : kBlank;
     }
     return table;
 }();
+
+// A unit read in one pass put after those from `first` to `o`: made one letter with the one
+// before it where the two make one. The place after it.
+inline char16_t* putUnit(char16_t c, char16_t* first, char16_t* o) {
+    if (c & kJoins) {
+        c &= char16_t(~kJoins);
+        if (o != first)
+            if (const char16_t letter = pairOf(o[-1], c)) {
+                o[-1] = letter;
+                return o;
+            }
+    }
+    *o = c;
+    return o + 1;
+}
 
 // As in HasBlankEnds: no blank lies between "!" and U+1680 but U+0085 and U+00A0.
 inline bool isNameBlank(char32_t u) {
@@ -223,7 +254,7 @@ void appendAnyText(QStringView text, std::vector<char16_t>& out) {
         if (IsInvisible(c)) continue;
         const CharReading r = readingOfChar(c);
         // Blanks around a dash go: «Бонч - Бруевич» is «Бонч-Бруевич».
-        if (r.size == 1 && r.units[0] == u'-') {
+        if (r.size == 1 && r.units()[0] == u'-') {
             blank = false;
             out.push_back(u'-');
             continue;
@@ -333,26 +364,36 @@ void forEachWord(const QList<uint>& chars, Visit&& visit) {
     }
 }
 
+// The characters up to «ё» as StrayLetters and WithRussianLetters first look at them, a bit
+// each: a Russian letter, a Latin one, a digit read as a Russian letter, one that is none of
+// these nor of the ASCII range; 0 for any other.
+constexpr unsigned char kRussianBit = 1, kLatinBit = 2, kLookAlikeDigitBit = 4, kOtherBit = 8;
+constexpr std::array<unsigned char, 0x452> kFirstLook = [] {
+    std::array<unsigned char, 0x452> table{};
+    for (char16_t c = 0; c < table.size(); ++c)
+        table[c] = isRussianLetter(c)                               ? kRussianBit
+                   : c >= 128                                       ? kOtherBit
+                   : char16_t((c | 0x20) - u'a') < 26               ? kLatinBit
+                   : char16_t(c - u'0') < 10 && lookAlikeOf(c) != 0 ? kLookAlikeDigitBit
+                                                                    : 0;
+    return table;
+}();
+
 // Whether the text may hold a character WithRussianLetters writes otherwise, or a stray letter:
 // any character but a Russian one beyond the ASCII range, Russian and Latin letters together, a
 // digit read as a letter before a letter. Most names hold none, and a number after a name
-// («Иванов3») is none: told in one look at each character.
+// («Иванов3») is none: told in one look at each character, without a branch.
 bool mayHoldOtherLetters(QStringView text) {
-    bool russian = false, latin = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (isRussianLetter(u)) {
-            russian = true;
-        } else if (u >= 128) {
-            return true;
-        } else if ((u | 0x20) >= u'a' && (u | 0x20) <= u'z') {
-            latin = true;
-        } else if (u >= u'0' && u <= u'9' && lookAlikeOf(u) && i + 1 < text.size()) {
-            const QChar next = text[i + 1];
-            if (next.isLetter() || (!next.isDigit() && lookAlikeOf(next.unicode()))) return true;
-        }
+    unsigned seen = 0, digitBeforeLetter = 0, before = 0;
+    const char16_t* const end = text.utf16() + text.size();
+    for (const char16_t* p = text.utf16(); p != end; ++p) {
+        const unsigned look = *p < kFirstLook.size() ? kFirstLook[*p] : kOtherBit;
+        digitBeforeLetter |= (before >> 2) & (look | look >> 1);
+        seen |= look;
+        before = look;
     }
-    return russian && latin;
+    return (seen & kOtherBit) != 0 || (digitBeforeLetter & 1) != 0 ||
+           (seen & (kRussianBit | kLatinBit)) == (kRussianBit | kLatinBit);
 }
 
 // How a character is named to her, singular and plural.
@@ -467,7 +508,7 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out) {
         }
         // Nor before it.
         if (c == u'-' && o != begin && o[-1] == u' ') --o;
-        *o++ = c;
+        o = putUnit(c, begin, o);
     }
     // Blanks and dots at the end go: «Лев.» and «Лев .» are «лев».
     while (o != begin && (o[-1] == u'.' || o[-1] == u' '))
@@ -494,9 +535,12 @@ std::pair<const uchar*, const uchar*> unitsOf(QUtf8StringView text) {
 // blank between two; `next(p, end)` gives the character at `p` and moves past it. False, with
 // nothing kept, for a character only the reading as any text knows. As read, a name is never
 // longer than written, in UTF-16 units or UTF-8 bytes.
+// `otherLetters` (where given): whether a text may hold a character mayHoldOtherLetters looks
+// for, told in the same pass: any but a Russian letter beyond the ASCII range, a Latin letter, a
+// digit read as a letter before a letter.
 template <typename View, typename Next>
 bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16string& units,
-                          std::vector<size_t>& ends) {
+                          std::vector<size_t>& ends, bool* otherLetters = nullptr) {
     qsizetype written = 0;
     for (const View& text : texts)
         written += text.size() + 1;
@@ -513,11 +557,25 @@ bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16stri
         if (o != word) ends.push_back(start + size_t(o - begin));
         word = o;
         auto [p, end] = unitsOf(text);
+        unsigned seen = 0, digitBeforeLetter = 0, before = 0;
         while (p != end) {
             const char32_t u = next(p, end);
             const char16_t c = u < kWordsAsRead.size() ? kWordsAsRead[u] : kOther;
+            if constexpr (std::is_same_v<View, QStringView>) {
+                // Russian letters, most of a name, at a glance; a Latin letter anywhere sends the
+                // texts to the full look.
+                if (u - 0x410 < 0x40) {
+                    digitBeforeLetter |= before;
+                    before = 0;
+                } else {
+                    const unsigned look = u < kFirstLook.size() ? kFirstLook[u] : kOtherBit;
+                    digitBeforeLetter |= look & kLatinBit ? before : 0u;
+                    seen |= look;
+                    before = look & kLookAlikeDigitBit;
+                }
+            }
             if (c != kBlank && c != kOther) {
-                *o++ = c;
+                o = putUnit(c, word, o);
                 continue;
             }
             if (c == kOther) {
@@ -527,6 +585,9 @@ bool appendWordsInOnePass(std::span<const View> texts, Next&& next, std::u16stri
             if (o != word) ends.push_back(start + size_t(o - begin));
             word = o;
         }
+        if (otherLetters)
+            *otherLetters = *otherLetters || (seen & (kOtherBit | kLatinBit)) != 0 ||
+                            (digitBeforeLetter & kLookAlikeDigitBit) != 0;
     }
     if (o != word) ends.push_back(start + size_t(o - begin));
     units.append(begin, size_t(o - begin));
@@ -558,9 +619,12 @@ void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t
 }
 
 void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
-                     std::vector<size_t>& ends) {
+                     std::vector<size_t>& ends, bool* otherLetters) {
     const auto next = [](const char16_t*& p, const char16_t*) -> char32_t { return *p++; };
-    if (appendWordsInOnePass(texts, next, units, ends)) return;
+    if (otherLetters) *otherLetters = false;
+    if (appendWordsInOnePass(texts, next, units, ends, otherLetters)) return;
+    // A character the one pass does not know may be one of them.
+    if (otherLetters) *otherLetters = true;
     for (const QStringView text : texts)
         appendWordsAsAnyText(text, units, ends);
 }

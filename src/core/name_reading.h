@@ -52,8 +52,10 @@ void AppendNameAsRead(QStringView text, std::vector<char16_t>& out);
 void AppendNameWords(QStringView text, std::u16string& units, std::vector<size_t>& ends);
 // The words of several texts one after another, as AppendNameWords of each in turn; of texts
 // given in UTF-8, as the database holds them.
+// `otherLetters` (where given) is false where no text holds a character StrayLetters names or
+// WithRussianLetters writes otherwise, told in the same pass; true where one may.
 void AppendNameWords(std::span<const QStringView> texts, std::u16string& units,
-                     std::vector<size_t>& ends);
+                     std::vector<size_t>& ends, bool* otherLetters = nullptr);
 void AppendNameWords(std::span<const QUtf8StringView> texts, std::u16string& units,
                      std::vector<size_t>& ends);
 

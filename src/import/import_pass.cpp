@@ -631,13 +631,17 @@ std::array<QStringView, 3> ImportPass::Persons::Names(size_t person, QString& ro
 // A person stored already, or given by an earlier row, who agrees with the row on everything
 // the row holds is named beside it; the row is refused unless she asked for such rows. Judged
 // last, so that only rows otherwise accepted are named so.
-void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born) {
-    if (!persons_) readPersons(0);
+void ImportPass::readPerson(const std::array<QStringView, 3>& names, const QDate& born) {
     PersonName& name = personName_;
     name.Clear();
     // A child's name word by word, whatever cells it was written in, as a staff member's.
     name.AddWords(names);
     name.SetBorn(born);
+}
+
+void ImportPass::judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born) {
+    if (!persons_) readPersons(0);
+    const PersonName& name = personName_;
     row.person = true;
     agreeing_.clear();
     persons_->index.ForEachAgreeing(name, [this](int holder) { agreeing_.push_back(holder); });
@@ -936,13 +940,16 @@ void ImportPass::judge(const Cells& given, Row& row) {
     if (code_ == RegStaff && row.accepted) {
         const QVariant* hired = valueOf(row, u"pdate");
         const QVariant* left = valueOf(row, u"pdate2");
-        if (hired && left && hired->toDate() > left->toDate())
+        const QVariant* const name = valueOf(row, u"pname");
+        const std::array<QStringView, 3> names{textOf(name), {}, {}};
+        const QDate born = dateOf(valueOf(row, u"born"));
+        if (hired && left && hired->toDate() > left->toDate()) {
             row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
-        else
-            judgeStrayLetters(row);
-        if (row.accepted)
-            judgePerson(row, {textOf(valueOf(row, u"pname")), {}, {}},
-                        dateOf(valueOf(row, u"born")));
+        } else {
+            readPerson(names, born);
+            if (personName_.MayHoldOtherLetters()) judgeStrayLetters(row, {&name, 1});
+        }
+        if (row.accepted) judgePerson(row, names, born);
     }
     // A child's first history row may not put him in his group before the group's first day,
     // as in the child's editor: the month windows would not show his marks there.
@@ -964,15 +971,19 @@ void ImportPass::judge(const Cells& given, Row& row) {
             if (const int part = childPart_[size_t(uchar(row.shape[i]))]; part >= 0)
                 values[size_t(part)] = &row.values[qsizetype(i)];
         // «Выпущен» needs its date, as the child's card asks for it.
-        if (values[4] && values[4]->toBool() && !values[5])
+        if (values[4] && values[4]->toBool() && !values[5]) {
             row.reject(
                 QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
                                "«Дата выпуска»"));
-        else
-            judgeStrayLetters(row);
-        if (row.accepted)
-            judgePerson(row, {textOf(values[0]), textOf(values[1]), textOf(values[2])},
-                        dateOf(values[3]));
+        } else {
+            const std::array<QStringView, 3> names{textOf(values[0]), textOf(values[1]),
+                                                   textOf(values[2])};
+            const QDate born = dateOf(values[3]);
+            readPerson(names, born);
+            if (personName_.MayHoldOtherLetters())
+                judgeStrayLetters(row, std::span(values).first(3));
+            if (row.accepted) judgePerson(row, names, born);
+        }
     }
     if (storing_ && row.accepted && (code_ == RegChildren || code_ == RegStaff))
         writeNamesAsRead(row);
@@ -1000,15 +1011,16 @@ void ImportPass::writeNamesAsRead(Row& row) {
 }
 
 // A name with a letter of another alphabet than its word's is stored as written, never
-// rewritten on a guess: she is told before anything is stored, and chooses.
-void ImportPass::judgeStrayLetters(Row& row) {
+// rewritten on a guess: she is told before anything is stored, and chooses. Every row of a list
+// of children asks: the names are found in one look over the row.
+void ImportPass::judgeStrayLetters(Row& row, std::span<const QVariant* const> names) {
     QString why;
-    for (size_t i = 0; i < row.shape.size(); ++i) {
-        const size_t k = size_t(uchar(row.shape[i]));
-        if (!nameColumn_[k]) continue;
-        const QStringView written = textOf(&row.values[qsizetype(i)]);
+    for (const QVariant* name : names) {
+        if (!name) continue;
+        const QStringView written = textOf(name);
         const QString stray = core::StrayLetters(written);
         if (stray.isEmpty()) continue;
+        const size_t k = size_t(uchar(row.shape[size_t(name - row.values.constData())]));
         why += (why.isEmpty() ? QStringLiteral("в поле ") : QStringLiteral("; в поле ")) +
                quoted(caption(k)) + u' ' + quoted(written.toString()) + QStringLiteral(" есть ") +
                stray;

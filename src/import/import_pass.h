@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -217,8 +218,8 @@ class ImportPass {
     void findMissing();
     // The names of a row to be stored, written with the Russian letters she reads.
     void writeNamesAsRead(Row& row);
-    // A row whose names hold stray letters, each named.
-    void judgeStrayLetters(Row& row);
+    // A row whose names (values of the row, nullptr for none) hold stray letters, each named.
+    void judgeStrayLetters(Row& row, std::span<const QVariant* const> names);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -233,7 +234,10 @@ class ImportPass {
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.
     using ChildValues = std::array<const QVariant*, 6>;
-    // The person of an accepted row, in personName_: asked about where he may be known.
+    // The person of a row read into personName_.
+    void readPerson(const std::array<QStringView, 3>& names, const QDate& born);
+    // The person of an accepted row, in personName_ (readPerson): asked about where he may be
+    // known.
     QDate groupDay(qint32 group);
     void judgePerson(Row& row, const std::array<QStringView, 3>& names, const QDate& born);
     // The stored persons and unique values are read with room for `rows` rows more.

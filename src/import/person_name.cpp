@@ -38,7 +38,7 @@ void PersonName::AddWords(QStringView text) {
 }
 
 void PersonName::AddWords(std::span<const QStringView> texts) {
-    core::AppendNameWords(texts, units_, ends_);
+    core::AppendNameWords(texts, units_, ends_, &otherLetters_);
     wordBitsMade_ = false;
 }
 

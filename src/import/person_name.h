@@ -32,8 +32,11 @@ class PersonName {
     // Each word of the text a part: words end at blanks, dashes, dots, commas and any other
     // character that is no letter, digit or apostrophe («Козлов А.Б.» has three).
     void AddWords(QStringView text);
-    // The words of each text in turn; of texts as the database holds them.
+    // The words of each text in turn; of texts as the database holds them. Of texts as a sheet
+    // gives them, whether one may hold letters of another alphabet than its word's, or a
+    // look-alike (core::AppendNameWords): most names hold none.
     void AddWords(std::span<const QStringView> texts);
+    bool MayHoldOtherLetters() const { return otherLetters_; }
     void AddWords(std::span<const QUtf8StringView> texts);
     void SetBorn(const QDate& date) { born_ = date.isValid() ? date.toJulianDay() : kUnknown; }
 
@@ -59,6 +62,7 @@ class PersonName {
     std::u16string units_;
     std::vector<size_t> ends_;  // per word: its end in units_
     qint64 born_ = kUnknown;
+    bool otherLetters_ = true;
     mutable quint64 wordBits_ = 0;
     mutable bool wordBitsMade_ = false;
 };

@@ -525,6 +525,11 @@ class TestImportPass : public QObject {
             << C << "" << u(u"Brown|\u0422oby")
             << u(u"в поле «Имя» «\u0422oby» есть кириллическая буква «\u0422»") << ""
             << u(u"Brown \u0422oby");
+        QTest::newRow("two digits read as letters") << C << ""
+                                                    << "П0п0в|Ия"
+                                                    << "в поле «Фамилия» «П0п0в» есть цифра «0»"
+                                                    << ""
+                                                    << "П0п0в Ия";
         QTest::newRow("Tatar ү beside у")
             << C << "Хасанова|Айгул" << u(u"Хасанова|Айгүл") << ""
             << child(u(u"Хасанова Айгүл"), "", "Хасанова Айгул") << u(u"Хасанова Айгүл");

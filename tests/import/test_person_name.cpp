@@ -478,6 +478,15 @@ class TestPersonName : public QObject {
         QFETCH(QString, stray);
         QCOMPARE(kv::core::WithRussianLetters(written), stored);
         QCOMPARE(kv::core::StrayLetters(written), stray);
+        // The reading of a row's names into words tells the import whether to look: never
+        // «no» where there is something to see.
+        const QStringView view = written;
+        std::u16string units;
+        std::vector<size_t> ends;
+        bool otherLetters = false;
+        kv::core::AppendNameWords(std::span<const QStringView>(&view, 1), units, ends,
+                                  &otherLetters);
+        QVERIFY(otherLetters || (stray.isEmpty() && stored == written));
         // She reads what is stored as she read what was written.
         QCOMPARE(asRead(stored), asRead(written));
     }
