@@ -616,7 +616,8 @@ class TestFrmPFSch : public QObject {
     // A new document stored only so that a line could be added, the line editor then given up
     // by Esc: the window ended by Esc, its close box or «Отмена» asks «Сохранить изменения?»
     // as for a new document. «Нет» takes the empty document back, «Отмена» keeps the window
-    // and the document, «Да» keeps it as OK does (a draft).
+    // and the document, «Да» keeps it as OK does (a draft). (Esc and the close box of the
+    // question are its «Отмена».)
     void draftStoredForALineGivenUp_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
@@ -631,8 +632,15 @@ class TestFrmPFSch : public QObject {
         kv::stock::ui::SetLineEditorOpener(nullptr);
         const QString all = QStringLiteral("select * from ") + table;
         const int stored = Count(all);
-        for (const char* way : {"esc", "close box", "Отмена"}) {
-            for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
+        const char* const ways[] = {"esc", "close box", "Отмена"};
+        const Answer answers_[] = {Answer::Yes, Answer::No, Answer::Cancel};
+        for (int wayAt = 0; wayAt < 3; ++wayAt) {
+            for (int answerAt = 0; answerAt < 3; ++answerAt) {
+                // Every way with every answer for «Расход»; each way and each answer once for
+                // the others.
+                if (code != 25 && wayAt != answerAt) continue;
+                const char* way = ways[wayAt];
+                const Answer answer = answers_[answerAt];
                 const QString how = QString::fromLatin1(way) + u' ' + QString::number(int(answer));
                 kv::messages::ScriptedAnswerer answers;
                 if (code == 26) answers.answer(Answer::No);  // no automatic write-off

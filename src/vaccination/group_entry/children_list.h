@@ -102,7 +102,7 @@ struct ListEdits {
     QHash<qint32, ListPlan> addedTo;  // the plan of the list each was put into
 
     void Remove(qint32 child);
-    void Add(qint32 child, const ListPlan& plan = {});
+    void Add(qint32 child, const ListPlan& plan);
     // Takes an addition back: the child is listed as the selection lists him.
     void TakeBack(qint32 child);
     // She put him into the list of this plan.
