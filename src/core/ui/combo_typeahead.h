@@ -6,12 +6,12 @@
 // Latin «e»), the entry held where the text begins it, and offers the rest of it selected;
 // Backspace takes back the offer together with the last typed character; Ctrl+Z takes back all her
 // typing, the held entry shown, and so does Esc where an offer shows; a click into the box selects
-// its text, as Tab does, whether or not
-// the box had the focus. The box holds the entry it showed when the focus came in (its key) until
-// she chooses another: one picked in the open list, stepped to with the arrow keys, or a whole text
-// that names an entry when she leaves. An entry offered while she types is no choice: a text that
-// names no entry gives the held entry back on leaving, and only a box she emptied herself is left
-// empty. All of it is off while App().TypeAheadEnabled is false.
+// its text, as Tab does, whether or not the box had the focus. The box holds the entry it showed
+// when the focus came in (its key) until she chooses another: one picked in the open list, stepped
+// to with the arrow keys, or a whole text that names an entry when she leaves. An entry offered
+// while she types is no choice: a text that names no entry gives the held entry back on leaving,
+// and only a box she emptied herself is left empty. All of it is off while App().TypeAheadEnabled
+// is false.
 
 #include <functional>
 
