@@ -42,10 +42,11 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 // false when the text names an entry or is empty.
 bool GiveBackBeforeEnter(QComboBox& comboBox);
 
-// Esc in a box whose typing shows an offer (another entry than the one it holds, or nothing):
-// the entry held comes back, its text selected, as Ctrl+Z gives it back, and the key is spent,
-// so that no window closes on an entry she has not chosen. True when the offer was dropped; false
-// in a box that shows the entry it holds, where Esc is the window's.
+// Esc in a box whose typing shows an offer (another entry than the one it holds): the entry held
+// comes back, its text selected, as Ctrl+Z gives it back, and the key is spent, so that no window
+// closes on an entry she has not chosen. True when the offer was dropped; false in a box that
+// shows the entry it holds, nothing or a text that names no entry (which leaving gives back),
+// where Esc is the window's.
 bool DropOffer(QComboBox& comboBox);
 
 // Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or
