@@ -186,6 +186,28 @@ qint32 ChooseAndLookAround(QDialog& window, FieldControls& c, const PersonPicker
     return key;
 }
 
+// The first stored record of a register's table: its key; 0 for none.
+qint32 FirstRecord(RegisterCode code) {
+    const QString table = kv::core::RegisterTables(code);
+    const QString key = kv::core::RegisterKeyFields(code);
+    return kv::database::LookupValue(
+               *App().AppDb,
+               QStringLiteral("select min(") + key + QStringLiteral(") as k from ") + table,
+               QStringLiteral("k"))
+        .toInt();
+}
+
+// The person a register's record `id` stores in `column`.
+qint32 StoredPerson(RegisterCode code, qint32 id, const QString& column) {
+    return kv::database::LookupValue(*App().AppDb,
+                                     QStringLiteral("select ") + column + QStringLiteral(" from ") +
+                                         kv::core::RegisterTables(code) +
+                                         QStringLiteral(" where ") +
+                                         kv::core::RegisterKeyFields(code) + QStringLiteral("=?"),
+                                     column, {id})
+        .toInt();
+}
+
 }  // namespace
 
 class TestHeldPerson : public QObject {
@@ -299,13 +321,7 @@ class TestHeldPerson : public QObject {
                      hers);
             return;
         }
-        const QString table = kv::core::RegisterTables(RegisterCode(code));
-        const QString key = kv::core::RegisterKeyFields(RegisterCode(code));
-        const qint32 id = kv::database::LookupValue(*app.AppDb,
-                                                    QStringLiteral("select min(") + key +
-                                                        QStringLiteral(") as k from ") + table,
-                                                    QStringLiteral("k"))
-                              .toInt();
+        const qint32 id = FirstRecord(RegisterCode(code));
         app.CurrentRegisterCode = RegisterCode(code);
         app.CurrentRecordId = id;
         app.CopyMode = false;
@@ -321,14 +337,7 @@ class TestHeldPerson : public QObject {
         for (const auto& m : answers.messages())
             said << m.text;
         QVERIFY2(w.result() == QDialog::Accepted, qPrintable(said.join(u'\n')));
-        const QString column = w.Fields[size_t(p.person)].Column();
-        QCOMPARE(kv::database::LookupValue(
-                     *app.AppDb,
-                     QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                         QStringLiteral(" where ") + key + QStringLiteral("=?"),
-                     column, {id})
-                     .toInt(),
-                 hers);
+        QCOMPARE(StoredPerson(RegisterCode(code), id, w.Fields[size_t(p.person)].Column()), hers);
     }
 
     // Esc in the group box while it shows an offer drops the offer: the window stays, the group
@@ -345,13 +354,7 @@ class TestHeldPerson : public QObject {
         const PersonPicker& p = *kv::core::PersonPickerOf(RegisterCode(code));
         auto& app = App();
         const bool dispensary = code == kv::core::RegDispensaryRegister;
-        const QString table = kv::core::RegisterTables(RegisterCode(code));
-        const QString key = kv::core::RegisterKeyFields(RegisterCode(code));
-        const qint32 id = kv::database::LookupValue(*app.AppDb,
-                                                    QStringLiteral("select min(") + key +
-                                                        QStringLiteral(") as k from ") + table,
-                                                    QStringLiteral("k"))
-                              .toInt();
+        const qint32 id = FirstRecord(RegisterCode(code));
         app.CurrentRegisterCode = RegisterCode(code);
         app.CurrentRecordId = id;
         app.ParentRecordId = id;
@@ -393,13 +396,7 @@ class TestHeldPerson : public QObject {
         const QString column =
             dispensary ? QStringLiteral("idch")
                        : static_cast<frmSD1*>(window.get())->Fields[size_t(p.person)].Column();
-        QCOMPARE(kv::database::LookupValue(
-                     *app.AppDb,
-                     QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                         QStringLiteral(" where ") + key + QStringLiteral("=?"),
-                     column, {id})
-                     .toInt(),
-                 own);
+        QCOMPARE(StoredPerson(RegisterCode(code), id, column), own);
     }
 
     // The dispensary's new record opens on the group of its list window, whose children the

@@ -169,9 +169,9 @@ class TypeAheadFilter : public QObject {
     }
 
   public:
-    // Her typing has put another entry in the box than the one it holds (an offer), or emptied
-    // it.
-    bool offerShown() const { return box_.currentIndex() != heldRow(); }
+    // Her typing has put another entry in the box than the one it holds: an offer. A box she
+    // emptied, or whose text names no entry, shows none.
+    bool offerShown() const { return box_.currentIndex() >= 0 && box_.currentIndex() != heldRow(); }
 
     // The box shows the entry it held, its text selected, as when she came in.
     void takeBack() {

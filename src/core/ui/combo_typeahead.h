@@ -6,12 +6,12 @@
 // Latin «e»), the entry held where the text begins it, and offers the rest of it selected;
 // Backspace takes back the offer together with the last typed character; Ctrl+Z takes back all her
 // typing, the held entry shown, and so does Esc where an offer shows; a click into the box selects
-// its text, as Tab does, whether or not
-// the box had the focus. The box holds the entry it showed when the focus came in (its key) until
-// she chooses another: one picked in the open list, stepped to with the arrow keys, or a whole text
-// that names an entry when she leaves. An entry offered while she types is no choice: a text that
-// names no entry gives the held entry back on leaving, and only a box she emptied herself is left
-// empty. All of it is off while App().TypeAheadEnabled is false.
+// its text, as Tab does, whether or not the box had the focus. The box holds the entry it showed
+// when the focus came in (its key) until she chooses another: one picked in the open list, stepped
+// to with the arrow keys, or a whole text that names an entry when she leaves. An entry offered
+// while she types is no choice: a text that names no entry gives the held entry back on leaving,
+// and only a box she emptied herself is left empty. All of it is off while App().TypeAheadEnabled
+// is false.
 
 #include <functional>
 
@@ -42,10 +42,11 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 // false when the text names an entry or is empty.
 bool GiveBackBeforeEnter(QComboBox& comboBox);
 
-// Esc in a box whose typing shows an offer (another entry than the one it holds, or nothing):
-// the entry held comes back, its text selected, as Ctrl+Z gives it back, and the key is spent,
-// so that no window closes on an entry she has not chosen. True when the offer was dropped; false
-// in a box that shows the entry it holds, where Esc is the window's.
+// Esc in a box whose typing shows an offer (another entry than the one it holds): the entry held
+// comes back, its text selected, as Ctrl+Z gives it back, and the key is spent, so that no window
+// closes on an entry she has not chosen. True when the offer was dropped; false in a box that
+// shows the entry it holds, nothing or a text that names no entry (which leaving gives back),
+// where Esc is the window's.
 bool DropOffer(QComboBox& comboBox);
 
 // Calls `chosen` each time her choice changes what the box holds (an entry picked, stepped to, or

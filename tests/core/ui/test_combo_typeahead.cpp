@@ -14,6 +14,7 @@
 #include "testsupport.h"
 
 using namespace kv::core;
+using namespace Qt::StringLiterals;
 
 class TestComboTypeAhead : public QObject {
     Q_OBJECT
@@ -168,16 +169,19 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("ABCDE"));
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ABCDE"));
         QCOMPARE(windowHeard, 0);
-        // A box she emptied shows nothing she chose either.
-        kv::test::TypeAsKeyboard(combo, QStringLiteral("\b"));
-        QCOMPARE(combo->currentIndex(), -1);
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-        QCOMPARE(combo->currentData().toInt(), 20);
-        QCOMPARE(windowHeard, 0);
-        // No offer: the key goes on to the window.
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-        QCOMPARE(combo->currentData().toInt(), 20);
-        QCOMPARE(windowHeard, 1);
+        // No offer: the key goes on to the window, in a box showing its entry, one she emptied
+        // and one whose text names no entry.
+        for (const QString& typed : {QString(), u"\b"_s, u"zy"_s}) {
+            if (!typed.isEmpty()) {
+                combo->lineEdit()->selectAll();
+                kv::test::TypeAsKeyboard(combo, typed);
+            }
+            const QString shown = combo->currentText();
+            const int before = windowHeard;
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            QCOMPARE(windowHeard, before + 1);
+            QCOMPARE(combo->currentText(), shown);
+        }
         window->removeEventFilter(&heard);
     }
 
