@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
 #include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
 #include "walk_support.h"
 
 using kv::core::App;
@@ -162,25 +164,28 @@ struct QuestionPlace {
     const char* answeredBy;  // "" where no test answers it each way yet
 };
 const QuestionPlace kQuestionPlaces[] = {
-    {"core/record_names.cpp", 1, "app/test_walks.cpp deletesAskFirst (Нет, Да)"},
+    {"core/record_names.cpp", 1,
+     "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
+     "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
     {"database/file_commands.cpp", 3, ""},
     {"import/ui/frm_import.cpp", 2, ""},
-    {"online/remote_access.cpp", 2, ""},
-    {"online/ui/frm_tpmail.cpp", 2, ""},
-    {"online/update.cpp", 1, ""},
+    {"online/remote_access.cpp", 2, "asks before no write to the database"},
+    {"online/ui/frm_tpmail.cpp", 2, "asks before no write to the database"},
+    {"online/update.cpp", 1, "asks before no write to the database"},
     {"registers/commands/delete_rows.cpp", 1, ""},
-    {"registers/commands/edit_commands.cpp", 2, ""},
+    {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
     {"registers/commands/group_commands.cpp", 1, ""},
     {"registers/editor/ui/editor_behaviour.cpp", 2,
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question)"},
-    {"registers/editor/ui/field_factory.cpp", 1, ""},
-    {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_walks.cpp ticksClosedEveryWay"},
-    {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp fillsAnsweredEachWay (the fills)"},
-    {"registers/list/ui/frm_sprav.cpp", 1, ""},
-    {"reports/ui/frm_print_disp.cpp", 1, ""},
+    {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},
+    {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_answers.cpp entryLeftAnsweredEachWay"},
+    {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp questionsAnsweredEachWay"},
+    {"registers/list/ui/frm_sprav.cpp", 1, "asks before a print"},
+    {"reports/ui/frm_print_disp.cpp", 1, "asks before a print"},
     {"stock/document_header.cpp", 1, ""},
     {"stock/ui/frm_pfsch.cpp", 6, ""},
-    {"vaccination/card/ui/frm_sprav2.cpp", 4, ""},
+    {"vaccination/card/ui/frm_sprav2.cpp", 4,
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
 };
 
 }  // namespace
@@ -504,6 +509,135 @@ class TestAnswers : public QObject {
                      "SELECT IDCH, Day(jdate), status, statusUch FROM j_attend ORDER BY IDCH, "
                      "jdate")),
                  marks);
+    }
+
+    // An entry window left with a change she typed: the record editor by «Отмена», by its
+    // window's × and by Esc, the vaccination card by its × (it has no other way out). Its
+    // question about saving answered each way: Да stores her value, Нет leaves the row as it
+    // was; Отмена, Esc and × keep the window open with her text, nothing stored, until she
+    // leaves again with Нет.
+    void entryLeftAnsweredEachWay_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<int>("hand");
+        const struct {
+            const char* window;
+            const char* leave;
+        } ways[] = {{"editor", "Отмена"}, {"editor", "×"}, {"editor", "Esc"}, {"card", "×"}};
+        for (const auto& way : ways)
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close})
+                QTest::addRow("%s, %s: %s", way.window, way.leave, qPrintable(HandName(hand)))
+                    << QString::fromUtf8(way.window) << QString::fromUtf8(way.leave) << int(hand);
+    }
+    void entryLeftAnsweredEachWay() {
+        QFETCH(QString, window);
+        QFETCH(QString, leave);
+        QFETCH(int, hand);
+        restore();
+        using kv::registers::editor::ui::frmSD1;
+        using kv::vaccination::card::ui::FrmSprav2;
+        const bool card = window == QStringLiteral("card");
+        const QString typed =
+            card ? QStringLiteral("Вводится по календарю") : QStringLiteral("8 (812) 555-01-02");
+        const QString stored = card ? QStringLiteral("SELECT comment FROM priviv WHERE IDPR = 1")
+                                    : QStringLiteral("SELECT pfone FROM personal WHERE IDP = 1");
+        const QString before = kv::test::walk::Value(stored);
+        const QString question =
+            card ? QStringLiteral("Были внесены изменения. Сохранить и закрыть?")
+                 : QStringLiteral("Сохранить изменения?");
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        HandAnswers answers;
+        windows.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            auto* c = qobject_cast<FrmSprav2*>(&d);
+            if (!e && !c) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(&d);
+            QWidget* box =
+                e ? e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Телефоны")))
+                  : c->GetFieldControl(2);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            kv::test::TypeAsKeyboard(box, typed);
+            const auto shown = [&] {
+                if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+                return static_cast<QPlainTextEdit*>(box)->toPlainText();
+            };
+            if (shown() != typed) problems << QStringLiteral("typed: ") + shown();
+            const auto leaveOnce = [&] {
+                if (leave == QStringLiteral("Отмена"))
+                    kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
+                else if (leave == QStringLiteral("Esc")) {
+                    // From her box, where the focus is back once a question has gone.
+                    QApplication::setActiveWindow(&d);
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else
+                    d.close();
+                kv::test::walk::Settle();
+            };
+            answers.queue({Hand(hand)});
+            leaveOnce();
+            const bool stays = Hand(hand) != Hand::Yes && Hand(hand) != Hand::No;
+            if (d.isVisible() != stays) problems << QStringLiteral("open: %1").arg(d.isVisible());
+            if (d.isVisible()) {
+                if (shown() != typed) problems << QStringLiteral("text lost");
+                if (kv::test::walk::Value(stored) != before) problems << QStringLiteral("stored");
+                answers.queue({Hand::No});
+                leaveOnce();
+                if (d.isVisible()) {
+                    problems << QStringLiteral("still open");
+                    d.done(QDialog::Rejected);
+                }
+            }
+            return d.result();
+        });
+        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>(card ? "mnuPrivivki"
+                                                                                  : "mnuPersonal1");
+        QVERIFY(list);
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 1));
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+        kv::test::walk::Settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(!answers.asked.isEmpty());
+        for (const QString& asked : answers.asked)
+            QVERIFY2(asked.startsWith(question), qPrintable(asked));
+        QCOMPARE(kv::test::walk::Value(stored), Hand(hand) == Hand::Yes ? typed : before);
+        kv::test::walk::CloseAll();
+    }
+
+    // A row of a list deleted from its toolbar: the question answered each way; only Да deletes.
+    void listDeleteAnsweredEachWay_data() {
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+    }
+    void listDeleteAnsweredEachWay() {
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = WholeDatabase();
+        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>("mnuPersonal1");
+        QVERIFY(list);
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 1));
+        {
+            HandAnswers answers;
+            answers.queue({Hand(hand)});
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
+            kv::test::walk::Settle();
+            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+            QCOMPARE(answers.pending(), 0);
+            QCOMPARE(answers.asked.size(), 1);
+            QVERIFY2(answers.asked[0].contains(QStringLiteral("Белова")),
+                     qPrintable(answers.asked[0]));
+        }
+        if (Hand(hand) == Hand::Yes)
+            QCOMPARE(kv::test::walk::Value(QStringLiteral("SELECT count(*) FROM personal")),
+                     QStringLiteral("0"));
+        else
+            QCOMPARE(WholeDatabase(), before);
+        kv::test::walk::CloseAll();
     }
 
     // A value as long as its column holds, typed into the box and saved, is read back whole; a
