@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
 #include "walk_support.h"
@@ -106,14 +108,6 @@ class HandAnswers : public kv::messages::Handler {
     bool acting_ = false;
 };
 
-// One database's whole content copied over another's, through the open connections.
-bool CopyDatabase(sqlite3* from, sqlite3* to) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) return false;
-    sqlite3_backup_step(backup, -1);
-    return sqlite3_backup_finish(backup) == SQLITE_OK;
-}
-
 // The whole database as text: every table's rows in stored order.
 QStringList WholeDatabase() {
     QStringList all;
@@ -126,7 +120,8 @@ QStringList WholeDatabase() {
 
 // March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
 // Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
-// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова.
+// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова. A draft
+// order of 1 March from the supplier «Фармация», without lines (saved, it stays a draft unasked).
 const char* const kFixture[] = {
     "UPDATE INF SET [5week] = -1, mes = 9",
     "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
@@ -147,6 +142,9 @@ const char* const kFixture[] = {
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
     "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова\", #01/10/2020#, 0)",
+    "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фармация\")",
+    "INSERT INTO orders (id, odate, №docum, sum, IDS, status, status1) VALUES (1, #03/01/2024#, "
+    "\"1\", 0, 1, 0, 0)",
 };
 
 const char* const kMarchDaysOff =
@@ -183,7 +181,8 @@ const QuestionPlace kQuestionPlaces[] = {
     {"registers/list/ui/frm_sprav.cpp", 1, "asks before a print"},
     {"reports/ui/frm_print_disp.cpp", 1, "asks before a print"},
     {"stock/document_header.cpp", 1, ""},
-    {"stock/ui/frm_pfsch.cpp", 6, ""},
+    {"stock/ui/frm_pfsch.cpp", 6,
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
     {"vaccination/card/ui/frm_sprav2.cpp", 4,
      "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
 };
@@ -197,7 +196,7 @@ class TestAnswers : public QObject {
 
     void restore() {
         kv::test::walk::CloseAll();
-        QVERIFY(fixture_ && CopyDatabase(fixture_, App().AppDb->Handle()));
+        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
     }
 
     // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
@@ -258,7 +257,7 @@ class TestAnswers : public QObject {
     void initTestCase() {
         QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
         QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture_));
+        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
     }
     void cleanupTestCase() {
         if (fixture_) sqlite3_close(fixture_);
@@ -511,8 +510,9 @@ class TestAnswers : public QObject {
                  marks);
     }
 
-    // An entry window left with a change she typed: the record editor by «Отмена», by its
-    // window's × and by Esc, the vaccination card by its × (it has no other way out). Its
+    // An entry window left with a change she typed: the record editor and a stock document by
+    // «Отмена», by the window's × and by Esc, the vaccination card by its × (it has no other way
+    // out). Its
     // question about saving answered each way: Да stores her value, Нет leaves the row as it
     // was; Отмена, Esc and × keep the window open with her text, nothing stored, until she
     // leaves again with Нет.
@@ -523,7 +523,8 @@ class TestAnswers : public QObject {
         const struct {
             const char* window;
             const char* leave;
-        } ways[] = {{"editor", "Отмена"}, {"editor", "×"}, {"editor", "Esc"}, {"card", "×"}};
+        } ways[] = {{"editor", "Отмена"},   {"editor", "×"},   {"editor", "Esc"},  {"card", "×"},
+                    {"document", "Отмена"}, {"document", "×"}, {"document", "Esc"}};
         for (const auto& way : ways)
             for (Hand hand : {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close})
                 QTest::addRow("%s, %s: %s", way.window, way.leave, qPrintable(HandName(hand)))
@@ -535,12 +536,17 @@ class TestAnswers : public QObject {
         QFETCH(int, hand);
         restore();
         using kv::registers::editor::ui::frmSD1;
+        using kv::stock::ui::frmPFSch;
         using kv::vaccination::card::ui::FrmSprav2;
         const bool card = window == QStringLiteral("card");
-        const QString typed =
-            card ? QStringLiteral("Вводится по календарю") : QStringLiteral("8 (812) 555-01-02");
+        const bool document = window == QStringLiteral("document");
+        const QString typed = card ? QStringLiteral("Вводится по календарю")
+                              : document ? QStringLiteral("Срочно, до 5 марта")
+                                         : QStringLiteral("8 (812) 555-01-02");
         const QString stored = card ? QStringLiteral("SELECT comment FROM priviv WHERE IDPR = 1")
-                                    : QStringLiteral("SELECT pfone FROM personal WHERE IDP = 1");
+                               : document
+                                   ? QStringLiteral("SELECT comment FROM orders WHERE id = 1")
+                                   : QStringLiteral("SELECT pfone FROM personal WHERE IDP = 1");
         const QString before = kv::test::walk::Value(stored);
         const QString question =
             card ? QStringLiteral("Были внесены изменения. Сохранить и закрыть?")
@@ -551,11 +557,13 @@ class TestAnswers : public QObject {
         windows.onDialog([&](QDialog& d) {
             auto* e = qobject_cast<frmSD1*>(&d);
             auto* c = qobject_cast<FrmSprav2*>(&d);
-            if (!e && !c) return int(QDialog::Rejected);
+            auto* o = qobject_cast<frmPFSch*>(&d);
+            if (!e && !c && !o) return int(QDialog::Rejected);
             QApplication::setActiveWindow(&d);
             QWidget* box =
-                e ? e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Телефоны")))
-                  : c->GetFieldControl(2);
+                e   ? e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Телефоны")))
+                : c ? c->GetFieldControl(2)
+                    : o->Text4;
             box->setFocus();
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             kv::test::TypeAsKeyboard(box, typed);
@@ -565,9 +573,10 @@ class TestAnswers : public QObject {
             };
             if (shown() != typed) problems << QStringLiteral("typed: ") + shown();
             const auto leaveOnce = [&] {
-                if (leave == QStringLiteral("Отмена"))
-                    kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
-                else if (leave == QStringLiteral("Esc")) {
+                if (leave == QStringLiteral("Отмена")) {
+                    QPushButton* cancel = e ? e->Cancel : o->bCancel;
+                    kv::test::ClickOver(cancel, cancel->rect().center());
+                } else if (leave == QStringLiteral("Esc")) {
                     // From her box, where the focus is back once a question has gone.
                     QApplication::setActiveWindow(&d);
                     box->setFocus();
@@ -592,9 +601,16 @@ class TestAnswers : public QObject {
             }
             return d.result();
         });
-        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>(card ? "mnuPrivivki"
-                                                                                  : "mnuPersonal1");
+        auto* list =
+            kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>(card       ? "mnuPrivivki"
+                                                                    : document ? "mnuOrder"
+                                                                               : "mnuPersonal1");
         QVERIFY(list);
+        if (document) {
+            // The list's period from the start of March, as she sets it.
+            list->DTPicker2()->setDate(QDate(2024, 3, 1));
+            list->FinishFill();
+        }
         QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 1));
         kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
         kv::test::walk::Settle();
