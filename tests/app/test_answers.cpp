@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
@@ -23,7 +25,9 @@
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
+#include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
+#include "vaccination/card/ui/frm_sprav2.h"
 #include "walk_support.h"
 
 using kv::core::App;
@@ -104,14 +108,6 @@ class HandAnswers : public kv::messages::Handler {
     bool acting_ = false;
 };
 
-// One database's whole content copied over another's, through the open connections.
-bool CopyDatabase(sqlite3* from, sqlite3* to) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) return false;
-    sqlite3_backup_step(backup, -1);
-    return sqlite3_backup_finish(backup) == SQLITE_OK;
-}
-
 // The whole database as text: every table's rows in stored order.
 QStringList WholeDatabase() {
     QStringList all;
@@ -124,7 +120,8 @@ QStringList WholeDatabase() {
 
 // March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
 // Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
-// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова.
+// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова. A draft
+// order of 1 March from the supplier «Фармация», without lines (saved, it stays a draft unasked).
 const char* const kFixture[] = {
     "UPDATE INF SET [5week] = -1, mes = 9",
     "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
@@ -145,6 +142,9 @@ const char* const kFixture[] = {
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
     "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова\", #01/10/2020#, 0)",
+    "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фармация\")",
+    "INSERT INTO orders (id, odate, №docum, sum, IDS, status, status1) VALUES (1, #03/01/2024#, "
+    "\"1\", 0, 1, 0, 0)",
 };
 
 const char* const kMarchDaysOff =
@@ -162,25 +162,29 @@ struct QuestionPlace {
     const char* answeredBy;  // "" where no test answers it each way yet
 };
 const QuestionPlace kQuestionPlaces[] = {
-    {"core/record_names.cpp", 1, "app/test_walks.cpp deletesAskFirst (Нет, Да)"},
+    {"core/record_names.cpp", 1,
+     "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
+     "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
     {"database/file_commands.cpp", 3, ""},
     {"import/ui/frm_import.cpp", 2, ""},
-    {"online/remote_access.cpp", 2, ""},
-    {"online/ui/frm_tpmail.cpp", 2, ""},
-    {"online/update.cpp", 1, ""},
+    {"online/remote_access.cpp", 2, "asks before no write to the database"},
+    {"online/ui/frm_tpmail.cpp", 2, "asks before no write to the database"},
+    {"online/update.cpp", 1, "asks before no write to the database"},
     {"registers/commands/delete_rows.cpp", 1, ""},
-    {"registers/commands/edit_commands.cpp", 2, ""},
+    {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
     {"registers/commands/group_commands.cpp", 1, ""},
     {"registers/editor/ui/editor_behaviour.cpp", 2,
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question)"},
-    {"registers/editor/ui/field_factory.cpp", 1, ""},
-    {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_walks.cpp ticksClosedEveryWay"},
-    {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp fillsAnsweredEachWay (the fills)"},
-    {"registers/list/ui/frm_sprav.cpp", 1, ""},
-    {"reports/ui/frm_print_disp.cpp", 1, ""},
+    {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},
+    {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_answers.cpp entryLeftAnsweredEachWay"},
+    {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp questionsAnsweredEachWay"},
+    {"registers/list/ui/frm_sprav.cpp", 1, "asks before a print"},
+    {"reports/ui/frm_print_disp.cpp", 1, "asks before a print"},
     {"stock/document_header.cpp", 1, ""},
-    {"stock/ui/frm_pfsch.cpp", 6, ""},
-    {"vaccination/card/ui/frm_sprav2.cpp", 4, ""},
+    {"stock/ui/frm_pfsch.cpp", 6,
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
+    {"vaccination/card/ui/frm_sprav2.cpp", 4,
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
 };
 
 }  // namespace
@@ -192,7 +196,7 @@ class TestAnswers : public QObject {
 
     void restore() {
         kv::test::walk::CloseAll();
-        QVERIFY(fixture_ && CopyDatabase(fixture_, App().AppDb->Handle()));
+        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
     }
 
     // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
@@ -253,7 +257,7 @@ class TestAnswers : public QObject {
     void initTestCase() {
         QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
         QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture_));
+        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
     }
     void cleanupTestCase() {
         if (fixture_) sqlite3_close(fixture_);
@@ -504,6 +508,152 @@ class TestAnswers : public QObject {
                      "SELECT IDCH, Day(jdate), status, statusUch FROM j_attend ORDER BY IDCH, "
                      "jdate")),
                  marks);
+    }
+
+    // An entry window left with a change she typed: the record editor and a stock document by
+    // «Отмена», by the window's × and by Esc, the vaccination card by its × (it has no other way
+    // out). Its
+    // question about saving answered each way: Да stores her value, Нет leaves the row as it
+    // was; Отмена, Esc and × keep the window open with her text, nothing stored, until she
+    // leaves again with Нет.
+    void entryLeftAnsweredEachWay_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<int>("hand");
+        const struct {
+            const char* window;
+            const char* leave;
+        } ways[] = {{"editor", "Отмена"},   {"editor", "×"},   {"editor", "Esc"},  {"card", "×"},
+                    {"document", "Отмена"}, {"document", "×"}, {"document", "Esc"}};
+        for (const auto& way : ways)
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close})
+                QTest::addRow("%s, %s: %s", way.window, way.leave, qPrintable(HandName(hand)))
+                    << QString::fromUtf8(way.window) << QString::fromUtf8(way.leave) << int(hand);
+    }
+    void entryLeftAnsweredEachWay() {
+        QFETCH(QString, window);
+        QFETCH(QString, leave);
+        QFETCH(int, hand);
+        restore();
+        using kv::registers::editor::ui::frmSD1;
+        using kv::stock::ui::frmPFSch;
+        using kv::vaccination::card::ui::FrmSprav2;
+        const bool card = window == QStringLiteral("card");
+        const bool document = window == QStringLiteral("document");
+        const QString typed = card ? QStringLiteral("Вводится по календарю")
+                              : document ? QStringLiteral("Срочно, до 5 марта")
+                                         : QStringLiteral("8 (812) 555-01-02");
+        const QString stored = card ? QStringLiteral("SELECT comment FROM priviv WHERE IDPR = 1")
+                               : document
+                                   ? QStringLiteral("SELECT comment FROM orders WHERE id = 1")
+                                   : QStringLiteral("SELECT pfone FROM personal WHERE IDP = 1");
+        const QString before = kv::test::walk::Value(stored);
+        const QString question =
+            card ? QStringLiteral("Были внесены изменения. Сохранить и закрыть?")
+                 : QStringLiteral("Сохранить изменения?");
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        HandAnswers answers;
+        windows.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            auto* c = qobject_cast<FrmSprav2*>(&d);
+            auto* o = qobject_cast<frmPFSch*>(&d);
+            if (!e && !c && !o) return int(QDialog::Rejected);
+            QApplication::setActiveWindow(&d);
+            QWidget* box =
+                e   ? e->GetFieldControl(e->FieldIndexByCaption(QStringLiteral("Телефоны")))
+                : c ? c->GetFieldControl(2)
+                    : o->Text4;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            kv::test::TypeAsKeyboard(box, typed);
+            const auto shown = [&] {
+                if (auto* line = qobject_cast<QLineEdit*>(box)) return line->text();
+                return static_cast<QPlainTextEdit*>(box)->toPlainText();
+            };
+            if (shown() != typed) problems << QStringLiteral("typed: ") + shown();
+            const auto leaveOnce = [&] {
+                if (leave == QStringLiteral("Отмена")) {
+                    QPushButton* cancel = e ? e->Cancel : o->bCancel;
+                    kv::test::ClickOver(cancel, cancel->rect().center());
+                } else if (leave == QStringLiteral("Esc")) {
+                    // From her box, where the focus is back once a question has gone.
+                    QApplication::setActiveWindow(&d);
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_Escape);
+                } else
+                    d.close();
+                kv::test::walk::Settle();
+            };
+            answers.queue({Hand(hand)});
+            leaveOnce();
+            const bool stays = Hand(hand) != Hand::Yes && Hand(hand) != Hand::No;
+            if (d.isVisible() != stays) problems << QStringLiteral("open: %1").arg(d.isVisible());
+            if (d.isVisible()) {
+                if (shown() != typed) problems << QStringLiteral("text lost");
+                if (kv::test::walk::Value(stored) != before) problems << QStringLiteral("stored");
+                answers.queue({Hand::No});
+                leaveOnce();
+                if (d.isVisible()) {
+                    problems << QStringLiteral("still open");
+                    d.done(QDialog::Rejected);
+                }
+            }
+            return d.result();
+        });
+        auto* list =
+            kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>(card       ? "mnuPrivivki"
+                                                                    : document ? "mnuOrder"
+                                                                               : "mnuPersonal1");
+        QVERIFY(list);
+        if (document) {
+            // The list's period from the start of March, as she sets it.
+            list->DTPicker2()->setDate(QDate(2024, 3, 1));
+            list->FinishFill();
+        }
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 1));
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+        kv::test::walk::Settle();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY(!answers.asked.isEmpty());
+        for (const QString& asked : answers.asked)
+            QVERIFY2(asked.startsWith(question), qPrintable(asked));
+        QCOMPARE(kv::test::walk::Value(stored), Hand(hand) == Hand::Yes ? typed : before);
+        kv::test::walk::CloseAll();
+    }
+
+    // A row of a list deleted from its toolbar: the question answered each way; only Да deletes.
+    void listDeleteAnsweredEachWay_data() {
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+    }
+    void listDeleteAnsweredEachWay() {
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = WholeDatabase();
+        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>("mnuPersonal1");
+        QVERIFY(list);
+        QVERIFY(list->SelectRowByKey(kv::registers::ListPart::Upper, 1));
+        {
+            HandAnswers answers;
+            answers.queue({Hand(hand)});
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
+            kv::test::walk::Settle();
+            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
+            QCOMPARE(answers.pending(), 0);
+            QCOMPARE(answers.asked.size(), 1);
+            QVERIFY2(answers.asked[0].contains(QStringLiteral("Белова")),
+                     qPrintable(answers.asked[0]));
+        }
+        if (Hand(hand) == Hand::Yes)
+            QCOMPARE(kv::test::walk::Value(QStringLiteral("SELECT count(*) FROM personal")),
+                     QStringLiteral("0"));
+        else
+            QCOMPARE(WholeDatabase(), before);
+        kv::test::walk::CloseAll();
     }
 
     // A value as long as its column holds, typed into the box and saved, is read back whole; a

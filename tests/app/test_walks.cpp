@@ -125,14 +125,6 @@ int SeedPosition(quint32 seed) {
     return int(std::max<qsizetype>(0, Seeds().indexOf(seed)));
 }
 
-// One database's whole content copied over another's, through the open connections.
-bool CopyDatabase(sqlite3* from, sqlite3* to) {
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
-    if (!backup) return false;
-    sqlite3_backup_step(backup, -1);
-    return sqlite3_backup_finish(backup) == SQLITE_OK;
-}
-
 // The whole database as text, table by table, row by row in stored order.
 using Snapshot = std::map<QString, QStringList>;
 
@@ -620,7 +612,7 @@ class TestWalks : public QObject {
     void restoreFixture() {
         closeLists();
         settle();
-        QVERIFY(fixture && CopyDatabase(fixture, App().AppDb->Handle()));
+        QVERIFY(fixture && kv::test::CopyDatabase(fixture, App().AppDb->Handle()));
     }
 
     frmSprav* openList(RegisterCode code) {
@@ -3253,7 +3245,7 @@ class TestWalks : public QObject {
         closeLists();
         // The fixture as the program opened it, for the walks that start from it again.
         QCOMPARE(sqlite3_open(":memory:", &fixture), SQLITE_OK);
-        QVERIFY(CopyDatabase(App().AppDb->Handle(), fixture));
+        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture));
     }
 
     // One row a seed: every list's stored row walked once choosing nothing and once with one

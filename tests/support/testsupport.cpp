@@ -118,6 +118,13 @@ QStringList LogTexts() {
     return texts;
 }
 
+bool CopyDatabase(sqlite3* from, sqlite3* to) {
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+    if (!backup) return false;
+    sqlite3_backup_step(backup, -1);
+    return sqlite3_backup_finish(backup) == SQLITE_OK;
+}
+
 void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements) {
     for (const char* sql : statements)
         db.Execute(QString::fromUtf8(sql));

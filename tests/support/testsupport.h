@@ -11,6 +11,8 @@
 #include <memory>
 #include <span>
 
+struct sqlite3;
+
 class QCalendarWidget;
 class QComboBox;
 class QLineEdit;
@@ -122,6 +124,9 @@ void ExecuteAll(kv::dao::Database& db, std::span<const char* const> statements);
 // Overwrites the root page of `table` in the database file at `path` with random bytes, as a
 // failing disk might. False when the table or page cannot be found.
 bool OverwritePage(const QString& path, const QString& table);
+// One database's whole content copied over another's, through the open connections (a
+// fixture kept in memory put back into the program's database between cases).
+bool CopyDatabase(sqlite3* from, sqlite3* to);
 // The SHA-256 of the file's bytes, in hex; empty when it cannot be read.
 QByteArray FileHash(const QString& path);
 // A file as a test compares it before and after a refused write: its size, its bytes and the
