@@ -512,9 +512,8 @@ class TestAnswers : public QObject {
 
     // An entry window left with a change she typed: the record editor and a stock document by
     // «Отмена», by the window's × and by Esc, the vaccination card by its × (it has no other way
-    // out). Its
-    // question about saving answered each way: Да stores her value, Нет leaves the row as it
-    // was; Отмена, Esc and × keep the window open with her text, nothing stored, until she
+    // out). Its question about saving answered each way: Да stores her value, Нет leaves the row
+    // as it was; Отмена, Esc and × keep the window open with her text, nothing stored, until she
     // leaves again with Нет.
     void entryLeftAnsweredEachWay_data() {
         QTest::addColumn<QString>("window");
