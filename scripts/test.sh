@@ -43,7 +43,7 @@ else
         ASAN_OPTIONS+=":max_free_fill_size=4096:free_fill_byte=$scribble"
         # A freed block is held back from reuse until 64 MiB more have been freed after it (256
         # by default): a test rarely frees that much, so with the default nearly every block it
-        # asked for came from memory never touched, and faulting those pages in cost a seventh of
+        # asked for came from memory never touched, and faulting those pages in cost a fifth of
         # the tests' time. A read of freed memory still stops the test while the block is held.
         ASAN_OPTIONS+=":quarantine_size_mb=64"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
