@@ -424,7 +424,7 @@ class TestStartup : public QObject {
             db->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
             db->ExecNative(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                "WHERE i < 4) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
+                "WHERE i < 16) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
             QVERIFY(kv::database::BackupDatabase(*db, drive));
             kv::dao::Database::Open(drive)->ExecNative(
                 QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, 'На диске')"));

@@ -169,9 +169,13 @@ class TypeAheadFilter : public QObject {
     }
 
   public:
-    // Her typing has put another entry in the box than the one it holds: an offer. A box she
-    // emptied, or whose text names no entry, shows none.
-    bool offerShown() const { return box_.currentIndex() >= 0 && box_.currentIndex() != heldRow(); }
+    // Her typing has put another entry in the box than the one it holds, and the box still
+    // shows it: an offer. A box she emptied, or typed past the offer into a text that names no
+    // entry, shows none.
+    bool offerShown() const {
+        const int index = box_.currentIndex();
+        return index >= 0 && index != heldRow() && box_.currentText() == box_.itemText(index);
+    }
 
     // The box shows the entry it held, its text selected, as when she came in.
     void takeBack() {
