@@ -182,6 +182,16 @@ class TestComboTypeAhead : public QObject {
             QCOMPARE(windowHeard, before + 1);
             QCOMPARE(combo->currentText(), shown);
         }
+        // Typed past the offer into a text that names no entry: the offer is no longer shown.
+        combo->setCurrentIndex(1);
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("ё"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(combo->currentData().toInt(), 30);
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("щщ"), kv::test::KeyboardLayout::Ru);
+        const QString pastOffer = combo->currentText();
+        const int before = windowHeard;
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(windowHeard, before + 1);
+        QCOMPARE(combo->currentText(), pastOffer);
         window->removeEventFilter(&heard);
     }
 
