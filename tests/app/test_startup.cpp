@@ -417,14 +417,14 @@ class TestStartup : public QObject {
             env, QStringLiteral("usb-") + command.left(4), QStringLiteral("zolk.mdb"));
         QVERIFY(makeDatabase(path));
         {
-            // Large enough that the copy takes a while; the copy on the disk differs.
+            // The copy on the disk differs.
             auto db = kv::dao::Database::Open(path);
             // Started once before: the start after the kill has nothing of its own to write.
             kv::core::KeepRecordsInStep(*db);
             db->ExecNative(QStringLiteral("CREATE TABLE filler (x)"));
             db->ExecNative(QStringLiteral(
                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                "WHERE i < 16) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
+                "WHERE i < 4) INSERT INTO filler SELECT randomblob(1000000) FROM n"));
             QVERIFY(kv::database::BackupDatabase(*db, drive));
             kv::dao::Database::Open(drive)->ExecNative(
                 QStringLiteral("INSERT INTO groupp (num, gname) VALUES (2, 'На диске')"));
@@ -434,8 +434,20 @@ class TestStartup : public QObject {
             command == u"save as" ? QDir(folder).filePath(QStringLiteral("копия.mdb")) : path;
         const QByteArray hash = kv::test::FileHash(path);
         const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const auto working = [&] {
+            return QDir(folder)
+                .entryList({QFileInfo(target).fileName() + QStringLiteral(".*.part")}, QDir::Files)
+                .size();
+        };
         const pid_t child = ::fork();
         if (child == 0) {
+            // The copy holds still once its file is there, however fast the disk: the kill
+            // comes in its middle.
+            kv::dao::SetWriteHook([&] {
+                if (working() > 0)
+                    for (;;)
+                        ::pause();
+            });
             ScriptedAnswerer answers;
             answers.chooseFile(target);
             answers.answer(kv::messages::Answer::Yes);  // the database replaced by the copy
@@ -450,11 +462,6 @@ class TestStartup : public QObject {
             ::_exit(0);
         }
         QVERIFY(child > 0);
-        const auto working = [&] {
-            return QDir(folder)
-                .entryList({QFileInfo(target).fileName() + QStringLiteral(".*.part")}, QDir::Files)
-                .size();
-        };
         QElapsedTimer waited;
         waited.start();
         while (working() == 0 && waited.elapsed() < 60000)
