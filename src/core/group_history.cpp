@@ -656,6 +656,16 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                          "(групп: %1): указана дата первой из них;"));
     lines.last().chop(1);
     lines.last() += u'.';
+    // Records only named, none changed: the message must not say that something was mended.
+    const qsizetype onlyNamed = qsizetype(!mends.unreadRecords.empty()) +
+                                qsizetype(!mends.unknownDiseases.isEmpty()) +
+                                qsizetype(!mends.unknownHygiene.isEmpty());
+    if (onlyNamed == lines.size())
+        return QStringLiteral(
+                   "В базе данных найдены записи, оставшиеся от прежних версий программы, "
+                   "которые журналы и отчеты не могут показать и посчитать как остальные; "
+                   "в базе данных ничего не изменено:\n") +
+               lines.join(u'\n');
     return QStringLiteral(
                "В базе данных исправлены записи, оставшиеся от прежних версий программы, "
                "чтобы журналы и отчеты показывали и считали все отметки одинаково:\n") +

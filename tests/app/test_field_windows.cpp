@@ -2,6 +2,7 @@
 // editor, the documents window, the vaccination card, the group entry), through their real
 // controls: a date is what she typed, and the focus is where the work is.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -734,6 +735,59 @@ class TestFieldWindows : public QObject {
         QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(boxes.time->time(), QTime(10, 30));
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    // The calendar's arrows browse: the box keeps its date, and says nothing of a new one, until
+    // she picks a day (Enter, a click on it); Esc or a click outside close it with the date as
+    // it was.
+    void calendarBrowsedKeepsTheDate_data() {
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QDate>("expected");
+        for (const char* close : {"Esc", "outside"})
+            QTest::addRow("%s", close) << QString::fromLatin1(close) << QDate(2022, 12, 15);
+        QTest::newRow("Enter") << u"Enter"_s << QDate(2022, 12, 24);
+        QTest::newRow("click on a day") << u"click"_s << QDate(2022, 12, 24);
+    }
+    void calendarBrowsedKeepsTheDate() {
+        QFETCH(QString, close);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2022, 12, 15});
+        QList<QDate> entered;
+        connect(boxes.date, &DateField::dateEntered, this, [&](QDate d) { entered << d; });
+        boxes.date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.date, true);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QWidget* popup = QApplication::activePopupWidget();
+        // Three days on and a week down, as her arrows go: 15.12 → 18.12 → 25.12 → 24.12.
+        for (const Qt::Key key :
+             {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left})
+            QTest::keyClick(popup->windowHandle(), key);
+        QCOMPARE(calendar->selectedDate(), QDate(2022, 12, 24));
+        QCOMPARE(boxes.date->date(), QDate(2022, 12, 15));
+        QCOMPARE(entered, QList<QDate>());
+        if (close == u"Esc") {
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        } else if (close == u"Enter") {
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+        } else if (close == u"outside") {
+            const QPoint away = popup->mapFromGlobal(boxes.other->mapToGlobal(QPoint(4, 4)));
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, away);
+        } else {
+            auto* view = calendar->findChild<QAbstractItemView*>();
+            QVERIFY(view);
+            const QModelIndex day = view->currentIndex();
+            QVERIFY(day.isValid());
+            const QPoint at = view->viewport()->mapTo(popup, view->visualRect(day).center());
+            QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+        }
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        QCOMPARE(entered,
+                 expected == QDate(2022, 12, 15) ? QList<QDate>() : QList<QDate>{expected});
+        QCOMPARE(boxes.date->enteredByHand(), expected != QDate(2022, 12, 15));
     }
 
     // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste

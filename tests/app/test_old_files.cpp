@@ -344,6 +344,8 @@ class TestOldFiles : public QObject {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("stored");
         const QString mended = QStringLiteral("В базе данных исправлены записи");
+        // Records only named, nothing changed.
+        const QString found = QStringLiteral("В базе данных найдены записи");
         const QString gone = QStringLiteral("В базе данных есть записи детей или сотрудников");
         const QString noGroup = QStringLiteral("У этих детей в базе данных не указана группа");
         // A child of the shapes as she is told of him.
@@ -486,7 +488,7 @@ class TestOldFiles : public QObject {
                       "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (6, #11/11/2026#, "
                       "900)"},
                      Hygiene(5, 2, 6)})
-            << QStringList{mended +
+            << QStringList{found +
                            QStringLiteral("|«Условные обозначения» (сотрудников: 2 — Сотрудник5 "
                                           "(с 10.01.2020), Сотрудник6 (с 10.01.2020))|«?»")}
             << QStringLiteral("SELECT count(*) FROM J_ZDOR_SOTRUD") << QStringList{"8"};
@@ -659,7 +661,7 @@ class TestOldFiles : public QObject {
                      Marks(29, 1, 9, 13, 2),
                      Marks(30, 1, 2, 4, 2),
                      Marks(31, 1, 23, 27, 2)})
-            << QStringList{mended +
+            << QStringList{found +
                            QStringLiteral("|нет в справочнике «Заболевания» (детей: 2 — ") +
                            child(29) + QStringLiteral(", ") + child(30) + QStringLiteral("|«?»")}
             << QStringLiteral("SELECT IDCH, IDI FROM j_ill ORDER BY IDCH")
@@ -780,7 +782,9 @@ class TestOldFiles : public QObject {
         QVERIFY(WriteFile(path, shape));
         const QStringList first = Open(path);
         QCOMPARE(first.size(), 1);
-        QVERIFY2(first[0].startsWith(QStringLiteral("В базе данных исправлены записи")),
+        // An unread value alone is named, not said to be mended.
+        QVERIFY2(first[0].startsWith(QStringLiteral("В базе данных исправлены записи")) ||
+                     first[0].startsWith(QStringLiteral("В базе данных найдены записи")),
                  qPrintable(first[0]));
         if (!named.isEmpty()) QVERIFY2(first[0].contains(named), qPrintable(first[0]));
         QVERIFY2(!first[0].contains(QStringLiteral("поменяны местами")), qPrintable(first[0]));

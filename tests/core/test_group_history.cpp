@@ -369,6 +369,20 @@ class TestGroupHistory : public QObject {
                      "Волков, Гусев, Давыдов и ещё 2): указана дата первой отметки;\n"
                      "- группа существует с даты позже своих отметок или зачисления детей (групп: "
                      "1 — Ромашка): указана дата первой из них."));
+        // Records only named, nothing changed: the message says nothing was changed; with one
+        // change among them, that something was.
+        HistoryMends found;
+        found.unknownDiseases = QStringList{"Абрамов"};
+        found.unknownHygiene = QStringList{"Белова"};
+        const QString foundText = HistoryMendsMessage(found);
+        QVERIFY2(foundText.startsWith(QStringLiteral(
+                     "В базе данных найдены записи, оставшиеся от прежних версий программы, "
+                     "которые журналы и отчеты не могут показать и посчитать как остальные; в "
+                     "базе данных ничего не изменено:\n- болезни с заболеванием")),
+                 qPrintable(foundText));
+        found.groupStarts = QStringList{"Ромашка"};
+        QVERIFY(HistoryMendsMessage(found).startsWith(
+            QStringLiteral("В базе данных исправлены записи, оставшиеся")));
     }
 
     // A group given its first row by the pass is listed from its first mark when that is

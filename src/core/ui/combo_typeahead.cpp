@@ -53,6 +53,13 @@ bool OpensList(const QEvent& event) {
 
 // Wires one box; lives as the box's child. It remembers the entry the box holds, so that a text
 // she typed that names no entry gives the entry back when she leaves.
+// Selects the whole text with the caret at its start, so that a text longer than the box shows
+// its beginning (selectAll leaves the caret at the end, and the box shows the tail).
+void SelectWhole(QLineEdit* edit) {
+    const int length = int(edit->text().size());
+    if (length > 0) edit->setSelection(length, -length);
+}
+
 class TypeAheadFilter : public QObject {
   public:
     explicit TypeAheadFilter(QComboBox& box) : QObject(&box), box_(box), edit_(box.lineEdit()) {
@@ -146,6 +153,13 @@ class TypeAheadFilter : public QObject {
             // picks the entry it begins instead of being added after the text; the click puts
             // the caret where it fell once the focus has arrived, so the selection follows it.
             if (Enabled() && reason == Qt::MouseFocusReason) selectAllAfterClick();
+            // Tab selects the whole text after this filter, the caret at its end: the start is
+            // what she reads.
+            if (edit_ && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason)
+                QTimer::singleShot(0, edit_, [edit = edit_] {
+                    if (edit->hasFocus() && edit->selectedText() == edit->text()) SelectWhole(edit);
+                });
         } else if (event->type() == QEvent::MouseButtonRelease && edit_ && watched == edit_) {
             // A click in a box that has the focus already (reached by Tab, or the first box of
             // a new record) selects the text too; a text she selects by dragging stays so.
@@ -191,14 +205,14 @@ class TypeAheadFilter : public QObject {
             }
         }
         hold();
-        if (edit_) edit_->selectAll();
+        if (edit_) SelectWhole(edit_);
     }
 
   private:
     void selectAllAfterClick() {
         if (QLineEdit* edit = box_.lineEdit())
             QTimer::singleShot(0, edit, [edit, box = &box_] {
-                if (box->hasFocus()) edit->selectAll();
+                if (box->hasFocus()) SelectWhole(edit);
             });
     }
 
@@ -337,7 +351,7 @@ bool GiveBackBeforeEnter(QComboBox& comboBox) {
     if (current >= 0 && comboBox.itemText(current) == text) return false;
     if (comboBox.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return false;
     ComboKeepListValue(comboBox);
-    if (QLineEdit* edit = comboBox.lineEdit()) edit->selectAll();
+    if (QLineEdit* edit = comboBox.lineEdit()) SelectWhole(edit);
     return true;
 }
 
@@ -372,9 +386,8 @@ void AttachTypeAhead(QComboBox& comboBox) {
     // selects the whole entry, its start shown, so that her next letter starts a new search
     // instead of going before the entry.
     QObject::connect(&comboBox, &QComboBox::currentIndexChanged, edit, [edit, box = &comboBox] {
-        const int length = int(edit->text().size());
-        if (box->hasFocus() && length > 0)
-            edit->setSelection(length, -length);
+        if (box->hasFocus() && !edit->text().isEmpty())
+            SelectWhole(edit);
         else
             edit->setCursorPosition(0);
     });

@@ -615,6 +615,11 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
     setCalendarPopup(true);
     setMinimumDate(kEmptyMark.addDays(1));
     setMaximumDate(QDate(9999, 12, 31));
+    // The calendar's arrows browse: only a day she picks (a click, Enter) reaches the box, so
+    // that Esc or a click outside leaves the date as it was and nothing follows a browsed day.
+    if (const QCalendarWidget* calendar = calendarWidget())
+        disconnect(calendar->parentWidget(), SIGNAL(newDateSelected(QDate)), this,
+                   SLOT(setDate(QDate)));
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (isTyping()) return;

@@ -226,7 +226,9 @@ struct BlockPool {
     int openStores = 0;
 };
 BlockPool& pool() {
-    static BlockPool p;
+    // Never destroyed: a recordset still open as the program ends (a window's, a cache's) may
+    // give its blocks back after the statics are gone, and the pooled blocks stay reachable.
+    static BlockPool& p = *new BlockPool;
     return p;
 }
 constexpr size_t kPooledBlocks = 32;  // 8 MB

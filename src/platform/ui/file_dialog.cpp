@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/messages.h"
 
 namespace kv::messages {
@@ -100,6 +102,14 @@ class FileDialog : public QFileDialog {
         if (request_.kind == FileRequest::Open) {
             const QString withSuffix = WithSuffix(chosen, suffix);
             if (!info.exists() && QFileInfo(withSuffix).isFile()) selectName(withSuffix);
+            // Qt would call a file behind a folder she may not open missing.
+            if (const QString closed = kv::files::ClosedFolderReason(chosen);
+                !info.exists() && !closed.isEmpty()) {
+                Show(QStringLiteral("Файл ") + QDir::toNativeSeparators(chosen) +
+                         QStringLiteral(" недоступен: ") + closed + u'.',
+                     Icon::Exclamation);
+                return;
+            }
             return QFileDialog::accept();
         }
         if (request_.kind != FileRequest::Save) return QFileDialog::accept();

@@ -471,6 +471,33 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
     }
 
+    // Her whole text selected shows its start, however the selection came: Tab into the box, a
+    // click, Esc dropping an offer, Enter giving the held entry back.
+    void wholeTextShowsItsStart() {
+        const QString entry =
+            QStringLiteral("Бинт стерильный 7х14, годен до 15.12.2027, приход №1");
+        combo->addItem(entry);
+        combo->setCurrentIndex(3);
+        leave();
+        QLineEdit* edit = combo->lineEdit();
+        const auto shownWholeFromItsStart = [&] {
+            return edit->selectedText() == entry && edit->cursorPosition() == 0;
+        };
+        QTest::keyClick(other, Qt::Key_Tab);
+        QTRY_VERIFY(combo->hasFocus());
+        QTRY_VERIFY(shownWholeFromItsStart());
+        leave();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTRY_VERIFY(shownWholeFromItsStart());
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("ab"), kv::test::KeyboardLayout::Us);
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCD"));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY(shownWholeFromItsStart());
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("zz"), kv::test::KeyboardLayout::Us);
+        QTest::keyClick(combo, Qt::Key_Return);
+        QVERIFY(shownWholeFromItsStart());
+    }
+
     // After her typing, the entry she leaves the box with shows its start, whether the
     // type-ahead completed it or gave back the one held. A step with an arrow key selects the
     // whole entry, so her next letter starts a new search instead of going before the entry.

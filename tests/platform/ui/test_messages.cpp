@@ -316,6 +316,59 @@ class TestMessages : public QObject {
         QCOMPARE(boxes.texts, QStringList());
     }
 
+    // A file behind a folder she may not open is named as such by the real open dialog, not as
+    // a missing file, and the dialog stays open for another name.
+    void realOpenDialogNamesAClosedFolder() {
+        Handler* saved = SetHandler(nullptr);
+        QTemporaryDir folder;
+        const QString closed = QDir(folder.path()).filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(closed));
+        const QString file = QDir(closed).filePath(QStringLiteral("zolk.mdb"));
+        QFile made(file);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        QVERIFY(QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QStringList boxes;
+        bool typed = false, refused = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog) return;
+            if (typed) {
+                poll.stop();
+                refused = dialog->isVisible();
+                dialog->reject();  // never leave a dialog waiting
+                return;
+            }
+            if (!TypeFileName(*dialog, file)) return;
+            typed = true;
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        });
+        poll.start(10);
+        QString path;
+        {
+            kv::test::OwnPermissionsOnly own;
+            path = GetOpenFileName("Открыть базу данных", folder.path(),
+                                   QStringLiteral("База данных (*.mdb)|*.mdb|"));
+        }
+        poll.stop();
+        SetHandler(saved);
+        QFile::setPermissions(
+            closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 недоступен: нет доступа к папке %2 "
+                                                   "(ваша учетная запись не может ее открыть).")
+                                        .arg(QDir::toNativeSeparators(file),
+                                             QDir::toNativeSeparators(closed))});
+        QVERIFY(refused);
+        QCOMPARE(path, QString());
+    }
+
     // The real save dialog refuses a file the caller names (the file of a new database that is
     // there already, the open database as a target) at once with the caller's text: no question
     // about replacing it is asked first, and the dialog stays open for another name.
