@@ -54,6 +54,7 @@ const char* const kCard[] = {
     // The drafts' totals as their lines make them, which a save stores.
     "UPDATE expence_docum SET sum = 62.5 WHERE id = 2",
     "UPDATE receipt SET sum = 15 WHERE id = 2",
+    "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (900, 2, 2, #03/01/2024#)",
 };
 
 // Each batch's remainder counted today, "batch|remainder".
@@ -105,17 +106,20 @@ class TestAnswersStock : public QObject {
     }
 
     // The register's list of `menu` over 2024 to today, `command` pressed on its row `select`
-    // (none: as it stands); the document window that opens is handed to `script`, and closed
-    // unasked if the script leaves it open. False when no window opened.
+    // (none: as it stands), after `choose` has set its lists; the document window that opens is
+    // handed to `script`, and closed unasked if the script leaves it open. False when no window
+    // opened.
     static bool Document(kv::messages::ScriptedAnswerer& windows, const char* menu,
                          const char* command, qint32 select,
-                         const std::function<void(frmPFSch&)>& script) {
+                         const std::function<void(frmPFSch&)>& script,
+                         const std::function<void(kv::registers::ui::frmSprav*)>& choose = {}) {
         auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>(menu);
         if (!list) return false;
         list->FinishFill();
         list->DTPicker2()->setDate(QDate(2024, 1, 1));
         list->DTPicker3()->setDate(std::max(QDate(2024, 12, 31), QDate::currentDate()));
         list->FinishFill();
+        if (choose) choose(list);
         if (select && !list->SelectRowByKey(kv::registers::ListPart::Upper, select)) return false;
         bool shown = false;
         windows.onDialog([&](QDialog& d) {
@@ -148,14 +152,20 @@ class TestAnswersStock : public QObject {
         if (fixture_) sqlite3_close(fixture_);
     }
 
-    // A new issue's first line asks that the document be stored first: only ОК stores it (a
-    // draft, which goes again when she leaves it empty) and opens the line's window.
+    // A new issue's lines used before it is stored: each way of adding, opening or copying a line
+    // asks that the document be stored first. Only ОК stores it (a draft, which goes again when
+    // she leaves it empty) and opens a new line's window, where there is one to add.
     void saveFirstAnsweredEachWay_data() {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<int>("hand");
         for (Hand hand : {Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+            QTest::addRow("toolbar: %s", qPrintable(HandName(hand))) << "toolbar" << int(hand);
+        for (const char* way : {"Insert", "double-click", "Enter", "F9"})
+            for (Hand hand : {Hand::Ok, Hand::Cancel})
+                QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
     }
     void saveFirstAnsweredEachWay() {
+        QFETCH(QString, way);
         QFETCH(int, hand);
         restore();
         const QStringList before = WholeDatabase();
@@ -170,7 +180,18 @@ class TestAnswersStock : public QObject {
                 return int(QDialog::Rejected);
             });
             answers.queue({Hand(hand)});
-            Press(w.Toolbar1, w.Button(QStringLiteral("keyAdd")));
+            if (way == QStringLiteral("toolbar")) {
+                Press(w.Toolbar1, w.Button(QStringLiteral("keyAdd")));
+            } else if (way == QStringLiteral("double-click")) {
+                QTest::mouseDClick(w.Спр->viewport(), Qt::LeftButton, {},
+                                   w.Спр->viewport()->rect().center());
+            } else {
+                w.Спр->setFocus();
+                QTest::keyClick(w.Спр, way == QStringLiteral("Insert")  ? Qt::Key_Insert
+                                       : way == QStringLiteral("Enter") ? Qt::Key_Return
+                                                                        : Qt::Key_F9);
+            }
+            kv::test::walk::Settle();
             QVERIFY(w.isVisible());
             stored = kv::test::walk::Rows(documents);
             // Left with «Нет»: a draft stored only to go on goes again.
@@ -181,7 +202,8 @@ class TestAnswersStock : public QObject {
         }));
         QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
         QCOMPARE(answers.pending(), 0);
-        QCOMPARE(lineOpened, Hand(hand) == Hand::Ok);
+        const bool adds = way != QStringLiteral("Enter") && way != QStringLiteral("F9");
+        QCOMPARE(lineOpened, adds && Hand(hand) == Hand::Ok);
         QVERIFY2(answers.asked.value(0) == kSaveFirst, qPrintable(answers.asked.join(u'\n')));
         QCOMPARE(stored,
                  (Hand(hand) == Hand::Ok ? QStringList{"-1", "0", "0"} : QStringList{"-1", "0"}));
@@ -350,8 +372,8 @@ class TestAnswersStock : public QObject {
     }
 
     // A line beyond the batch's remainder, in an issue and in a write-off: only Да stores it (in
-    // the draft, so the stock holds still); any other answer keeps the line's window open on the
-    // quantity and stores no line.
+    // the draft, which cannot be executed with it, so the stock never goes below nothing); any
+    // other answer keeps the line's window open on the quantity and stores no line.
     void shortageAnsweredEachWay_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("hand");
@@ -425,7 +447,17 @@ class TestAnswersStock : public QObject {
             answers.queue({Hand::Ok});  // the document stored first
             Press(w.Toolbar1, w.Button(QStringLiteral("keyAdd")));
             document = QString::number(App().ParentRecordId);
+            if (Hand(hand) != Hand::Yes) return;
+            // Executed, the line would take the batch below nothing: refused, the draft kept.
+            answers.queue({Hand::Yes, Hand::Ok});
+            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+            kv::test::walk::Settle();
+            if (!w.isVisible()) problems << QStringLiteral("executed");
         }));
+        if (Hand(hand) == Hand::Yes)
+            QVERIFY2(answers.asked.last().startsWith(QStringLiteral(
+                         "Документ нельзя выполнить. На складе не хватает средства")),
+                     qPrintable(answers.asked.last()));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
         QCOMPARE(answers.pending(), 0);
@@ -435,65 +467,99 @@ class TestAnswersStock : public QObject {
                                                   : linesBefore);
         QCOMPARE(Remainders(), remainders);
     }
-    // A dispensary record registered on a day after today: «Нет», Esc and × store nothing and
-    // leave her in the date box with her date; Да stores the record.
+    // A day after today in a dispensary record: the registration of a new record, the removal
+    // of a stored one (Петрова's, open since 1 March 2024). «Нет», Esc and × store nothing and
+    // leave her in the date box with her date; Да stores it.
     void futureDateAnsweredEachWay_data() {
+        QTest::addColumn<bool>("stored");
         QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+        for (bool stored : {false, true})
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+                QTest::addRow("%s: %s", stored ? "removal" : "registration",
+                              qPrintable(HandName(hand)))
+                    << stored << int(hand);
     }
     void futureDateAnsweredEachWay() {
+        QFETCH(bool, stored);
         QFETCH(int, hand);
         restore();
         const QStringList before = WholeDatabase();
-        const QDate registered = QDate::currentDate().addDays(10);
+        const QDate day = QDate::currentDate().addDays(10);
         kv::messages::ScriptedAnswerer windows;
         HandAnswers answers;
         QStringList problems;
-        QVERIFY(Document(windows, "mnuJdisp", "keyAdd", 0, [&](frmPFSch& w) {
-            QComboBox* group = w.Cm1[0];
-            group->setCurrentIndex(group->findText(QStringLiteral("Солнышко"), Qt::MatchContains));
-            w.Cm1[1]->setCurrentIndex(w.Cm1[1]->findData(1));
-            w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findData(1));
-            QDateTimeEdit* date = w.DT1[3];
-            w.OKButton->setFocus(Qt::TabFocusReason);
-            date->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(date, registered.toString(QStringLiteral("dd,MM,yyyy")),
-                                     kv::test::KeyboardLayout::Ru);
-            answers.queue({Hand::Ok, Hand(hand)});  // stored first, then the date
-            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
-            kv::test::walk::Settle();
-            if (Hand(hand) == Hand::Yes) {
-                if (w.isVisible()) problems << QStringLiteral("open");
-                return;
-            }
-            if (!w.isVisible()) problems << QStringLiteral("closed");
-            if (w.focusWidget() != date) problems << QStringLiteral("focus");
-            if (date->date() != registered) problems << date->text();
-            if (WholeDatabase() != before) problems << QStringLiteral("stored");
-        }));
+        const auto choose = [](kv::registers::ui::frmSprav* list) {
+            // Group 1 in 2024, as she chooses them.
+            list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));
+            list->Cm1(1)->setCurrentIndex(list->Cm1(1)->findData(2024));
+            list->FinishFill();
+        };
+        const bool opened = Document(
+            windows, "mnuJdisp", stored ? "keyEdit" : "keyAdd", stored ? 900 : 0,
+            [&](frmPFSch& w) {
+                QDateTimeEdit* date = w.DT1[stored ? 5 : 3];
+                if (stored) {
+                    kv::test::ClickOver(w.Ch1[4], QPoint(4, w.Ch1[4]->height() / 2));
+                } else {
+                    QComboBox* group = w.Cm1[0];
+                    group->setCurrentIndex(
+                        group->findText(QStringLiteral("Солнышко"), Qt::MatchContains));
+                    w.Cm1[1]->setCurrentIndex(w.Cm1[1]->findData(1));
+                    w.Cm1[2]->setCurrentIndex(w.Cm1[2]->findData(1));
+                }
+                w.OKButton->setFocus(Qt::TabFocusReason);
+                date->setFocus(Qt::TabFocusReason);
+                kv::test::TypeAsKeyboard(date, day.toString(QStringLiteral("dd,MM,yyyy")),
+                                         kv::test::KeyboardLayout::Ru);
+                if (!stored) answers.queue({Hand::Ok});  // a new record is stored first
+                answers.queue({Hand(hand)});
+                kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+                kv::test::walk::Settle();
+                if (Hand(hand) == Hand::Yes) {
+                    if (w.isVisible()) problems << QStringLiteral("open");
+                    return;
+                }
+                if (!w.isVisible()) problems << QStringLiteral("closed");
+                if (w.focusWidget() != date) problems << QStringLiteral("focus");
+                if (date->date() != day) problems << date->text();
+                if (WholeDatabase() != before) problems << QStringLiteral("stored");
+            },
+            choose);
+        QVERIFY(opened);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
         QCOMPARE(answers.pending(), 0);
-        QVERIFY2(AskedInTurn(answers, {kSaveFirst, QStringLiteral("Значение поля \"Дата "
-                                                                  "постановки на учет\" больше "
-                                                                  "текущей даты.")}),
-                 qPrintable(answers.asked.join(u'\n')));
+        QStringList questions;
+        if (!stored) questions << kSaveFirst;
+        questions << QStringLiteral("Значение поля \"%1\" больше текущей даты.")
+                         .arg(stored ? QStringLiteral("Дата снятия с учета")
+                                     : QStringLiteral("Дата постановки на учет"));
+        QVERIFY2(AskedInTurn(answers, questions), qPrintable(answers.asked.join(u'\n')));
         if (Hand(hand) == Hand::Yes)
-            QCOMPARE(kv::test::walk::Rows(QStringLiteral("SELECT idch, idi, DateBeg FROM J_DISP")),
-                     QStringList{"1|1|" + registered.toString(Qt::ISODate)});
+            QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                         "SELECT idch, idi, DateBeg, DateEnd FROM J_DISP ORDER BY IDJD")),
+                     (stored ? QStringList{"2|2|2024-03-01|" + day.toString(Qt::ISODate)}
+                             : QStringList{"2|2|2024-03-01|-",
+                                           "1|1|" + day.toString(Qt::ISODate) + "|-"}));
         else
             QCOMPARE(WholeDatabase(), before);
     }
 
-    // A new card's first vaccine asks that the card be stored first: only Да stores it and opens
-    // the vaccine's window; otherwise the card stays open with her name, nothing stored.
+    // A new card's lower list used before the card is stored: each way of adding, opening or
+    // copying a vaccine asks that the card be stored first. Only Да stores it (and a new vaccine's
+    // window opens, where there is one to add); otherwise the card stays open with her name,
+    // nothing stored.
     void cardSavedFirstAnsweredEachWay_data() {
+        QTest::addColumn<QString>("way");
         QTest::addColumn<int>("hand");
         for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+            QTest::addRow("toolbar: %s", qPrintable(HandName(hand))) << "toolbar" << int(hand);
+        for (const char* way : {"Insert", "double-click", "Enter", "F9"})
+            for (Hand hand : {Hand::Yes, Hand::No})
+                QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
     }
     void cardSavedFirstAnsweredEachWay() {
+        QFETCH(QString, way);
         QFETCH(int, hand);
         restore();
         const QStringList before = WholeDatabase();
@@ -513,7 +579,21 @@ class TestAnswersStock : public QObject {
             c->Text1[0]->setFocus();
             kv::test::TypeAsKeyboard(c->Text1[0], QStringLiteral("Оспа"));
             answers.queue({Hand(hand)});
-            Press(c->Toolbar1, kv::core::ToolbarButton(c->Toolbar1, QStringLiteral("keyAdd")));
+            QTreeWidget* lines = c->Спр2;
+            if (way == QStringLiteral("toolbar")) {
+                Press(c->Toolbar1, kv::core::ToolbarButton(c->Toolbar1, QStringLiteral("keyAdd")));
+            } else if (way == QStringLiteral("double-click")) {
+                QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {},
+                                   lines->viewport()->rect().center());
+            } else {
+                if (way == QStringLiteral("F9") && Hand(hand) == Hand::Yes)
+                    answers.queue({Hand::Ok});  // nothing to copy yet
+                lines->setFocus();
+                QTest::keyClick(lines, way == QStringLiteral("Insert")  ? Qt::Key_Insert
+                                       : way == QStringLiteral("Enter") ? Qt::Key_Return
+                                                                        : Qt::Key_F9);
+            }
+            kv::test::walk::Settle();
             if (!c->isVisible()) problems << QStringLiteral("closed");
             if (c->Text1[0]->text() != QStringLiteral("Оспа")) problems << c->Text1[0]->text();
             if (kv::test::walk::Value(stored) != (Hand(hand) == Hand::Yes ? "1" : "0"))
@@ -534,7 +614,8 @@ class TestAnswersStock : public QObject {
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.asked.value(0),
                  QStringLiteral("Необходимо сохранить прививку. Продолжить?"));
-        QCOMPARE(lineOpened, Hand(hand) == Hand::Yes);
+        const bool adds = way != QStringLiteral("Enter") && way != QStringLiteral("F9");
+        QCOMPARE(lineOpened, adds && Hand(hand) == Hand::Yes);
         if (Hand(hand) != Hand::Yes)
             QCOMPARE(WholeDatabase(), before);
         else
