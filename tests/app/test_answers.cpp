@@ -2,8 +2,6 @@
 // the window's ×) on the real box of the window that asks it, and the stored rows compared
 // afterwards; the places that ask such a question, listed.
 
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -118,12 +116,9 @@ const QuestionPlace kQuestionPlaces[] = {
 class TestAnswers : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    sqlite3* fixture_ = nullptr;
+    kv::test::KeptDatabase fixture_;
 
-    void restore() {
-        kv::test::walk::CloseAll();
-        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
-    }
+    void restore() { QVERIFY(fixture_.restore()); }
 
     // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
     // row of `name` (the first row when none), on the day `day`, a press of the fill's toolbar
@@ -182,11 +177,7 @@ class TestAnswers : public QObject {
 
     void initTestCase() {
         QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
-        QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
-    }
-    void cleanupTestCase() {
-        if (fixture_) sqlite3_close(fixture_);
+        QVERIFY(fixture_.keep());
     }
 
     // The questions of the month grids before they write: the fills, a mark or a delete on a

@@ -2,8 +2,6 @@
 // they write, answered each way (Да and Нет, ОК and Отмена, Esc, the window's ×) on the real box
 // of the window that asks, and the stored rows compared afterwards.
 
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +82,45 @@ bool AskedInTurn(const HandAnswers& answers, const QStringList& questions) {
     return true;
 }
 
+// One row a hand, named by it, in the column "hand".
+void HandRows(std::initializer_list<Hand> hands) {
+    QTest::addColumn<int>("hand");
+    for (Hand hand : hands)
+        QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+}
+
+// The ways of using a new document's or card's lines before it is stored, in the columns "way"
+// and "hand": the toolbar's button answered every way, each key and the double-click by `yes`
+// and `no`.
+void WayRows(std::initializer_list<Hand> every, Hand yes, Hand no) {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("hand");
+    for (Hand hand : every)
+        QTest::addRow("toolbar: %s", qPrintable(HandName(hand))) << "toolbar" << int(hand);
+    for (const char* way : {"Insert", "double-click", "Enter", "F9"})
+        for (Hand hand : {yes, no})
+            QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
+}
+
+// Her hand on the lines by a way of WayRows: the toolbar's `add`, a double-click on the list, or
+// a key in it.
+void UseLines(const QString& way, QToolBar* bar, QAction* add, QTreeWidget* lines) {
+    if (way == QStringLiteral("toolbar")) {
+        Press(bar, add);
+        return;
+    }
+    if (way == QStringLiteral("double-click")) {
+        QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {},
+                           lines->viewport()->rect().center());
+    } else {
+        lines->setFocus();
+        QTest::keyClick(lines, way == QStringLiteral("Insert")  ? Qt::Key_Insert
+                               : way == QStringLiteral("Enter") ? Qt::Key_Return
+                                                                : Qt::Key_F9);
+    }
+    kv::test::walk::Settle();
+}
+
 const QString kSaveFirst =
     QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?");
 const QString kAutoWriteOff = QStringLiteral("Выполнить автоматическое списание?");
@@ -98,12 +135,9 @@ const QString kLeave = QStringLiteral("Сохранить изменения?");
 class TestAnswersStock : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    sqlite3* fixture_ = nullptr;
+    kv::test::KeptDatabase fixture_;
 
-    void restore() {
-        kv::test::walk::CloseAll();
-        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
-    }
+    void restore() { QVERIFY(fixture_.restore()); }
 
     // The register's list of `menu` over 2024 to today, `command` pressed on its row `select`
     // (none: as it stands), after `choose` has set its lists; the document window that opens is
@@ -145,24 +179,14 @@ class TestAnswersStock : public QObject {
         QVERIFY(StartProgram(env_, QStringLiteral("answers_stock.mdb"), kFixture));
         kv::test::CreateDocumentsFixture(*App().AppDb);
         kv::test::ExecuteAll(*App().AppDb, kCard);
-        QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
-    }
-    void cleanupTestCase() {
-        if (fixture_) sqlite3_close(fixture_);
+        QVERIFY(fixture_.keep());
     }
 
     // A new issue's lines used before it is stored: each way of adding, opening or copying a line
     // asks that the document be stored first. Only ОК stores it (a draft, which goes again when
     // she leaves it empty) and opens a new line's window, where there is one to add.
     void saveFirstAnsweredEachWay_data() {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close})
-            QTest::addRow("toolbar: %s", qPrintable(HandName(hand))) << "toolbar" << int(hand);
-        for (const char* way : {"Insert", "double-click", "Enter", "F9"})
-            for (Hand hand : {Hand::Ok, Hand::Cancel})
-                QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
+        WayRows({Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close}, Hand::Ok, Hand::Cancel);
     }
     void saveFirstAnsweredEachWay() {
         QFETCH(QString, way);
@@ -180,18 +204,7 @@ class TestAnswersStock : public QObject {
                 return int(QDialog::Rejected);
             });
             answers.queue({Hand(hand)});
-            if (way == QStringLiteral("toolbar")) {
-                Press(w.Toolbar1, w.Button(QStringLiteral("keyAdd")));
-            } else if (way == QStringLiteral("double-click")) {
-                QTest::mouseDClick(w.Спр->viewport(), Qt::LeftButton, {},
-                                   w.Спр->viewport()->rect().center());
-            } else {
-                w.Спр->setFocus();
-                QTest::keyClick(w.Спр, way == QStringLiteral("Insert")  ? Qt::Key_Insert
-                                       : way == QStringLiteral("Enter") ? Qt::Key_Return
-                                                                        : Qt::Key_F9);
-            }
-            kv::test::walk::Settle();
+            UseLines(way, w.Toolbar1, w.Button(QStringLiteral("keyAdd")), w.Спр);
             QVERIFY(w.isVisible());
             stored = kv::test::walk::Rows(documents);
             // Left with «Нет»: a draft stored only to go on goes again.
@@ -200,8 +213,7 @@ class TestAnswersStock : public QObject {
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         }));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         const bool adds = way != QStringLiteral("Enter") && way != QStringLiteral("F9");
         QCOMPARE(lineOpened, adds && Hand(hand) == Hand::Ok);
         QVERIFY2(answers.asked.value(0) == kSaveFirst, qPrintable(answers.asked.join(u'\n')));
@@ -213,9 +225,7 @@ class TestAnswersStock : public QObject {
     // A new write-off offers the batches in stock past their dates: only Да writes them off
     // (batches 1 and 3 with their whole remainders); any other answer opens it empty.
     void autoWriteOffAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close});
     }
     void autoWriteOffAnsweredEachWay() {
         QFETCH(int, hand);
@@ -240,8 +250,7 @@ class TestAnswersStock : public QObject {
                 QVERIFY(!w.isVisible());
             }
         }));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QVERIFY2(AskedInTurn(answers, Hand(hand) == Hand::Yes ? QStringList{kAutoWriteOff}
                                                               : QStringList{kAutoWriteOff, kLeave}),
                  qPrintable(answers.asked.join(u'\n')));
@@ -259,9 +268,7 @@ class TestAnswersStock : public QObject {
 
     // Nothing past its date: the write-off opens only on Да; no answer stores anything.
     void openWriteOffAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close});
     }
     void openWriteOffAnsweredEachWay() {
         QFETCH(int, hand);
@@ -278,8 +285,7 @@ class TestAnswersStock : public QObject {
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         });
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QStringList questions{kAutoWriteOff, kNoneExpired, kOpenWriteOff};
         if (Hand(hand) == Hand::Yes) questions << kLeave;
         QVERIFY2(AskedInTurn(answers, questions), qPrintable(answers.asked.join(u'\n')));
@@ -289,11 +295,7 @@ class TestAnswersStock : public QObject {
 
     // A copy of the executed issue 1: only Да takes its line along. The copy, saved a draft,
     // holds the line or none; the source keeps its own.
-    void copyAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
-    }
+    void copyAnsweredEachWay_data() { HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close}); }
     void copyAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
@@ -309,8 +311,7 @@ class TestAnswersStock : public QObject {
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         }));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QVERIFY2(answers.asked.size() == 2 && answers.asked[0].startsWith(kCopyLines) &&
                      answers.asked[1].contains(QStringLiteral("сохранить как черновик")),
                  qPrintable(answers.asked.join(u'\n')));
@@ -358,8 +359,7 @@ class TestAnswersStock : public QObject {
                 kv::test::walk::Settle();
                 QVERIFY(!w.isVisible());
             }));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QCOMPARE(answers.asked.size(), 1);
         QVERIFY2(answers.asked[0].contains(QStringLiteral("\"Нет\" - сохранить как черновик")),
                  qPrintable(answers.asked[0]));
@@ -459,8 +459,7 @@ class TestAnswersStock : public QObject {
                          "Документ нельзя выполнить. На складе не хватает средства")),
                      qPrintable(answers.asked.last()));
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QVERIFY2(answers.asked.contains(question), qPrintable(answers.asked.join(u'\n')));
         QCOMPARE(kv::test::walk::Rows(lines), Hand(hand) == Hand::Yes
                                                   ? linesBefore + QStringList{document + "|4|50"}
@@ -527,8 +526,7 @@ class TestAnswersStock : public QObject {
             choose);
         QVERIFY(opened);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QStringList questions;
         if (!stored) questions << kSaveFirst;
         questions << QStringLiteral("Значение поля \"%1\" больше текущей даты.")
@@ -550,13 +548,7 @@ class TestAnswersStock : public QObject {
     // window opens, where there is one to add); otherwise the card stays open with her name,
     // nothing stored.
     void cardSavedFirstAnsweredEachWay_data() {
-        QTest::addColumn<QString>("way");
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("toolbar: %s", qPrintable(HandName(hand))) << "toolbar" << int(hand);
-        for (const char* way : {"Insert", "double-click", "Enter", "F9"})
-            for (Hand hand : {Hand::Yes, Hand::No})
-                QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
+        WayRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close}, Hand::Yes, Hand::No);
     }
     void cardSavedFirstAnsweredEachWay() {
         QFETCH(QString, way);
@@ -579,21 +571,10 @@ class TestAnswersStock : public QObject {
             c->Text1[0]->setFocus();
             kv::test::TypeAsKeyboard(c->Text1[0], QStringLiteral("Оспа"));
             answers.queue({Hand(hand)});
-            QTreeWidget* lines = c->Спр2;
-            if (way == QStringLiteral("toolbar")) {
-                Press(c->Toolbar1, kv::core::ToolbarButton(c->Toolbar1, QStringLiteral("keyAdd")));
-            } else if (way == QStringLiteral("double-click")) {
-                QTest::mouseDClick(lines->viewport(), Qt::LeftButton, {},
-                                   lines->viewport()->rect().center());
-            } else {
-                if (way == QStringLiteral("F9") && Hand(hand) == Hand::Yes)
-                    answers.queue({Hand::Ok});  // nothing to copy yet
-                lines->setFocus();
-                QTest::keyClick(lines, way == QStringLiteral("Insert")  ? Qt::Key_Insert
-                                       : way == QStringLiteral("Enter") ? Qt::Key_Return
-                                                                        : Qt::Key_F9);
-            }
-            kv::test::walk::Settle();
+            if (way == QStringLiteral("F9") && Hand(hand) == Hand::Yes)
+                answers.queue({Hand::Ok});  // nothing to copy yet
+            UseLines(way, c->Toolbar1,
+                     kv::core::ToolbarButton(c->Toolbar1, QStringLiteral("keyAdd")), c->Спр2);
             if (!c->isVisible()) problems << QStringLiteral("closed");
             if (c->Text1[0]->text() != QStringLiteral("Оспа")) problems << c->Text1[0]->text();
             if (kv::test::walk::Value(stored) != (Hand(hand) == Hand::Yes ? "1" : "0"))
@@ -610,8 +591,7 @@ class TestAnswersStock : public QObject {
         kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAdd"))->trigger();
         kv::test::walk::Settle();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QCOMPARE(answers.asked.value(0),
                  QStringLiteral("Необходимо сохранить прививку. Продолжить?"));
         const bool adds = way != QStringLiteral("Enter") && way != QStringLiteral("F9");
@@ -689,8 +669,7 @@ class TestAnswersStock : public QObject {
         kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
         kv::test::walk::Settle();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QStringList questions;
         if (changed)
             questions << QStringLiteral("Сначала необходимо сохранить прививку. Продолжить?");
