@@ -2,8 +2,6 @@
 // the window's ×) on the real box of the window that asks it, and the stored rows compared
 // afterwards; the places that ask such a question, listed.
 
-#include <sqlite3.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -22,6 +20,7 @@
 
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
+#include "hand_answers.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -32,91 +31,12 @@
 
 using kv::core::App;
 using kv::messages::Answer;
+using kv::test::Hand;
+using kv::test::HandAnswers;
+using kv::test::HandName;
+using kv::test::WholeDatabase;
 
 namespace {
-
-// How her hand answers a box: a button, Esc, or the window's close button.
-enum class Hand { Yes, No, Ok, Cancel, Esc, Close };
-
-QString HandName(Hand h) {
-    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×"};
-    return QString::fromUtf8(names[int(h)]);
-}
-
-// While it lives, every message box is the real one, answered by the next hand queued as her
-// hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
-// and file dialogs go to the handler installed before it. A box with no hand queued, or one that
-// stays open after the hand, is noted in `problems` and closed.
-class HandAnswers : public kv::messages::Handler {
-  public:
-    HandAnswers() : previous_(kv::messages::SetHandler(this)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
-        poll_.start(10);
-    }
-    ~HandAnswers() override { kv::messages::SetHandler(previous_); }
-    HandAnswers(const HandAnswers&) = delete;
-    HandAnswers& operator=(const HandAnswers&) = delete;
-
-    void queue(const QList<Hand>& hands) { hands_ << hands; }
-    QStringList asked;
-    QStringList problems;
-    int pending() const { return int(hands_.size()); }
-
-    Answer message(const kv::messages::Message& m) override {
-        asked << m.text;
-        Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
-        const Answer a = kv::messages::CurrentHandler().message(m);
-        kv::messages::SetHandler(self);
-        return a;
-    }
-    QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
-    int dialog(QDialog& d) override { return previous_->dialog(d); }
-
-  private:
-    void act() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || acting_) return;
-        acting_ = true;
-        if (hands_.isEmpty()) {
-            problems << QStringLiteral("no answer for: ") + box->text();
-        } else {
-            const Hand hand = hands_.takeFirst();
-            const std::map<Hand, QMessageBox::StandardButton> buttons = {
-                {Hand::Yes, QMessageBox::Yes},
-                {Hand::No, QMessageBox::No},
-                {Hand::Ok, QMessageBox::Ok},
-                {Hand::Cancel, QMessageBox::Cancel}};
-            if (hand == Hand::Esc) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else if (hand == Hand::Close) {
-                box->close();
-            } else if (QAbstractButton* button = box->button(buttons.at(hand))) {
-                kv::test::ClickOver(button, button->rect().center());
-            } else {
-                problems << HandName(hand) + QStringLiteral(" not on: ") + box->text();
-            }
-            if (box->isVisible())
-                problems << HandName(hand) + QStringLiteral(" left open: ") + box->text();
-        }
-        if (box->isVisible()) box->done(0);  // never leave a box waiting
-        acting_ = false;
-    }
-
-    Handler* previous_;
-    QList<Hand> hands_;
-    QTimer poll_;
-    bool acting_ = false;
-};
-
-// The whole database as text: every table's rows in stored order.
-QStringList WholeDatabase() {
-    QStringList all;
-    for (const QString& table : App().AppDb->TableNames())
-        for (const QString& row :
-             kv::test::walk::Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)))
-            all << table + u':' + row;
-    return all;
-}
 
 // March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
 // Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
@@ -174,17 +94,21 @@ const QuestionPlace kQuestionPlaces[] = {
     {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
     {"registers/commands/group_commands.cpp", 1, ""},
     {"registers/editor/ui/editor_behaviour.cpp", 2,
-     "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question)"},
+     "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question); "
+     "app/test_answers_stock.cpp shortageAnsweredEachWay (the remainder question)"},
     {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},
     {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_answers.cpp entryLeftAnsweredEachWay"},
     {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp questionsAnsweredEachWay"},
     {"registers/list/ui/frm_sprav.cpp", 1, "asks before a print"},
     {"reports/ui/frm_print_disp.cpp", 1, "asks before a print"},
-    {"stock/document_header.cpp", 1, ""},
+    {"stock/document_header.cpp", 1, "app/test_answers_stock.cpp futureDateAnsweredEachWay"},
     {"stock/ui/frm_pfsch.cpp", 6,
-     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question); "
+     "app/test_answers_stock.cpp saveFirstAnsweredEachWay, autoWriteOffAnsweredEachWay, "
+     "openWriteOffAnsweredEachWay, copyAnsweredEachWay, approvalAnsweredEachWay"},
     {"vaccination/card/ui/frm_sprav2.cpp", 4,
-     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question)"},
+     "app/test_answers.cpp entryLeftAnsweredEachWay (the closing question); "
+     "app/test_answers_stock.cpp cardSavedFirstAnsweredEachWay, cardDeleteAnsweredEachWay"},
 };
 
 }  // namespace
@@ -192,12 +116,9 @@ const QuestionPlace kQuestionPlaces[] = {
 class TestAnswers : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    sqlite3* fixture_ = nullptr;
+    kv::test::KeptDatabase fixture_;
 
-    void restore() {
-        kv::test::walk::CloseAll();
-        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
-    }
+    void restore() { QVERIFY(fixture_.restore()); }
 
     // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
     // row of `name` (the first row when none), on the day `day`, a press of the fill's toolbar
@@ -256,11 +177,7 @@ class TestAnswers : public QObject {
 
     void initTestCase() {
         QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
-        QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
-    }
-    void cleanupTestCase() {
-        if (fixture_) sqlite3_close(fixture_);
+        QVERIFY(fixture_.keep());
     }
 
     // The questions of the month grids before they write: the fills, a mark or a delete on a
