@@ -22,6 +22,7 @@
 
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
+#include "hand_answers.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -32,91 +33,12 @@
 
 using kv::core::App;
 using kv::messages::Answer;
+using kv::test::Hand;
+using kv::test::HandAnswers;
+using kv::test::HandName;
+using kv::test::WholeDatabase;
 
 namespace {
-
-// How her hand answers a box: a button, Esc, or the window's close button.
-enum class Hand { Yes, No, Ok, Cancel, Esc, Close };
-
-QString HandName(Hand h) {
-    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×"};
-    return QString::fromUtf8(names[int(h)]);
-}
-
-// While it lives, every message box is the real one, answered by the next hand queued as her
-// hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
-// and file dialogs go to the handler installed before it. A box with no hand queued, or one that
-// stays open after the hand, is noted in `problems` and closed.
-class HandAnswers : public kv::messages::Handler {
-  public:
-    HandAnswers() : previous_(kv::messages::SetHandler(this)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
-        poll_.start(10);
-    }
-    ~HandAnswers() override { kv::messages::SetHandler(previous_); }
-    HandAnswers(const HandAnswers&) = delete;
-    HandAnswers& operator=(const HandAnswers&) = delete;
-
-    void queue(const QList<Hand>& hands) { hands_ << hands; }
-    QStringList asked;
-    QStringList problems;
-    int pending() const { return int(hands_.size()); }
-
-    Answer message(const kv::messages::Message& m) override {
-        asked << m.text;
-        Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
-        const Answer a = kv::messages::CurrentHandler().message(m);
-        kv::messages::SetHandler(self);
-        return a;
-    }
-    QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
-    int dialog(QDialog& d) override { return previous_->dialog(d); }
-
-  private:
-    void act() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || acting_) return;
-        acting_ = true;
-        if (hands_.isEmpty()) {
-            problems << QStringLiteral("no answer for: ") + box->text();
-        } else {
-            const Hand hand = hands_.takeFirst();
-            const std::map<Hand, QMessageBox::StandardButton> buttons = {
-                {Hand::Yes, QMessageBox::Yes},
-                {Hand::No, QMessageBox::No},
-                {Hand::Ok, QMessageBox::Ok},
-                {Hand::Cancel, QMessageBox::Cancel}};
-            if (hand == Hand::Esc) {
-                QTest::keyClick(box, Qt::Key_Escape);
-            } else if (hand == Hand::Close) {
-                box->close();
-            } else if (QAbstractButton* button = box->button(buttons.at(hand))) {
-                kv::test::ClickOver(button, button->rect().center());
-            } else {
-                problems << HandName(hand) + QStringLiteral(" not on: ") + box->text();
-            }
-            if (box->isVisible())
-                problems << HandName(hand) + QStringLiteral(" left open: ") + box->text();
-        }
-        if (box->isVisible()) box->done(0);  // never leave a box waiting
-        acting_ = false;
-    }
-
-    Handler* previous_;
-    QList<Hand> hands_;
-    QTimer poll_;
-    bool acting_ = false;
-};
-
-// The whole database as text: every table's rows in stored order.
-QStringList WholeDatabase() {
-    QStringList all;
-    for (const QString& table : App().AppDb->TableNames())
-        for (const QString& row :
-             kv::test::walk::Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)))
-            all << table + u':' + row;
-    return all;
-}
 
 // March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
 // Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
@@ -165,14 +87,17 @@ const QuestionPlace kQuestionPlaces[] = {
     {"core/record_names.cpp", 1,
      "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
      "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
-    {"database/file_commands.cpp", 3, ""},
-    {"import/ui/frm_import.cpp", 2, ""},
+    {"database/file_commands.cpp", 3, "app/test_answers_files.cpp fileQuestionsAnsweredEachWay"},
+    {"import/ui/frm_import.cpp", 2,
+     "app/test_answers_files.cpp importColumnsAnsweredEachWay, importSelectionAnsweredEachWay"},
     {"online/remote_access.cpp", 2, "asks before no write to the database"},
     {"online/ui/frm_tpmail.cpp", 2, "asks before no write to the database"},
     {"online/update.cpp", 1, "asks before no write to the database"},
-    {"registers/commands/delete_rows.cpp", 1, ""},
+    {"registers/commands/delete_rows.cpp", 1,
+     "app/test_answers_files.cpp restOfTheRowsAnsweredEachWay"},
     {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
-    {"registers/commands/group_commands.cpp", 1, ""},
+    {"registers/commands/group_commands.cpp", 1,
+     "app/test_answers_files.cpp roomsDayAnsweredEachWay"},
     {"registers/editor/ui/editor_behaviour.cpp", 2,
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question)"},
     {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},

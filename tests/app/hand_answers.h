@@ -1,0 +1,104 @@
+#pragma once
+
+// Her hand on the real message boxes: a box answered by a button, Esc or its window's close
+// button, and the whole database read as text, for the tests that answer every question each way
+// and compare the stored rows afterwards.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+#include <map>
+
+#include "core/app_state.h"
+#include "platform/messages.h"
+#include "program_walk.h"
+#include "testsupport.h"
+
+namespace kv::test {
+
+// How her hand answers a box: a button, Esc, or the window's close button.
+enum class Hand { Yes, No, Ok, Cancel, Esc, Close };
+
+inline QString HandName(Hand h) {
+    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×"};
+    return QString::fromUtf8(names[int(h)]);
+}
+
+// While it lives, every message box is the real one, answered by the next hand queued as her
+// hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
+// and file dialogs go to the handler installed before it. A box with no hand queued, or one that
+// stays open after the hand, is noted in `problems` and closed.
+class HandAnswers : public kv::messages::Handler {
+  public:
+    HandAnswers() : previous_(kv::messages::SetHandler(this)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
+        poll_.start(10);
+    }
+    ~HandAnswers() override { kv::messages::SetHandler(previous_); }
+    HandAnswers(const HandAnswers&) = delete;
+    HandAnswers& operator=(const HandAnswers&) = delete;
+
+    void queue(const QList<Hand>& hands) { hands_ << hands; }
+    QStringList asked;
+    QStringList problems;
+    int pending() const { return int(hands_.size()); }
+
+    kv::messages::Answer message(const kv::messages::Message& m) override {
+        asked << m.text;
+        Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
+        const kv::messages::Answer a = kv::messages::CurrentHandler().message(m);
+        kv::messages::SetHandler(self);
+        return a;
+    }
+    QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
+    int dialog(QDialog& d) override { return previous_->dialog(d); }
+
+  private:
+    void act() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || acting_) return;
+        acting_ = true;
+        if (hands_.isEmpty()) {
+            problems << QStringLiteral("no answer for: ") + box->text();
+        } else {
+            const Hand hand = hands_.takeFirst();
+            const std::map<Hand, QMessageBox::StandardButton> buttons = {
+                {Hand::Yes, QMessageBox::Yes},
+                {Hand::No, QMessageBox::No},
+                {Hand::Ok, QMessageBox::Ok},
+                {Hand::Cancel, QMessageBox::Cancel}};
+            if (hand == Hand::Esc) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else if (hand == Hand::Close) {
+                box->close();
+            } else if (QAbstractButton* button = box->button(buttons.at(hand))) {
+                kv::test::ClickOver(button, button->rect().center());
+            } else {
+                problems << HandName(hand) + QStringLiteral(" not on: ") + box->text();
+            }
+            if (box->isVisible())
+                problems << HandName(hand) + QStringLiteral(" left open: ") + box->text();
+        }
+        if (box->isVisible()) box->done(0);  // never leave a box waiting
+        acting_ = false;
+    }
+
+    Handler* previous_;
+    QList<Hand> hands_;
+    QTimer poll_;
+    bool acting_ = false;
+};
+
+// The whole database as text: every table's rows in stored order.
+inline QStringList WholeDatabase() {
+    QStringList all;
+    for (const QString& table : kv::core::App().AppDb->TableNames())
+        for (const QString& row :
+             kv::test::walk::Rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)))
+            all << table + u':' + row;
+    return all;
+}
+
+}  // namespace kv::test
