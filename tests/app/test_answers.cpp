@@ -88,8 +88,7 @@ const QuestionPlace kQuestionPlaces[] = {
      "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
      "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
     {"database/file_commands.cpp", 3, "app/test_answers_files.cpp fileQuestionsAnsweredEachWay"},
-    {"import/ui/frm_import.cpp", 2,
-     "app/test_answers_files.cpp importColumnsAnsweredEachWay, importSelectionAnsweredEachWay"},
+    {"import/ui/frm_import.cpp", 2, "app/test_answers_files.cpp importAnsweredEachWay"},
     {"online/remote_access.cpp", 2, "asks before no write to the database"},
     {"online/ui/frm_tpmail.cpp", 2, "asks before no write to the database"},
     {"online/update.cpp", 1, "asks before no write to the database"},

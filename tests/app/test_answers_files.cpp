@@ -87,6 +87,13 @@ QStringList Children() {
         QStringLiteral("SELECT fam & \" \" & name_sh FROM child ORDER BY fam"));
 }
 
+// The rows of a question's test: «Да», and the refusals «Нет», Esc and ×.
+void EveryHand() {
+    QTest::addColumn<int>("hand");
+    for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+        QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+}
+
 // A click of her hand on a button of a window, as the platform sends it.
 void Press(QPushButton* button) {
     kv::test::ClickOver(button, button->rect().center());
@@ -250,91 +257,58 @@ class TestAnswersFiles : public QObject {
         kv::database::SetDriveSource(nullptr);
     }
 
-    // The import of children from a workbook with a column it does not read: the question
-    // before the window lists the rows answered each way. A refusal closes it with nothing
-    // stored; «Да» lists them, and OK stores them.
-    void importColumnsAnsweredEachWay_data() {
+    // The import of children from the list's toolbar, each question answered each way: on a
+    // workbook with a column the import does not read, the question before the window lists the
+    // rows; with two of three rows selected, the question after OK. A refusal stores nothing (the
+    // first closes the window, the second leaves her in the list, which she leaves by «Отмена»);
+    // «Да» stores the rows it names, without the column it does not read.
+    void importAnsweredEachWay_data() {
+        QTest::addColumn<bool>("selection");
         QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
+        for (bool selection : {false, true})
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+                QTest::addRow("%s: %s",
+                              selection ? "two rows of three selected" : "a column not read",
+                              qPrintable(HandName(hand)))
+                    << selection << int(hand);
     }
-    void importColumnsAnsweredEachWay() {
+    void importAnsweredEachWay() {
+        QFETCH(bool, selection);
         QFETCH(int, hand);
         restore();
+        const bool yes = Hand(hand) == Hand::Yes;
         const QStringList before = WholeDatabase();
         kv::messages::ScriptedAnswerer windows;
-        windows.chooseFile(ChildrenBook(env_.path(QStringLiteral("unread.xls")),
-                                        {"Лебедев Миша", "Соколова Маша"}, {"Примечание врача"}));
-        QStringList problems;
-        windows.onDialog([&](QDialog& d) {
-            if (!qobject_cast<kv::import::frmImport*>(&d)) {
-                problems << QStringLiteral("window: ") + d.windowTitle();
-                return int(QDialog::Rejected);
-            }
-            Press(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
-            if (d.isVisible()) problems << QStringLiteral("the window stays open");
-            return d.result();
-        });
-        auto* list = kv::test::walk::OpenByMenu<frmSprav>("mnuChild1");
-        QVERIFY(list);
-        {
-            HandAnswers answers;
-            answers.queue({Hand(hand)});
-            if (Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});  // what was imported
-            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyImp"))->trigger();
-            kv::test::walk::Settle();
-            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-            QCOMPARE(answers.pending(), 0);
-            QVERIFY(!answers.asked.isEmpty());
-            QVERIFY2(answers.asked[0].startsWith(
-                         QStringLiteral("Эти столбцы книги импорт не читает: «Примечание врача»")),
-                     qPrintable(answers.asked[0]));
-        }
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QCOMPARE(windows.dialogs().size(), Hand(hand) == Hand::Yes ? 1 : 0);
-        if (Hand(hand) == Hand::Yes)
-            QCOMPARE(Children(), (QStringList{"Иванов Петя", "Лебедев Миша", "Соколова Маша"}));
-        else
-            QCOMPARE(WholeDatabase(), before);
-    }
-
-    // Two of three rows of the import selected, and OK: the question answered each way. A
-    // refusal leaves her in the list with nothing stored (she leaves by «Отмена»); «Да» stores
-    // the two selected rows and not the third.
-    void importSelectionAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
-    }
-    void importSelectionAnsweredEachWay() {
-        QFETCH(int, hand);
-        restore();
-        const QStringList before = WholeDatabase();
-        kv::messages::ScriptedAnswerer windows;
-        windows.chooseFile(ChildrenBook(env_.path(QStringLiteral("three.xls")),
-                                        {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"}));
+        windows.chooseFile(selection ? ChildrenBook(env_.path(QStringLiteral("three.xls")),
+                                                    {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"})
+                                     : ChildrenBook(env_.path(QStringLiteral("unread.xls")),
+                                                    {"Лебедев Миша", "Соколова Маша"},
+                                                    {"Примечание врача"}));
         QStringList problems;
         HandAnswers answers;
+        answers.queue({Hand(hand)});
+        if (yes) answers.queue({Hand::Ok});  // what was imported
         windows.onDialog([&](QDialog& d) {
             if (!qobject_cast<kv::import::frmImport*>(&d)) {
                 problems << QStringLiteral("window: ") + d.windowTitle();
                 return int(QDialog::Rejected);
             }
-            // A click on the first row and Ctrl and a click on the third, as her hand selects.
-            auto* rows = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
-            for (int i : {0, 2}) {
-                const QRect r = rows->visualRect(rows->model()->index(i, 1));
-                QTest::mouseClick(d.windowHandle(), Qt::LeftButton,
-                                  i ? Qt::ControlModifier : Qt::NoModifier,
-                                  rows->viewport()->mapTo(&d, r.center()),
-                                  QApplication::doubleClickInterval() + 1);
+            if (selection) {
+                // A click on the first row, and Ctrl and a click on the third, as her hand
+                // selects.
+                auto* rows = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+                for (int i : {0, 2}) {
+                    const QRect r = rows->visualRect(rows->model()->index(i, 1));
+                    QTest::mouseClick(d.windowHandle(), Qt::LeftButton,
+                                      i ? Qt::ControlModifier : Qt::NoModifier,
+                                      rows->viewport()->mapTo(&d, r.center()),
+                                      QApplication::doubleClickInterval() + 1);
+                }
+                if (rows->selectedItems().size() != 2)
+                    problems << QStringLiteral("selected: %1").arg(rows->selectedItems().size());
             }
-            if (rows->selectedItems().size() != 2)
-                problems << QStringLiteral("selected: %1").arg(rows->selectedItems().size());
-            answers.queue({Hand(hand)});
-            if (Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});  // what was imported
             Press(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
-            if (Hand(hand) != Hand::Yes) {
+            if (selection && !yes) {
                 if (!d.isVisible()) problems << QStringLiteral("the list closed");
                 if (WholeDatabase() != before) problems << QStringLiteral("stored");
                 Press(d.findChild<QPushButton*>(QStringLiteral("CancelButton")));
@@ -350,22 +324,25 @@ class TestAnswersFiles : public QObject {
         QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
         QCOMPARE(answers.pending(), 0);
         QVERIFY(!answers.asked.isEmpty());
-        QVERIFY2(answers.asked[0].startsWith(QStringLiteral("Выделено строк: 2 из 3.")),
+        QVERIFY2(answers.asked[0].startsWith(
+                     selection ? QStringLiteral("Выделено строк: 2 из 3.")
+                               : QStringLiteral(
+                                     "Эти столбцы книги импорт не читает: «Примечание врача»")),
                  qPrintable(answers.asked[0]));
-        if (Hand(hand) == Hand::Yes)
+        QCOMPARE(windows.dialogs().size(), selection || yes ? 1 : 0);
+        if (yes) {
             QCOMPARE(Children(), (QStringList{"Иванов Петя", "Лебедев Миша", "Соколова Маша"}));
-        else
+            QVERIFY(!WholeDatabase().join(u'\n').contains(QStringLiteral("аллергия")));
+        } else {
             QCOMPARE(WholeDatabase(), before);
+        }
+        kv::test::walk::CloseAll();
     }
 
     // The three groups selected in their list and deleted: «Солнышко», the first, holds a
     // child and stays; the question whether to delete the others answered each way. A refusal
     // deletes nothing; «Да» deletes the two empty groups and nothing else.
-    void restOfTheRowsAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
-    }
+    void restOfTheRowsAnsweredEachWay_data() { EveryHand(); }
     void restOfTheRowsAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
@@ -413,11 +390,7 @@ class TestAnswersFiles : public QObject {
     // the rows answered each way. A refusal leaves the journal as it was; «Да» puts the new
     // note in place of the old one in each room's row of that work, and nothing else changes
     // (the quartzing at the same time stays).
-    void roomsDayAnsweredEachWay_data() {
-        QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
-            QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
-    }
+    void roomsDayAnsweredEachWay_data() { EveryHand(); }
     void roomsDayAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
