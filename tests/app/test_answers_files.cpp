@@ -56,8 +56,9 @@ const char* const kFixture[] = {
 
 namespace xls = kv::test::xls;
 
-// A sheet of children in group "Солнышко": the captions in row 1 and a row per child below
-// (surname, name, the day of arrival, then `extra`'s values).
+// A workbook of children in group "Солнышко" at `path`: the captions in row 1 and a row per
+// child ("surname name") below, with the day of arrival; each of `extraCaptions` is a column
+// more, holding "аллергия".
 QString ChildrenBook(const QString& path, const QStringList& names,
                      const QStringList& extraCaptions = {}) {
     const QStringList captions =
@@ -221,7 +222,7 @@ class TestAnswersFiles : public QObject {
         {
             HandAnswers answers;
             answers.queue({Hand(hand)});
-            // The copy to a disk tells where it went.
+            // The copy to a disk and the restore tell which files they wrote.
             if (Hand(hand) == Hand::Yes && !saveAs) answers.queue({Hand::Ok});
             kv::test::walk::MainWindow()->item(item)->trigger();
             kv::test::walk::Settle();
