@@ -4,6 +4,8 @@
 // button, and the whole database read as text, for the tests that answer every question each way
 // and compare the stored rows afterwards.
 
+#include <sqlite3.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -44,6 +46,12 @@ class HandAnswers : public kv::messages::Handler {
     QStringList asked;
     QStringList problems;
     int pending() const { return int(hands_.size()); }
+    // What went otherwise than queued: the problems, and the hands left unused; "" for none.
+    QString missed() const {
+        QStringList all = problems;
+        if (!hands_.isEmpty()) all << QStringLiteral("hands left: %1").arg(hands_.size());
+        return all.join(u'\n');
+    }
 
     kv::messages::Answer message(const kv::messages::Message& m) override {
         asked << m.text;
@@ -100,5 +108,29 @@ inline QStringList WholeDatabase() {
             all << table + u':' + row;
     return all;
 }
+
+// The program's database as the test's fixture left it, kept in memory and put back before
+// each case, every window closed first.
+class KeptDatabase {
+  public:
+    KeptDatabase() = default;
+    ~KeptDatabase() {
+        if (copy_) sqlite3_close(copy_);
+    }
+    KeptDatabase(const KeptDatabase&) = delete;
+    KeptDatabase& operator=(const KeptDatabase&) = delete;
+
+    bool keep() {
+        return sqlite3_open(":memory:", &copy_) == SQLITE_OK &&
+               kv::test::CopyDatabase(kv::core::App().AppDb->Handle(), copy_);
+    }
+    bool restore() {
+        kv::test::walk::CloseAll();
+        return copy_ && kv::test::CopyDatabase(copy_, kv::core::App().AppDb->Handle());
+    }
+
+  private:
+    sqlite3* copy_ = nullptr;
+};
 
 }  // namespace kv::test

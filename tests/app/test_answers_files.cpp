@@ -3,8 +3,6 @@
 // real box of the window that asks it, and the stored rows, and the files on disk, compared
 // afterwards. A refusal writes nothing; «Да» does what the question says and no more.
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,16 +113,17 @@ QStringList RowsOfFile(const QString& path, const QString& sql) {
 class TestAnswersFiles : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
-    sqlite3* fixture_ = nullptr;
+    kv::test::KeptDatabase fixture_;
     QString main_;  // the database file in use
     int caseNo_ = 0;
 
+    // The fixture put back, in the file of the start: «Сохранить как» goes on in its copy.
     void restore() {
         kv::test::walk::CloseAll();
-        if (App().AppDb && QFileInfo(App().AppDb->Path()).absoluteFilePath() !=
-                               QFileInfo(main_).absoluteFilePath())
+        if (QFileInfo(App().AppDb->Path()).absoluteFilePath() !=
+            QFileInfo(main_).absoluteFilePath())
             QVERIFY(kv::database::SwitchDatabase(main_));
-        QVERIFY(fixture_ && kv::test::CopyDatabase(fixture_, App().AppDb->Handle()));
+        QVERIFY(fixture_.restore());
     }
 
     // The rooms' day filled from the sanitation journal's toolbar, as she fills it: 4 March
@@ -159,12 +158,7 @@ class TestAnswersFiles : public QObject {
                     QStringList{QStringLiteral("Операция выполнена успешно! Записано строк: 2")});
             kv::test::walk::CloseAll();
         }
-        QCOMPARE(sqlite3_open(":memory:", &fixture_), SQLITE_OK);
-        QVERIFY(kv::test::CopyDatabase(App().AppDb->Handle(), fixture_));
-    }
-    void cleanupTestCase() {
-        kv::database::SetDriveSource(nullptr);
-        if (fixture_) sqlite3_close(fixture_);
+        QVERIFY(fixture_.keep());
     }
 
     // The file commands of the main menu, each over a file that is there: «Сохранить как» a name
@@ -226,8 +220,7 @@ class TestAnswersFiles : public QObject {
             if (Hand(hand) == Hand::Yes && !saveAs) answers.queue({Hand::Ok});
             kv::test::walk::MainWindow()->item(item)->trigger();
             kv::test::walk::Settle();
-            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-            QCOMPARE(answers.pending(), 0);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QVERIFY(!answers.asked.isEmpty());
             QVERIFY2(answers.asked[0].contains(question), qPrintable(answers.asked[0]));
         }
@@ -322,8 +315,7 @@ class TestAnswersFiles : public QObject {
         kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyImp"))->trigger();
         kv::test::walk::Settle();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QVERIFY(!answers.asked.isEmpty());
         QVERIFY2(answers.asked[0].startsWith(
                      selection ? QStringLiteral("Выделено строк: 2 из 3.")
@@ -343,8 +335,8 @@ class TestAnswersFiles : public QObject {
     // The three groups selected in their list and deleted: «Солнышко», the first, holds a
     // child and stays; the question whether to delete the others answered each way. A refusal
     // deletes nothing; «Да» deletes the two empty groups and nothing else.
-    void restOfTheRowsAnsweredEachWay_data() { EveryHand(); }
-    void restOfTheRowsAnsweredEachWay() {
+    void restAnsweredEachWay_data() { EveryHand(); }
+    void restAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
         QStringList before = WholeDatabase();
@@ -363,8 +355,7 @@ class TestAnswersFiles : public QObject {
             answers.queue({Hand::Yes, Hand(hand)});
             kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
             kv::test::walk::Settle();
-            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-            QCOMPARE(answers.pending(), 0);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), 2);
             QVERIFY2(answers.asked[0].startsWith(QStringLiteral("Удалить выделенные строки (3)?")),
                      qPrintable(answers.asked[0]));
@@ -391,8 +382,8 @@ class TestAnswersFiles : public QObject {
     // the rows answered each way. A refusal leaves the journal as it was; «Да» puts the new
     // note in place of the old one in each room's row of that work, and nothing else changes
     // (the quartzing at the same time stays).
-    void roomsDayAnsweredEachWay_data() { EveryHand(); }
-    void roomsDayAnsweredEachWay() {
+    void roomsAnsweredEachWay_data() { EveryHand(); }
+    void roomsAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
         const QString journal = QStringLiteral(
@@ -410,8 +401,7 @@ class TestAnswersFiles : public QObject {
             if (Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});  // how many rows it wrote
             const QStringList problems = FillRooms(windows, QStringLiteral("вода"));
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-            QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
-            QCOMPARE(answers.pending(), 0);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QVERIFY(!answers.asked.isEmpty());
             QVERIFY2(answers.asked[0].startsWith(QStringLiteral(
                          "На выбранную дату 04.03.2024 в \"Журнале контроля санитарного "
