@@ -85,14 +85,14 @@ const QuestionPlace kQuestionPlaces[] = {
     {"core/record_names.cpp", 1,
      "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
      "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
-    {"database/file_commands.cpp", 3, ""},
-    {"import/ui/frm_import.cpp", 2, ""},
+    {"database/file_commands.cpp", 3, "app/test_answers_files.cpp fileQuestionsAnsweredEachWay"},
+    {"import/ui/frm_import.cpp", 2, "app/test_answers_files.cpp importAnsweredEachWay"},
     {"online/remote_access.cpp", 2, "asks before no write to the database"},
     {"online/ui/frm_tpmail.cpp", 2, "asks before no write to the database"},
     {"online/update.cpp", 1, "asks before no write to the database"},
-    {"registers/commands/delete_rows.cpp", 1, ""},
+    {"registers/commands/delete_rows.cpp", 1, "app/test_answers_files.cpp restAnsweredEachWay"},
     {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
-    {"registers/commands/group_commands.cpp", 1, ""},
+    {"registers/commands/group_commands.cpp", 1, "app/test_answers_files.cpp roomsAnsweredEachWay"},
     {"registers/editor/ui/editor_behaviour.cpp", 2,
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question); "
      "app/test_answers_stock.cpp shortageAnsweredEachWay (the remainder question)"},
@@ -168,8 +168,11 @@ class TestAnswers : public QObject {
             if (places) found << QStringLiteral("%1 %2").arg(name).arg(places);
         }
         QStringList listed;
-        for (const QuestionPlace& p : kQuestionPlaces)
+        for (const QuestionPlace& p : kQuestionPlaces) {
             listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.file)).arg(p.places);
+            // Every question before a write is answered each way by some test.
+            QVERIFY2(*p.answeredBy, p.file);
+        }
         found.sort();
         listed.sort();
         QCOMPARE(found, listed);
