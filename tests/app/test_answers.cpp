@@ -79,7 +79,7 @@ const char* const kIvanovMarks =
 struct QuestionPlace {
     const char* file;
     int places;
-    const char* answeredBy;  // "" where no test answers it each way yet
+    const char* answeredBy;  // the tests that answer it each way, or why none need to
 };
 const QuestionPlace kQuestionPlaces[] = {
     {"core/record_names.cpp", 1,
