@@ -28,18 +28,20 @@ struct PairRow {
     char16_t first, second, letter;
 };
 
-// kRussianLookAlikes, kDashes, kApostrophes and kReadings, each in code point order; kPairs.
+// kRussianLookAlikes, kDashes, kApostrophes and kReadings, each in code point order;
+// kRussianReadings; kPairs.
 #include "name_lookalikes.inc"
 
 constexpr bool isRussianLetter(char32_t c) {
     return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
 }
 
-// A Russian letter in small letters, «ё» as «е».
+// A Russian letter in small letters, «ё» as «е», as its class of look-alikes reads it («ь» as
+// «в», since the Latin «b» looks like «Ь» and «B» like «В»).
 constexpr char16_t russianAsRead(char32_t c) {
-    if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
-    if (c == 0x401 || c == 0x451) return u'е';
-    return char16_t(c);
+    if (c >= 0x410 && c <= 0x42F) c += 32;
+    if (c == 0x401 || c == 0x451) c = u'е';
+    return kRussianReadings[c - 0x430];
 }
 
 template <typename Row, size_t N, typename Key>
