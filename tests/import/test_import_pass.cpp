@@ -696,8 +696,8 @@ class TestImportPass : public QObject {
         QTest::newRow("another patronymic")
             << "Фамилия=Смирнов|Имя=Лев|Отчество=Петрович|Дата рождения=03.03.2022" + at << "";
         QTest::newRow("Latin capitals for small letters")
-            << "Фамилия=IVANOV|Имя=IVAN|Дата рождения=06.06.2021" + at
-            << "ребенок «IVANOV IVAN, 06.06.2021» уже есть в базе данных: «Ivanov Ivan, "
+            << "Фамилия=KIM|Имя=MIKHAIL|Дата рождения=06.06.2021" + at
+            << "ребенок «KIM MIKHAIL, 06.06.2021» уже есть в базе данных: «Kim Mikhail, "
                "06.06.2021»";
         QTest::newRow("Latin small letters for capitals")
             << "Фамилия=bobrov|Имя=mira|Дата рождения=07.07.2021" + at
@@ -721,7 +721,7 @@ class TestImportPass : public QObject {
                   "('Орлова', 'Яна', NULL, #12/12/2023#)",
                   "('Тихонов', 'Тимур', NULL, #02/01/2019#)",
                   "('Тихонов', 'Тимур', 'Ильич', #04/03/2020#)",
-                  "('Ivanov', 'Ivan', NULL, #06/06/2021#)",
+                  "('Kim', 'Mikhail', NULL, #06/06/2021#)",
                   "('Bobrov', 'Mira', NULL, #07/07/2021#)"})
                 db().Execute(QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth) "
                                             "VALUES ") +

@@ -183,8 +183,8 @@ class TestPersonName : public QObject {
         // «rn»); its look-alikes stay one in capitals and in small letters.
         QTest::newRow("Ivan, ivan") << "Ivan"
                                     << "ivan" << true;
-        QTest::newRow("IVANOV, Ivanov") << "IVANOV"
-                                        << "Ivanov" << true;
+        QTest::newRow("KIRILL, Kirill") << "KIRILL"
+                                        << "Kirill" << true;
         QTest::newRow("Latin B H I K M R T and their small letters")
             << "BORIS HAKIM MIRTA TIKI"
             << "boris hakim mirta tiki" << true;
