@@ -7,10 +7,15 @@
 //   digit «0» and the Greek «ο» as «о»); the name is written with that letter.
 // - Every character as read: its skeleton, each character of which is read as the Russian letter
 //   of that skeleton where there is one (in small letters, «ё» as «е»), else in small letters
-//   («і» and «i» read «i», «ү» reads «у», «Ï» and «Ї» read «l» and two dots). Only the characters
-//   read otherwise than in small letters are listed.
+//   («і» and «i» read «i», «ү» reads «у»). Letter case aside: ICU reads some capitals as other
+//   letters than their small ones («I» as «l», «B» as «В» and «b» as «Ь», «M» as «М» and «m» as
+//   «rn»), so the characters of a capital's reading and its small letter's are made one
+//   (CaseClasses): «I», «l», «i», «І» and «Ӏ» read «i», «Ï» and «Ї» «i» and two dots. Only the
+//   characters read otherwise than in small letters are listed, and each Russian letter's
+//   reading.
 // - The pairs read as one: a Russian letter whose skeleton is two characters is read so from the
-//   two characters' readings as well («ь» and «i» are «ы», «и» and a breve «й»).
+//   two characters' readings as well («ь» and «i» are «ы», «и» and a breve «й»), and so is a
+//   letter whose capital or small one ICU reads as two («rn» is «m» and «М»).
 // - A dash is what ICU gives the Dash property or the skeleton of «-»; an apostrophe what has the
 //   skeleton of «'» (’, ‘, ʼ, ´, `).
 //   make_lookalikes OUTPUT
