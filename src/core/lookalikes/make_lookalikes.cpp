@@ -128,9 +128,9 @@ class CaseClasses {
         for (size_t i = 0; i < parent_.size(); ++i)
             parent_[i] = UChar32(i);
     }
-    // False, nothing made one, where that would make two marks one, or (`keepKnown`) two
-    // characters that have a class.
-    bool unite(const std::vector<UChar32>& a, const std::vector<UChar32>& b, bool keepKnown) {
+    // Nothing is made one where that would make two marks one, or (`keepKnown`) two characters
+    // that have a class: the capital reads apart from its small letter then.
+    void unite(const std::vector<UChar32>& a, const std::vector<UChar32>& b, bool keepKnown) {
         // What is made one is undone where a later character of the two readings falls apart.
         struct Undo {
             UChar32 linked, root;
@@ -148,7 +148,7 @@ class CaseClasses {
                     parent_[size_t(at->linked)] = at->linked;
                     classes_[at->root] = at->was;
                 }
-                return false;
+                return;
             }
             undo.push_back({y, x, cx});
             parent_[size_t(y)] = x;
@@ -156,7 +156,6 @@ class CaseClasses {
             cx.mark = cx.mark || cy.mark;
             cx.reading = std::min(cx.reading, cy.reading, better);
         }
-        return true;
     }
     // What a character of a reading reads as: its class's letter.
     UChar32 readingOf(UChar32 x) { return classOf(find(x)).reading; }
@@ -254,7 +253,6 @@ int main(int argc, char** argv) {
     // made one class each.
     CaseClasses classes;
     std::vector<std::pair<std::u16string, char16_t>> casePairs;
-    int apart = 0;
     // The letters A to Z first, then the rest.
     for (const bool latin : {true, false})
         for (UChar32 c = latin ? 0 : 0x80; c <= (latin ? 0x7F : 0x10FFFF); ++c) {
@@ -264,7 +262,7 @@ int main(int argc, char** argv) {
                 const std::vector<UChar32> other = codePoints(bySkeleton[size_t(f)]);
                 if (f == c || read.empty() || other.empty() || read == other) continue;
                 if (read.size() == other.size()) {
-                    apart += classes.unite(read, other, !latin) ? 0 : 1;
+                    classes.unite(read, other, !latin);
                 } else if (const bool one = read.size() == 1; (one || other.size() == 1) &&
                                                               (one ? other : read).size() == 2 &&
                                                               U_IS_BMP((one ? read : other)[0])) {
@@ -298,9 +296,7 @@ int main(int argc, char** argv) {
         }
     // A pair already read as another letter stays so: the capital reads apart.
     for (const auto& [two, letter] : casePairs)
-        apart += addPair(two, letter) ? 0 : 1;
-    std::fprintf(stderr, "make_lookalikes: %d capitals read apart from their small letters\n",
-                 apart);
+        addPair(two, letter);
     // Each character as read: its skeleton's, in the classes' letters, two units made one
     // where they are a pair.
     std::vector<std::pair<UChar32, std::u16string>> readings;
