@@ -28,18 +28,20 @@ struct PairRow {
     char16_t first, second, letter;
 };
 
-// kRussianLookAlikes, kDashes, kApostrophes and kReadings, each in code point order; kPairs.
+// kRussianLookAlikes, kDashes, kApostrophes and kReadings, each in code point order;
+// kRussianReadings; kPairs.
 #include "name_lookalikes.inc"
 
 constexpr bool isRussianLetter(char32_t c) {
     return (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451;
 }
 
-// A Russian letter in small letters, «ё» as «е».
+// A Russian letter in small letters, «ё» as «е», as its class of look-alikes reads it («ь» as
+// «в», since the Latin «b» looks like «Ь» and «B» like «В»).
 constexpr char16_t russianAsRead(char32_t c) {
-    if (c >= 0x410 && c <= 0x42F) return char16_t(c + 32);
-    if (c == 0x401 || c == 0x451) return u'е';
-    return char16_t(c);
+    if (c >= 0x410 && c <= 0x42F) c += 32;
+    if (c == 0x401 || c == 0x451) c = u'е';
+    return kRussianReadings[c - 0x430];
 }
 
 template <typename Row, size_t N, typename Key>
@@ -79,7 +81,7 @@ constexpr const ReadingRow* readingOf(char32_t c) {
     return findRow(kReadings, c, [](const ReadingRow& r) { return r.c; });
 }
 
-// The Russian letter two units read as, 0 for none: «ь» and «i» are «ы». Most units begin no
+// The letter two units read as, 0 for none: «ь» and «i» are «ы». Most units begin no
 // pair: told by one look where they are read in one pass.
 constexpr char16_t searchPair(char16_t first, char16_t second) {
     for (const PairRow& p : kPairs)
@@ -162,7 +164,7 @@ void appendReading(const CharReading& r, std::vector<char16_t>& out, size_t star
 // The characters up to «ё» as a name is read in one pass, each a unit: kBlank for a blank (any
 // character up to the space), kOther for a character only the reading as any text knows (one
 // read as several units, or as a unit of neither alphabet). A unit that may make a letter with
-// the one before it («i» after «ь», the digit «0» after «l») carries kJoins. No character is read
+// the one before it («i» after «ь», the digit «0» after «i») carries kJoins. No character is read
 // as kBlank or kOther.
 constexpr char16_t kBlank = 0, kOther = 0xFFFF, kJoins = 0x8000;
 constexpr std::array<char16_t, 0x452> kNameAsRead = [] {

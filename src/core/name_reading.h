@@ -8,6 +8,9 @@
 //   when the project builds: a look-alike of a Russian letter is that letter (the Latin «o», the
 //   Greek «ο» and the digit «0» are «о», the digit «3» is «з», the Tatar «ү» is «у»), and so
 //   throughout («і» and «i», «Ї» and «Ï», «ы» and «ьi» are one);
+// - letter case aside in every alphabet, though ICU reads some capitals as other letters than
+//   their small ones: «Ivan», «ivan», «IVAN» and «lvan» are one, «Maxim» and «MAXIM», and since
+//   «B» is «В» and «b» «Ь», «в» and «ь» are one;
 // - every dash and hyphen is one, blanks around it left out («Бонч - Бруевич»), and every
 //   apostrophe is one («Д’Анжело»);
 // - the text in its compatibility form (NFKC), invisible characters left out (a soft hyphen,
@@ -35,11 +38,12 @@ bool IsApostrophe(char32_t c);
 // Whether the character is one she never sees (Unicode's default ignorable code points).
 bool IsInvisible(char32_t c);
 
-// One character as read, appended to `out`: a Russian letter in small letters («ё» as «е»); a
-// dash as "-", an apostrophe as "'"; any other character as ICU's skeleton reads it, each
-// character of the skeleton as the Russian letter of that skeleton («0» and «o» as «о») or in
-// small letters («і» and «i» as «i», «ү» as «у»), and read with the unit before it where the two
-// make a Russian letter («ь» and «i» as «ы»); nothing for an invisible character.
+// One character as read, appended to `out`: a Russian letter in small letters («ё» as «е», «ь»
+// as «в»); a dash as "-", an apostrophe as "'"; any other character as ICU's skeleton reads it,
+// each character of the skeleton as the Russian letter of that skeleton («0» and «o» as «о») or
+// in small letters («і», «i», «I» and «l» as «i», «ү» as «у»), the same for a capital and its
+// small letter, and read with the unit before it where the two make a letter («ь» and «i» as
+// «ы»); nothing for an invisible character.
 void AppendCharAsRead(char32_t c, std::vector<char16_t>& out);
 
 // The name as she reads it, appended to `out`: what two names read alike give alike.

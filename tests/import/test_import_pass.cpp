@@ -624,10 +624,10 @@ class TestImportPass : public QObject {
     }
 
     // A child is known as she reads his name (PersonName): another alphabet's look-alike
-    // letter, an invisible character, «ё», letter case, blanks, a trailing dot; an initial for
-    // the name it begins; a blank cell, or a column the sheet lacks, unknown; a part the stored
-    // child lacks no difference. The stored child is named beside the row where he is written
-    // otherwise.
+    // letter, an invisible character, «ё», letter case (of Latin letters too), blanks, a trailing
+    // dot; an initial for the name it begins; a blank cell, or a column the sheet lacks, unknown; a
+    // part the stored child lacks no difference. The stored child is named beside the row where he
+    // is written otherwise.
     void personsAsSheReadsThem_data() {
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QString>("why");  // "" where the child is new
@@ -695,6 +695,14 @@ class TestImportPass : public QObject {
                "12.12.2023»";
         QTest::newRow("another patronymic")
             << "Фамилия=Смирнов|Имя=Лев|Отчество=Петрович|Дата рождения=03.03.2022" + at << "";
+        QTest::newRow("Latin capitals for small letters")
+            << "Фамилия=KIM|Имя=MIKHAIL|Дата рождения=06.06.2021" + at
+            << "ребенок «KIM MIKHAIL, 06.06.2021» уже есть в базе данных: «Kim Mikhail, "
+               "06.06.2021»";
+        QTest::newRow("Latin small letters for capitals")
+            << "Фамилия=bobrov|Имя=mira|Дата рождения=07.07.2021" + at
+            << "ребенок «bobrov mira, 07.07.2021» уже есть в базе данных: «Bobrov Mira, "
+               "07.07.2021»";
         QTest::newRow("both blank, two namesakes stored")
             << "Фамилия=Тихонов|Имя=Тимур" + at
             << "ребенок «Тихонов Тимур» уже есть в базе данных: «Тихонов Тимур, 01.02.2019», "
@@ -712,7 +720,9 @@ class TestImportPass : public QObject {
                   "('Волкова', 'Ксения', NULL, #04/04/2022#)",
                   "('Орлова', 'Яна', NULL, #12/12/2023#)",
                   "('Тихонов', 'Тимур', NULL, #02/01/2019#)",
-                  "('Тихонов', 'Тимур', 'Ильич', #04/03/2020#)"})
+                  "('Тихонов', 'Тимур', 'Ильич', #04/03/2020#)",
+                  "('Kim', 'Mikhail', NULL, #06/06/2021#)",
+                  "('Bobrov', 'Mira', NULL, #07/07/2021#)"})
                 db().Execute(QStringLiteral("INSERT INTO child (fam, name_sh, otch, date_ofbirth) "
                                             "VALUES ") +
                              QString::fromUtf8(sql));

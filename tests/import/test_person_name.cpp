@@ -120,8 +120,8 @@ class TestPersonName : public QObject {
                                    << "Андреи" << false;
         QTest::newRow("ш is no щ") << "Шукин"
                                    << "Щукин" << false;
-        QTest::newRow("t does not look like т") << "Тимофей"
-                                                << "tимофей" << false;
+        QTest::newRow("t is т, as T is Т") << "Тимофей"
+                                           << "tимофей" << true;
         QTest::newRow("n does not look like п") << "Павел"
                                                 << "nавел" << false;
         QTest::newRow("another ending") << "Петров"
@@ -178,6 +178,33 @@ class TestPersonName : public QObject {
                                  << "Иванl" << true;
         QTest::newRow("ю is no lo") << "Юля" << QString::fromUtf16(u"lоля") << false;
         QTest::newRow("і is no и") << QString::fromUtf16(u"Олексій") << "Олексий" << false;
+        // Letter case aside in every alphabet, though ICU reads some capitals as other letters
+        // than their small ones («I» as «l», «B» as «В» and «b» as «Ь», «M» as «М» and «m» as
+        // «rn»); its look-alikes stay one in capitals and in small letters.
+        QTest::newRow("Ivan, ivan") << "Ivan"
+                                    << "ivan" << true;
+        QTest::newRow("KIRILL, Kirill") << "KIRILL"
+                                        << "Kirill" << true;
+        QTest::newRow("Latin B H I K M R T and their small letters")
+            << "BORIS HAKIM MIRTA TIKI"
+            << "boris hakim mirta tiki" << true;
+        QTest::newRow("m and rn") << "Maxim"
+                                  << "rnaxirn" << true;
+        QTest::newRow("Latin I, l, Cyrillic І, Ӏ, ӏ")
+            << "Ivan lvan ivan" << QString::fromUtf16(u"\u0406van \u04C0van \u04CFvan") << true;
+        QTest::newRow("Cyrillic І and і")
+            << QString::fromUtf16(u"ІВАНЕНКО") << QString::fromUtf16(u"іваненко") << true;
+        QTest::newRow("Greek Μ and μ, Α and α")
+            << QString::fromUtf16(u"ΜΑΡΙΑ") << QString::fromUtf16(u"μαρια") << true;
+        QTest::newRow("Latin B and Cyrillic В, a and а")
+            << QString::fromUtf16(u"Bовa") << "Вова" << true;
+        QTest::newRow("Иван is no Ivan") << "Иван"
+                                         << "Ivan" << false;
+        QTest::newRow("an accent is a letter") << "Ivan" << QString::fromUtf16(u"Iván") << false;
+        QTest::newRow("n is no v") << "Ivan"
+                                   << "Inan" << false;
+        QTest::newRow("г is no у") << "Гусев"
+                                   << "Гугев" << false;
     }
     void namesAsSheReadsThem() {
         QFETCH(QString, a);
@@ -309,14 +336,15 @@ class TestPersonName : public QObject {
         QTest::addColumn<QString>("read");
         const QList<std::pair<char32_t, const char16_t*>> cases{
             {U'0', u"о"},        {U'3', u"з"},       {U'6', u"б"},   {U'O', u"о"},   {U'o', u"о"},
-            {U'H', u"н"},        {U'b', u"ь"},       {U'r', u"г"},   {0x39F, u"о"},  {0x3BF, u"о"},
+            {U'H', u"н"},        {U'b', u"в"},       {U'r', u"г"},   {0x39F, u"о"},  {0x3BF, u"о"},
             {0x3A0, u"п"},       {0x13A2, u"т"},     {0x2133, u"м"}, {0xCB, u"е"},   {U'Ё', u"е"},
             {U'Я', u"я"},        {U'-', u"-"},       {0x2010, u"-"}, {0x2011, u"-"}, {0x2013, u"-"},
             {0x2014, u"-"},      {0x2212, u"-"},     {0xFE58, u"-"}, {U'\'', u"'"},  {0x2019, u"'"},
             {0x2018, u"'"},      {0x2BC, u"'"},      {U'`', u"'"},   {0xB4, u"'"},   {0x2032, u"'"},
-            {0x456, u"i"},       {U'i', u"i"},       {0x406, u"l"},  {U'I', u"l"},   {U'1', u"l"},
-            {0x407, u"l\u0308"}, {0xCF, u"l\u0308"}, {0x4AF, u"у"},  {0x44B, u"ы"},  {U'n', u"n"},
-            {U'N', u"n"},        {U'_', u"_"},       {U'"', u"''"},  {0xAD, u""},    {0x200B, u""}};
+            {0x456, u"i"},       {U'i', u"i"},       {0x406, u"i"},  {U'I', u"i"},   {U'1', u"i"},
+            {0x407, u"i\u0308"}, {0xCF, u"i\u0308"}, {0x4AF, u"у"},  {0x44B, u"ы"},  {U'n', u"n"},
+            {U'N', u"n"},        {U'_', u"_"},       {U'"', u"''"},  {0xAD, u""},    {0x200B, u""},
+            {U'B', u"в"},        {U'ь', u"в"},       {U'M', u"м"},   {U'm', u"м"}};
         for (const auto& [c, read] : cases)
             QTest::addRow("U+%04X", uint(c)) << uint(c) << QString::fromUtf16(read);
     }
@@ -385,6 +413,29 @@ class TestPersonName : public QObject {
         QVERIFY2(lookAlikes > 300, qPrintable(QString::number(lookAlikes)));
         // Thousands of characters read as one with others.
         QVERIFY2(readings.size() > 3000, qPrintable(QString::number(readings.size())));
+    }
+
+    // Letter case aside over the whole of Unicode: a capital reads as its small letter, the
+    // letters A to Z and the Cyrillic ones among them, but for a few dozen ICU reads as two
+    // letters of the Russian or Latin alphabet, or two marks (the Greek «Γ» reads «г», «γ» «у»,
+    // «Η» «н», «η» «n»).
+    void capitalsReadAsTheirSmallLetters() {
+        const auto read = [](char32_t c) {
+            std::vector<char16_t> out;
+            kv::core::AppendCharAsRead(c, out);
+            return std::u16string(out.begin(), out.end());
+        };
+        QStringList apart;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if ((c >= 0xD800 && c <= 0xDFFF) || !u_hasBinaryProperty(UChar32(c), UCHAR_CASED))
+                continue;
+            const auto small = char32_t(u_tolower(UChar32(c)));
+            if (small == c || read(c) == read(small)) continue;
+            const QString pair = QString::fromUcs4(&c, 1) + QString::fromUcs4(&small, 1);
+            if (c < 0x80 || (c >= 0x400 && c < 0x460)) QFAIL(qPrintable(pair));
+            apart << pair;
+        }
+        QVERIFY2(apart.size() < 64, qPrintable(apart.join(u' ')));
     }
 
     // A look-alike is written with the Russian letter she reads in a word whose other letters

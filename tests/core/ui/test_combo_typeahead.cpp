@@ -234,6 +234,30 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), QStringLiteral("Крьiлов"));
     }
 
+    // Letter case aside for every letter as read: an entry in Ukrainian capitals is found by a
+    // Latin «i» typed, and a Latin one by a Ukrainian «і» (ICU reads «І» and «I» as «l», «і»
+    // and «i» as «i»); no entry begins with either as typed.
+    void entryInOtherCaseFoundAsRead() {
+        combo->addItem(QStringLiteral("ИВАНОВ"), 40);
+        combo->addItem(QString::fromUtf16(u"\u0406ВАНЕНКО"), 50);
+        const auto typeLetter = [this](QChar c) {
+            combo->setCurrentIndex(-1);
+            combo->lineEdit()->clear();
+            const auto key = Qt::Key(c.toUpper().unicode());
+            QTest::sendKeyEvent(QTest::Press, combo, key, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, combo, key, QString(c), Qt::NoModifier);
+        };
+        typeLetter(u'i');
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ВАНЕНКО"));
+        combo->setItemText(4, QStringLiteral("Ivanova"));
+        typeLetter(QChar(0x456));
+        QCOMPARE(combo->currentData().toInt(), 50);
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("vanova"));
+        leave();
+        QCOMPARE(combo->currentText(), QStringLiteral("Ivanova"));
+    }
+
     // Entries renamed under the box, their number unchanged, are compared as they read now, as
     // typed and as read: a box refilled with other children is never searched by the old list.
     void renamedEntriesFoundAsTheyAreNow() {
