@@ -1060,9 +1060,15 @@ class TestHygieneDay : public QObject {
             children->FinishFill();
             kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyJpriem"))->trigger();
             Settle();
-            auto* opened =
-                qobject_cast<frmSprav*>(MainWindow()->mdiArea()->activeSubWindow()->widget());
-            const QDate from = opened->DTPicker2()->date();
+            // The register, once it is the active window: on a loaded machine the list may
+            // still be, and its period is another's.
+            frmSprav* opened = nullptr;
+            QTest::qWaitFor([&] {
+                QMdiSubWindow* active = MainWindow()->mdiArea()->activeSubWindow();
+                opened = active ? qobject_cast<frmSprav*>(active->widget()) : nullptr;
+                return opened && opened != children;
+            });
+            const QDate from = opened && opened != children ? opened->DTPicker2()->date() : QDate();
             CloseAll();
             return from;
         };
