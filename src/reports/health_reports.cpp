@@ -521,9 +521,8 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
             "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
             "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
             "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and "
-            "IsDate(j.date1) "
-            "and (j.date2 is null or IsDate(j.date2)) and iif(j.IDG is null or j.IDG = 0, c.IDG, "
-            "j.IDG) in (select IDG from groupp) order by i.IDTI"),
+            "IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) and iif(j.IDG is null or "
+            "j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
         {to, to, from, to});
     if (rs.Eof()) {
         r = Empty(r, NoDataText(from, to));
