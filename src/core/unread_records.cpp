@@ -126,15 +126,27 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
         // "весна"): named where the day written falls in the period, or, naming none, in every
         // report, as a record without a day is. The row's first, else its last.
         if (reports && from.isValid() && to.isValid()) {
-            const QString unread = QStringLiteral(
-                "(%1 IS NOT NULL AND NOT IsDate(%1) AND "
-                "trim(%1 & '') <> '')");
-            QString where = unread.arg(day);
-            if (!last.isEmpty()) where += QStringLiteral(" OR ") + unread.arg(last);
+            QString where;
+            kv::dao::Params params;
+            if (last.isEmpty()) {
+                // The marks of a day are many: another form is found by its text alone, and a
+                // day in the stored form read among the days written in the period only,
+                // through the index of days ("2026-12-31 утром" before the next day).
+                where = QStringLiteral(
+                            "%1 IS NOT NULL AND ((%1 NOT LIKE '____-__-__%' AND trim(%1 & '') <> "
+                            "'') OR (%1 >= ? AND %1 < ? AND NOT IsDate(%1)))")
+                            .arg(day);
+                params << from << to.addDays(1);
+            } else {
+                const QString unread =
+                    QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')");
+                where = unread.arg(day) + QStringLiteral(" OR ") + unread.arg(last);
+            }
             const QString other = last.isEmpty() ? day : last;
             for (Recordset rs = db.OpenRecordset(
                      QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
-                         .arg(who, table, day, other, where));
+                         .arg(who, table, day, other, where),
+                     params);
                  !rs.Eof(); rs.MoveNext()) {
                 const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
                                    !kv::convert::ToText(rs.Value(1)).trimmed().isEmpty();

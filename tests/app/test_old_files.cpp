@@ -694,15 +694,15 @@ class TestOldFiles : public QObject {
     // Each shape a damaged or foreign file may store a day or a mark in, judged in every view:
     // the month grids show the mark on the day written, or «?» for a mark they do not know; the
     // first start names whose record, which register and the value as stored, and says nothing
-    // of mends it did not make; the analysis and the annual report count what they can read and
-    // name the rest under their tables; no mend writes over a value it could not read. On this
+    // of mends it did not make; the children's reports count what they can read and name the
+    // rest under their tables; no mend writes over a value it could not read. On this
     // machine's clock midnight at +03 is the day before (initTestCase).
     void everyStoredDayShownOrNamed_data() {
         QTest::addColumn<QStringList>("shape");
         // The record as she is told of it at the start; "" for none.
         QTest::addColumn<QString>("named");
-        // The same under the reports: those of a day in the stored form of the period's days,
-        // found among the year's days; another form is outside every period.
+        // The same under the children's reports of 2026, in whatever form the day was written:
+        // of 2027 too when it writes no day (none, a text of no day).
         QTest::addColumn<bool>("reported");
         // The child's days the grids show: "attendance day:mark", "illness day:mark".
         QTest::addColumn<QStringList>("shown");
@@ -751,6 +751,10 @@ class TestOldFiles : public QObject {
             << base + QStringList{mark("'29.02.2026'", "2")}
             << attendance + QStringLiteral("дата «29.02.2026»") << true << baseShown << marks
             << QStringList{"29.02.2026|2"};
+        QTest::newRow("mark of the year's last day with words")
+            << base + QStringList{mark("'2026-12-31 вечером'", "1")}
+            << attendance + QStringLiteral("дата «2026-12-31 вечером»") << true << baseShown
+            << marks << QStringList{"2026-12-31 вечером|1"};
         QTest::newRow("mark of a text that writes no day")
             << base + QStringList{mark("'весна'", "1")}
             << attendance + QStringLiteral("дата «весна»") << true << baseShown << marks
