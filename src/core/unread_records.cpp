@@ -1,6 +1,8 @@
 #include "core/unread_records.h"
 
+#include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 #include "core/record_names.h"
 #include "core/registers.h"
@@ -15,16 +17,7 @@ namespace {
 using kv::dao::Database;
 using kv::dao::Recordset;
 
-// The month grids' registers whose rows are marks of a day: the day's column and the column
-// that names the person (none for a register of rooms or of the calendar).
-struct GridDay {
-    RegisterCode code;
-    const char* day;
-    const char* last;  // the row's other day, when it has one: a row without both has none
-    const char* person;
-    bool child;
-};
-constexpr GridDay kGridDays[] = {
+constexpr GridDayRegister kGridDays[] = {
     {RegAttendance, "jdate", nullptr, "IDCH", true},
     {RegIllnessRegister, "date1", "date2", "IDCH", true},
     {RegStaffHygiene, "jdate", nullptr, "IDP", false},
@@ -33,7 +26,40 @@ constexpr GridDay kGridDays[] = {
     {71, "jdate", nullptr, nullptr, false},
 };
 
+int DayOrder(const QDate& day) {
+    return day.year() * 10000 + day.month() * 100 + day.day();
+}
+
+// The day a stored text was written as, read by its figures whether or not a month has it:
+// "2026-11-31" and "31.11.2026" (after 30.11 and before 01.12), "2026-11-16 утром"; none for
+// a text of no day ("весна").
+std::optional<int> WrittenDayOrder(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?![0-9]))"));
+    static const QRegularExpression russian(
+        QStringLiteral(R"(^\s*([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?![0-9]))"));
+    int year = 0, month = 0, day = 0;
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch r = russian.match(text); r.hasMatch()) {
+        day = r.captured(1).toInt();
+        month = r.captured(2).toInt();
+        year = r.captured(3).toInt();
+        // As the start-up pass reads a two-figure year.
+        if (r.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
+    } else {
+        return std::nullopt;
+    }
+    return year * 10000 + month * 100 + day;
+}
+
 }  // namespace
+
+std::span<const GridDayRegister> GridDayRegisters() {
+    return kGridDays;
+}
 
 QString TableTitle(const QString& table) {
     for (RegisterCode code = 0; code < RegisterTableSize; ++code)
@@ -70,9 +96,10 @@ bool UnknownAttendanceStatus(const QVariant& status) {
 std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDate& from,
                                        const QDate& to) {
     std::vector<UnreadRecord> found;
-    const bool reports = scope == MarkScope::ChildReports;
-    for (const GridDay& g : kGridDays) {
+    const bool reports = scope != MarkScope::Grids;
+    for (const GridDayRegister& g : kGridDays) {
         if (reports && !g.child) continue;
+        if (scope == MarkScope::ChildIllnessReports && g.code != RegIllnessRegister) continue;
         const QString table = RegisterTables(g.code);
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
         const QString day = QString::fromLatin1(g.day);
@@ -95,24 +122,48 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(who, table, none));
              !rs.Eof(); rs.MoveNext())
             found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::NoDay, {}});
-        // A day that names no day, in the stored form of the period's days ("2026-11-31"):
-        // found through the index of days, as the figures are. The row's first, else its last.
+        // A day it cannot read, in whatever form it was stored ("2026-11-31", "31.11.2026",
+        // "весна"): named where the day written falls in the period, or, naming none, in every
+        // report, as a record without a day is. The row's first, else its last.
         if (reports && from.isValid() && to.isValid()) {
-            const QString other = last.isEmpty() ? day : last;
-            QString where = QStringLiteral("(%1>=? AND %1<=? AND NOT IsDate(%1))").arg(day);
-            kv::dao::Params params{from, to};
-            if (!last.isEmpty()) {
-                where += QStringLiteral(" OR (%1>=? AND %1<=? AND NOT IsDate(%1))").arg(last);
-                params << from << to;
+            QString where;
+            kv::dao::Params params;
+            if (last.isEmpty()) {
+                // The marks of a day are many: another form is found by its text alone, and a
+                // day in the stored form read among the days written in the period only,
+                // through the index of days ("2026-12-31 утром" before the next day).
+                where = QStringLiteral(
+                            "%1 IS NOT NULL AND ((%1 NOT LIKE '____-__-__%' AND trim(%1 & '') <> "
+                            "'') OR (%1 >= ? AND %1 < ? AND NOT IsDate(%1)))")
+                            .arg(day);
+                params << from << to.addDays(1);
+            } else {
+                const QString unread =
+                    QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')");
+                where = unread.arg(day) + QStringLiteral(" OR ") + unread.arg(last);
             }
+            const QString other = last.isEmpty() ? day : last;
             for (Recordset rs = db.OpenRecordset(
-                     QStringLiteral("SELECT %1, %3, %4, IsDate(%3) FROM %2 WHERE %5")
+                     QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
                          .arg(who, table, day, other, where),
                      params);
                  !rs.Eof(); rs.MoveNext()) {
-                const bool first = !rs.IsNull(1) && rs.Int(3) == 0;
-                found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::Day,
-                                 kv::convert::ToText(rs.Value(first ? 1 : 2))});
+                const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
+                                   !kv::convert::ToText(rs.Value(1)).trimmed().isEmpty();
+                std::optional<int> firstDay, lastDay;
+                for (int c = 1; c <= 2; ++c) {
+                    if (rs.IsNull(c)) continue;
+                    std::optional<int>& written = c == 1 ? firstDay : lastDay;
+                    written = rs.Int(c + 2) != 0
+                                  ? DayOrder(rs.Date(c))
+                                  : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+                }
+                const auto within = [&](const std::optional<int>& d) {
+                    return d && *d >= DayOrder(from) && *d <= DayOrder(to);
+                };
+                if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
+                    found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::Day,
+                                     kv::convert::ToText(rs.Value(first ? 1 : 2))});
             }
         }
         if (g.code != RegAttendance || !def->field(QStringLiteral("status"))) continue;

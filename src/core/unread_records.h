@@ -8,13 +8,27 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <span>
 #include <vector>
+
+#include "core/registers.h"
 
 namespace kv::dao {
 class Database;
 }
 
 namespace kv::core {
+
+// The month grids' registers whose rows are marks of a day: the day's column and the column
+// that names the person (none for a register of rooms or of the calendar).
+struct GridDayRegister {
+    RegisterCode code;
+    const char* day;
+    const char* last;  // the row's other day, when it has one: a row without both has none
+    const char* person;
+    bool child;
+};
+std::span<const GridDayRegister> GridDayRegisters();
 
 struct UnreadRecord {
     enum class Kind { Day, NoDay, Mark };
@@ -39,11 +53,13 @@ bool UnknownAttendanceStatus(const QVariant& status);
 
 // The marks of the month grids that no grid can place: without their day (an illness without
 // either day), and the attendance marks of a status the grid does not know (from `from` to `to`
-// when both are valid). For the children's reports, the marks of the children's grids only,
-// and among them those whose day, stored in the form of the period's days, names no day
-// ("2026-11-31"; the start-up pass finds every such value of the file, RewriteStoredDates). In
-// register order.
-enum class MarkScope { Grids, ChildReports };
+// when both are valid). For the children's reports, the marks of the children's grids only (of
+// the illness register for the reports of illnesses alone), and among them those whose day,
+// stored in whatever form, names no day ("2026-11-31", "31.11.2026", "весна"; the start-up pass
+// names every such value of the file, RewriteStoredDates): those whose day as written falls from
+// `from` to `to`, and those of a text that writes no day, as a mark without a day, in every
+// period. In register order.
+enum class MarkScope { Grids, ChildReports, ChildIllnessReports };
 std::vector<UnreadRecord> UnshownMarks(kv::dao::Database& db, MarkScope scope,
                                        const QDate& from = {}, const QDate& to = {});
 

@@ -466,12 +466,11 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
 
 // The children's marks the figures leave out, their day or mark read as none (a day that names
 // no day, none, a mark the grid does not know), named under the table: the report counts what
-// it can read.
-void NoteUnread(Database& db, Report& r, const Periods& periods) {
-    const std::vector<kv::core::UnreadRecord> unread = Counted([&] {
-        return kv::core::UnshownMarks(db, kv::core::MarkScope::ChildReports, periods.From(),
-                                      periods.To());
-    });
+// it can read. The reports of illnesses alone name the illnesses only.
+void NoteUnread(Database& db, Report& r, const QDate& from, const QDate& to,
+                kv::core::MarkScope scope = kv::core::MarkScope::ChildReports) {
+    const std::vector<kv::core::UnreadRecord> unread =
+        Counted([&] { return kv::core::UnshownMarks(db, scope, from, to); });
     if (unread.empty()) return;
     r.notes << QStringLiteral(
                    "Не учтены записи, дату или отметку которых программа не может прочитать "
@@ -514,22 +513,29 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
     // Every case that began in the period with its kind of illness, its group (recorded with
     // it, else the child's; a group of the file, as the grids show it), its child and its days:
     // from its first to its last day (an open case: to the period's end), not after the period.
+    // A case or mark whose day names no day is in no grid: it is named (NoteUnread), not counted.
     Recordset rs = Query(
         db,
         QStringLiteral(
             "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
             "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
             "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
-            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and iif(j.IDG "
-            "is null or j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
+            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and "
+            "IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) and iif(j.IDG is null or "
+            "j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
         {to, to, from, to});
-    if (rs.Eof()) return Empty(r, NoDataText(from, to));
+    if (rs.Eof()) {
+        r = Empty(r, NoDataText(from, to));
+        NoteUnread(db, r, from, to);
+        return r;
+    }
     // The days missed by illness (marks of status 2) in the period, per child in date order; a
     // case's days are the child's marks within it.
     QHash<qint32, std::vector<QDate>> illDays;
     Recordset marks = Query(db,
                             QStringLiteral("select IDCH, jdate from j_attend where status = 2 and "
-                                           "jdate >= ? and jdate <= ? order by IDCH, jdate"),
+                                           "jdate >= ? and jdate <= ? and IsDate(jdate) order "
+                                           "by IDCH, jdate"),
                             {from, to});
     for (; !marks.Eof(); marks.MoveNext())
         illDays[qint32(marks.Int(0))].push_back(marks.Date(1));
@@ -573,6 +579,8 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
     r.totals << QStringLiteral("Всего");
     for (qint64 v : total)
         r.totals << QString::number(v);
+    // Its days are the attendance marks': those it cannot read are named with the cases.
+    NoteUnread(db, r, from, to);
     return r;
 }
 
@@ -586,7 +594,11 @@ Report IllnessCountReport(Database& db, int variant, int year) {
     const VariantTallies v = TallyVariant(db, r, choice, periods, false);
     const UnitScheme units(v.groups, choice.byGroups);
     const Tallies& t = v.byUnit;
-    if (v.overall.Empty()) return Empty(r, NoDataText(periods.From(), periods.To()));
+    if (v.overall.Empty()) {
+        r = Empty(r, NoDataText(periods.From(), periods.To()));
+        NoteUnread(db, r, periods.From(), periods.To(), kv::core::MarkScope::ChildIllnessReports);
+        return r;
+    }
 
     const std::vector<int> keys = periods.Keys();
     r.columns << Column{units.Heading(), choice.fiveYears ? 30 : 20};
@@ -615,6 +627,7 @@ Report IllnessCountReport(Database& db, int variant, int year) {
     r.totals << QStringLiteral("Всего");
     for (qint64 n : totals)
         r.totals << QString::number(n);
+    NoteUnread(db, r, periods.From(), periods.To(), kv::core::MarkScope::ChildIllnessReports);
     return r;
 }
 
@@ -628,7 +641,7 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     const Tallies& t = v.byUnit;
     if (v.overall.Empty() || v.overall.NoMarks()) {
         r = Empty(r, NoDataText(periods.From(), periods.To()));
-        NoteUnread(db, r, periods);
+        NoteUnread(db, r, periods.From(), periods.To());
         return r;
     }
 
@@ -646,7 +659,7 @@ Report MorbidityAnalysisReport(Database& db, int variant, int year) {
     }
     r.totals = QStringList{QStringLiteral("Всего"), QString()} + AnalysisFigures(v.overall, 100);
     r.notes << QString::fromUtf8(kRollNote);
-    NoteUnread(db, r, periods);
+    NoteUnread(db, r, periods.From(), periods.To());
     return r;
 }
 
@@ -662,7 +675,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
     TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
     if (overall.Empty() || overall.NoMarks()) {
         r = Empty(r, NoDataText(periods.From(), periods.To()));
-        NoteUnread(db, r, periods);
+        NoteUnread(db, r, periods.From(), periods.To());
         return r;
     }
 
@@ -672,7 +685,7 @@ Report AnnualAttendanceReport(Database& db, int year) {
         r.rows << (QStringList{periods.Label(key)} + AnalysisFigures(t[0].value(key), 1000));
     r.totals = QStringList{QStringLiteral("За год")} + AnalysisFigures(overall, 1000);
     r.notes << QString::fromUtf8(kRollNote);
-    NoteUnread(db, r, periods);
+    NoteUnread(db, r, periods.From(), periods.To());
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include "../reports/report_support.h"
 #include "core/child_history.h"
 #include "core/lookup_lists.h"
+#include "core/unread_records.h"
 #include "registers/grid/month_grid.h"
 #include "registers/list/list_query.h"
 #include "reports/health_reports.h"
@@ -695,15 +696,15 @@ class TestOldFiles : public QObject {
     // Each shape a damaged or foreign file may store a day or a mark in, judged in every view:
     // the month grids show the mark on the day written, or «?» for a mark they do not know; the
     // first start names whose record, which register and the value as stored, and says nothing
-    // of mends it did not make; the analysis and the annual report count what they can read and
-    // name the rest under their tables; no mend writes over a value it could not read. On this
+    // of mends it did not make; the children's reports count what they can read and name the
+    // rest under their tables; no mend writes over a value it could not read. On this
     // machine's clock midnight at +03 is the day before (initTestCase).
     void everyStoredDayShownOrNamed_data() {
         QTest::addColumn<QStringList>("shape");
         // The record as she is told of it at the start; "" for none.
         QTest::addColumn<QString>("named");
-        // The same under the reports: those of a day in the stored form of the period's days,
-        // found among the year's days; another form is outside every period.
+        // The same under the children's reports of 2026, in whatever form the day was written:
+        // of 2027 too when it writes no day (none, a text of no day).
         QTest::addColumn<bool>("reported");
         // The child's days the grids show: "attendance day:mark", "illness day:mark".
         QTest::addColumn<QStringList>("shown");
@@ -726,7 +727,7 @@ class TestOldFiles : public QObject {
             return QStringLiteral(
                        "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (41, %1, "
                        "%2, -1, 1)")
-                .arg(QString::fromLatin1(day), QString::fromLatin1(status));
+                .arg(QString::fromUtf8(day), QString::fromLatin1(status));
         };
         const QString illnesses = QStringLiteral("SELECT date1, date2 FROM j_ill");
         const QString marks = QStringLiteral(
@@ -746,8 +747,24 @@ class TestOldFiles : public QObject {
             << QStringList{"2026-11-31|1", "2026-02-29|2"};
         QTest::newRow("mark on a day no month has, in the Russian form")
             << base + QStringList{mark("'31.11.2026'", "1")}
-            << attendance + QStringLiteral("дата «31.11.2026»") << false << baseShown << marks
+            << attendance + QStringLiteral("дата «31.11.2026»") << true << baseShown << marks
             << QStringList{"31.11.2026|1"};
+        QTest::newRow("mark on the 29th of February of a common year, in the Russian form")
+            << base + QStringList{mark("'29.02.2026'", "2")}
+            << attendance + QStringLiteral("дата «29.02.2026»") << true << baseShown << marks
+            << QStringList{"29.02.2026|2"};
+        QTest::newRow("mark of the year's last day with words")
+            << base + QStringList{mark("'2026-12-31 вечером'", "1")}
+            << attendance + QStringLiteral("дата «2026-12-31 вечером»") << true << baseShown
+            << marks << QStringList{"2026-12-31 вечером|1"};
+        QTest::newRow("mark of a text that writes no day")
+            << base + QStringList{mark("'весна'", "1")}
+            << attendance + QStringLiteral("дата «весна»") << true << baseShown << marks
+            << QStringList{"весна|1"};
+        QTest::newRow("illness start on a day no month has, in the Russian form")
+            << base + QStringList{ill("'31.11.2026'", "#12/04/2026#")}
+            << illness + QStringLiteral("дата «31.11.2026»") << true << baseShown << illnesses
+            << QStringList{"31.11.2026|2026-12-04"};
         QTest::newRow("mark without a day") << base + QStringList{mark("Null", "1")}
                                             << attendance + QStringLiteral("дата не указана")
                                             << true << baseShown << marks << QStringList{"-|1"};
@@ -809,37 +826,146 @@ class TestOldFiles : public QObject {
                 }
         }
         QCOMPARE(days, shown);
-        // Both reports are made, count what the grids show, and name what they could not read.
+        // The reports are made, count what the grids show, and name what they could not read:
+        // those of illnesses alone, the illnesses only; of a year the record of no day is in too.
         const QStringList disagreements = Disagreements(db);
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
-        for (const kv::reports::Report& r : {kv::reports::MorbidityAnalysisReport(db, 3, 2026),
-                                             kv::reports::AnnualAttendanceReport(db, 2026)}) {
-            QVERIFY2(!r.rows.isEmpty(), qPrintable(r.title + u'\n' + r.notes.join(u'\n')));
-            const QString notes = r.notes.join(u'\n');
-            if (!reported)
-                QVERIFY2(!notes.contains(QStringLiteral("Не учтены")), qPrintable(notes));
-            else
-                QVERIFY2(
-                    notes.contains(QStringLiteral("Не учтены записи")) && notes.contains(named),
-                    qPrintable(r.title + u'\n' + notes));
+        const bool ofIllness = named.startsWith(QStringLiteral("«Журнал учета заболеваемости"));
+        const bool ofNoYear = named.endsWith(QStringLiteral("дата не указана")) ||
+                              named.endsWith(QStringLiteral("«весна»"));
+        // The illness reports count the illnesses the grid shows, and no other.
+        const bool illShown = std::any_of(shown.begin(), shown.end(),
+                                          [](const QString& d) { return d.startsWith(u'i'); });
+        for (const int year : {2026, 2027}) {
+            struct Made {
+                kv::reports::Report report;
+                bool names;  // whether the report reads the record's register
+                bool rows;   // whether the year has rows to count in it
+            };
+            const Made made[] = {
+                {kv::reports::MorbidityAnalysisReport(db, 3, year), true, year == 2026},
+                {kv::reports::AnnualAttendanceReport(db, year), true, year == 2026},
+                {kv::reports::IllnessCasesReport(db, QDate(year, 1, 1), QDate(year, 12, 31)), true,
+                 year == 2026 && illShown},
+                {kv::reports::IllnessCountReport(db, 3, year), ofIllness,
+                 year == 2026 && illShown}};
+            for (const Made& m : made) {
+                const QString notes = m.report.title + u'\n' + m.report.notes.join(u'\n');
+                QVERIFY2(m.report.rows.isEmpty() != m.rows, qPrintable(notes));
+                if (reported && m.names && (year == 2026 || ofNoYear))
+                    QVERIFY2(
+                        notes.contains(QStringLiteral("Не учтены записи")) && notes.contains(named),
+                        qPrintable(notes));
+                else
+                    QVERIFY2(!notes.contains(QStringLiteral("Не учтены")), qPrintable(notes));
+            }
         }
         CloseProgram();
         QCOMPARE(Open(path), QStringList());
         QCOMPARE(Rows(query), stored);
     }
 
-    // A file with a mark whose day reads as no day: the start-up pass names the value it cannot
-    // read, and «Анализ заболеваемости и посещаемости детей», confirmed through its menu, is
-    // made of the marks it can read and names that one under its table.
+    // Every month grid's register the start-up pass reads for records without a day: a record
+    // without its day and one of a day no month has are named at the first start, with the
+    // register, whose record it is and the value as stored, and stay as stored through the
+    // start and the next.
+    void gridRecordsWithoutAReadableDayNamed_data() {
+        QTest::addColumn<QStringList>("shape");
+        QTest::addColumn<QStringList>("named");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("stored");
+        for (const kv::core::GridDayRegister& g : kv::core::GridDayRegisters()) {
+            const QString table = kv::core::RegisterTables(g.code);
+            QString columns = QString::fromLatin1(g.day);
+            if (g.last) columns += u',' + QString::fromLatin1(g.last);
+            QString who = QStringLiteral("«") + kv::core::RegisterTitles(g.code) + u'»';
+            QString values = g.last ? QStringLiteral("%1, Null") : QStringLiteral("%1");
+            QString person;
+            if (g.person) {
+                columns += u',' + QString::fromLatin1(g.person);
+                person = g.child ? QStringLiteral("41") : QStringLiteral("30");
+                values += QStringLiteral(", ") + person;
+                who += g.child ? QStringLiteral(": Ребенок41 Имя (20.01.2022)")
+                               : QStringLiteral(": Сотрудник30 (с 01.09.2020)");
+            }
+            QStringList shape{Child(41, 1), History(41, 0, 1),
+                              Staff(30, QStringLiteral("#09/01/2020#"))};
+            QStringList stored;
+            for (const QString& day : {QStringLiteral("Null"), QStringLiteral("'31.11.2026'")}) {
+                shape << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, columns, values.arg(day));
+                QStringList fields{day == u"Null" ? QStringLiteral("-") : day.mid(1, 10)};
+                if (g.last) fields << QStringLiteral("-");
+                if (g.person) fields << person;
+                stored << fields.join(u'|');
+            }
+            QTest::newRow(qPrintable(table))
+                << shape
+                << QStringList{who + QStringLiteral(" — дата не указана"),
+                               who + QStringLiteral(" — дата «31.11.2026»")}
+                << QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns, table) << stored;
+        }
+    }
+
+    void gridRecordsWithoutAReadableDayNamed() {
+        QFETCH(QStringList, shape);
+        QFETCH(QStringList, named);
+        QFETCH(QString, query);
+        QFETCH(QStringList, stored);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("undated%1.mdb").arg(++n));
+        QVERIFY(WriteFile(path, shape));
+        const QStringList first = Open(path);
+        QCOMPARE(first.size(), 1);
+        for (const QString& line : named)
+            QVERIFY2(first[0].contains(line), qPrintable(line + u'\n' + first[0]));
+        QCOMPARE(Rows(query), stored);
+        CloseProgram();
+        QCOMPARE(Open(path), QStringList());
+        QCOMPARE(Rows(query), stored);
+    }
+
+    // A file with a record whose day reads as no day: the start-up pass names the value it
+    // cannot read, and the report, confirmed through its menu by groups, is made of the records
+    // it can read and names that one under its table.
+    void unreadDayNamedByTheReport_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("shape");
+        QTest::addColumn<QString>("named");
+        // Lines of the printed report that show what it counted.
+        QTest::addColumn<QStringList>("counted");
+        QTest::newRow("analysis, a mark of a day with words")
+            << QStringLiteral("mnuAN")
+            << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
+                           "'2026-11-16 утром', 1, -1, 1)"} +
+                   Marks(40, 1, 2, 6)
+            << QStringLiteral(
+                   "«Журнал учета посещаемости детей»: Ребенок40 Имя (20.01.2022) — дата "
+                   "«2026-11-16 утром»")
+            // November: one child, five days present.
+            << QStringList{"Солнышко\nНоябрь\n1\n5\n0\n", "Всего\n\n1\n5\n0\n"};
+        QTest::newRow("illness count, an illness of a day no month has")
+            << QStringLiteral("mnuChis")
+            << QStringList{"INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 40, "
+                           "#11/09/2026#, #11/12/2026#, 1)",
+                           "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 40, "
+                           "'31.11.2026', Null, 1)"}
+            << QStringLiteral(
+                   "«Журнал учета заболеваемости детей»: Ребенок40 Имя (20.01.2022) — дата "
+                   "«31.11.2026»")
+            // One case, in November.
+            << QStringList{"Солнышко\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n1\n",
+                           "Всего\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n1\n"};
+    }
+
     void unreadDayNamedByTheReport() {
-        const QString path = env_.path(QStringLiteral("unreadable.mdb"));
-        QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1),
-                                            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, "
-                                            "IDG) VALUES (40, '2026-11-16 утром', 1, -1, 1)"} +
-                                    Marks(40, 1, 2, 6)));
-        const QString named = QStringLiteral(
-            "«Журнал учета посещаемости детей»: Ребенок40 Имя (20.01.2022) — дата «2026-11-16 "
-            "утром»");
+        QFETCH(QString, menu);
+        QFETCH(QStringList, shape);
+        QFETCH(QString, named);
+        QFETCH(QStringList, counted);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("unreadable%1.mdb").arg(++n));
+        QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1)} + shape));
         const QStringList first = Open(path);
         QCOMPARE(first.size(), 1);
         QVERIFY2(first[0].contains(QStringLiteral("дату или отметку которых программа не может "
@@ -851,8 +977,10 @@ class TestOldFiles : public QObject {
             auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
             if (!variant || variant->Ch1.size() < 4 || !kv::test::ShowActive(d, true))
                 return int(QDialog::Rejected);
+            // The choice made in the report before stays ticked.
             QCheckBox* byGroups = variant->Ch1[3];
-            kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
+            if (!byGroups->isChecked())
+                kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
             kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
             return d.result();
         });
@@ -864,13 +992,15 @@ class TestOldFiles : public QObject {
             return d.result();
         });
         const QStringList printed =
-            PrintedTexts(answers, [] { MainWindow()->item(QStringLiteral("mnuAN"))->trigger(); });
+            PrintedTexts(answers, [&] { MainWindow()->item(menu)->trigger(); });
         QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(printed.size(), 1);
         QVERIFY2(printed[0].contains(QStringLiteral("Не учтены записи, дату или отметку которых "
                                                     "программа не может прочитать (записей: 1): ") +
                                      named),
                  qPrintable(printed[0]));
+        for (const QString& line : counted)
+            QVERIFY2(printed[0].contains(line), qPrintable(line + u'\n' + printed[0]));
     }
 
     // A stay's end is checked against every register that records a day of the person, as the

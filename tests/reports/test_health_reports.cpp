@@ -199,21 +199,21 @@ class TestHealthReports : public QObject {
 
         QTest::newRow("count, five years by categories")
             << 0 << 0 << QStringList{"Ясли|0|0|0|1|3|4", "Детский сад|0|0|0|0|2|2"}
-            << "Всего|0|0|0|1|5|6" << 3;
+            << "Всего|0|0|0|1|5|6" << 4;
         QTest::newRow("count, five years by groups")
             << 0 << 1
             << QStringList{"Звездочки|0|0|0|0|2|2", "Капельки|0|0|0|0|1|1", "Малыши|0|0|0|1|2|3"}
-            << "Всего|0|0|0|1|5|6" << 3;
+            << "Всего|0|0|0|1|5|6" << 4;
         QTest::newRow("count, one year by categories")
             << 0 << 2
             << QStringList{"Ясли|0|1|1|0|0|0|0|0|0|0|0|1|3",
                            "Детский сад|0|1|0|0|0|0|0|0|0|1|0|0|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 4;
         QTest::newRow("count, one year by groups")
             << 0 << 3
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 3;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 4;
         // The roll: the children in the groups on the period's days, marked or not. A year
         // without children has no figures, as a year of children without marks has none.
         QTest::newRow("analysis, five years by categories")
@@ -604,7 +604,7 @@ class TestHealthReports : public QObject {
         kv::reports::ReportQueryStats() = {};
         const Report r =
             kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
-        QCOMPARE(kv::reports::ReportQueryStats().count, 4);
+        QCOMPARE(kv::reports::ReportQueryStats().count, 5);
         // The open case of 30.12 counts its days up to the period's end only.
         QCOMPARE(Rows(r),
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
