@@ -1063,11 +1063,11 @@ class TestHygieneDay : public QObject {
             // The register, once it is the active window: on a loaded machine the list may
             // still be, and its period is another's.
             frmSprav* opened = nullptr;
-            QTest::qWaitFor([&] {
+            static_cast<void>(QTest::qWaitFor([&] {
                 QMdiSubWindow* active = MainWindow()->mdiArea()->activeSubWindow();
                 opened = active ? qobject_cast<frmSprav*>(active->widget()) : nullptr;
                 return opened && opened != children;
-            });
+            }));
             const QDate from = opened && opened != children ? opened->DTPicker2()->date() : QDate();
             CloseAll();
             return from;

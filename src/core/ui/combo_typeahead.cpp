@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -153,13 +154,6 @@ class TypeAheadFilter : public QObject {
             // picks the entry it begins instead of being added after the text; the click puts
             // the caret where it fell once the focus has arrived, so the selection follows it.
             if (Enabled() && reason == Qt::MouseFocusReason) selectAllAfterClick();
-            // Tab selects the whole text after this filter, the caret at its end: the start is
-            // what she reads.
-            if (edit_ && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
-                reason != Qt::ActiveWindowFocusReason)
-                QTimer::singleShot(0, edit_, [edit = edit_] {
-                    if (edit->hasFocus() && edit->selectedText() == edit->text()) SelectWhole(edit);
-                });
         } else if (event->type() == QEvent::MouseButtonRelease && edit_ && watched == edit_) {
             // A click in a box that has the focus already (reached by Tab, or the first box of
             // a new record) selects the text too; a text she selects by dragging stays so.
@@ -278,7 +272,9 @@ void ComboAutoComplete(QComboBox& comboBox) {
             }
             // The box leaves its text alone when the index does not change.
             edit->setText(item);
-            edit->setSelection(int(begun), int(item.size() - begun));
+            // The offered rest selected from its end back to her letters, so that the caret, and
+            // what the box shows, stays at what she typed.
+            edit->setSelection(int(item.size()), -int(item.size() - begun));
             return;
         }
     }
@@ -390,6 +386,21 @@ void AttachTypeAhead(QComboBox& comboBox) {
             SelectWhole(edit);
         else
             edit->setCursorPosition(0);
+    });
+    // Picking again the entry it shows changes no index, but puts the caret at the end.
+    QObject::connect(&comboBox, &QComboBox::activated, edit, [edit, box = &comboBox] {
+        if (box->hasFocus() && !edit->text().isEmpty())
+            SelectWhole(edit);
+        else
+            edit->setCursorPosition(0);
+    });
+    // However the whole text came to be selected (the window's first field, a message naming
+    // the box), its start is what she reads; a drag of her own is left as she makes it.
+    QObject::connect(edit, &QLineEdit::selectionChanged, edit, [edit] {
+        const qsizetype length = edit->text().size();
+        if (length > 0 && edit->selectedText().size() == length &&
+            edit->cursorPosition() == length && QGuiApplication::mouseButtons() == Qt::NoButton)
+            SelectWhole(edit);
     });
     // Fills often block the box's signals, not those of its text.
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {

@@ -114,6 +114,13 @@ class FileDialog : public QFileDialog {
         }
         if (request_.kind != FileRequest::Save) return QFileDialog::accept();
         const QString named = WithSuffix(chosen, suffix);
+        // A folder she may not open takes no file: said here, the dialog stays for another.
+        if (const QString closed = kv::files::ClosedFolderReason(named); !closed.isEmpty()) {
+            Show(QStringLiteral("Файл ") + QDir::toNativeSeparators(named) +
+                     QStringLiteral(" нельзя записать: ") + closed + u'.',
+                 Icon::Exclamation);
+            return;
+        }
         // The file she named is refused as it stands too ("zolk.mdb" for a PDF).
         QString refusal;
         if (request_.targetRefusal) refusal = request_.targetRefusal(chosen);

@@ -520,6 +520,22 @@ class TestComboTypeAhead : public QObject {
         kv::test::TypeAsKeyboard(combo, QStringLiteral("zz"), kv::test::KeyboardLayout::Us);
         QTest::keyClick(combo, Qt::Key_Return);
         QVERIFY(shownWholeFromItsStart());
+        // Selected whole by the window (its first field, a message naming it).
+        edit->setCursorPosition(0);
+        edit->selectAll();
+        QVERIFY(shownWholeFromItsStart());
+        // The entry it shows picked again from its list.
+        openList(QStringLiteral("F4"));
+        QTRY_VERIFY(combo->view()->isVisible());
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QVERIFY(shownWholeFromItsStart());
+        // An offer keeps the caret after her letters, so that she sees what she typed.
+        edit->selectAll();
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("б"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(combo->currentText(), entry);
+        QCOMPARE(edit->selectedText(), entry.mid(1));
+        QCOMPARE(edit->cursorPosition(), 1);
     }
 
     // After her typing, the entry she leaves the box with shows its start, whether the

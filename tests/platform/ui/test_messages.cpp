@@ -316,9 +316,20 @@ class TestMessages : public QObject {
         QCOMPARE(boxes.texts, QStringList());
     }
 
-    // A file behind a folder she may not open is named as such by the real open dialog, not as
-    // a missing file, and the dialog stays open for another name.
-    void realOpenDialogNamesAClosedFolder() {
+    // A file behind a folder she may not open is named as such by the real dialogs, not as a
+    // missing file or after the dialog has gone, and the dialog stays open for another name.
+    void realDialogsNameAClosedFolder_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told");  // %1 the file, %2 the folder
+        QTest::newRow("open") << QStringLiteral("open") << QStringLiteral("Файл %1 недоступен: ");
+        QTest::newRow("save") << QStringLiteral("save")
+                              << QStringLiteral("Файл %1 нельзя записать: ");
+        QTest::newRow("new file") << QStringLiteral("new")
+                                  << QStringLiteral("Файл %1 нельзя записать: ");
+    }
+    void realDialogsNameAClosedFolder() {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
         Handler* saved = SetHandler(nullptr);
         QTemporaryDir folder;
         const QString closed = QDir(folder.path()).filePath(QStringLiteral("closed"));
@@ -354,15 +365,21 @@ class TestMessages : public QObject {
         QString path;
         {
             kv::test::OwnPermissionsOnly own;
-            path = GetOpenFileName("Открыть базу данных", folder.path(),
-                                   QStringLiteral("База данных (*.mdb)|*.mdb|"));
+            const QString filter = QStringLiteral("База данных (*.mdb)|*.mdb|");
+            if (kind == QStringLiteral("open"))
+                path = GetOpenFileName("Открыть базу данных", folder.path(), filter);
+            else if (kind == QStringLiteral("save"))
+                path = GetSaveFileName("Сохранить базу данных как", folder.path(), filter);
+            else
+                path = GetNewFileName("Создать базу данных", folder.path(), filter,
+                                      [](const QString&) { return QString(); });
         }
         poll.stop();
         SetHandler(saved);
         QFile::setPermissions(
             closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 недоступен: нет доступа к папке %2 "
-                                                   "(ваша учетная запись не может ее открыть).")
+        QCOMPARE(boxes, QStringList{(told + QStringLiteral("нет доступа к папке %2 (ваша учетная "
+                                                           "запись не может ее открыть)."))
                                         .arg(QDir::toNativeSeparators(file),
                                              QDir::toNativeSeparators(closed))});
         QVERIFY(refused);
