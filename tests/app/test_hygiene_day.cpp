@@ -1060,13 +1060,13 @@ class TestHygieneDay : public QObject {
             children->FinishFill();
             kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("keyJpriem"))->trigger();
             Settle();
-            // The register, once it is the active window: on a loaded machine the list may
-            // still be, and its period is another's.
+            // The register, once it is the active window and has taken the list's group and
+            // period (on its activation, which a loaded machine delivers later).
             frmSprav* opened = nullptr;
             static_cast<void>(QTest::qWaitFor([&] {
                 QMdiSubWindow* active = MainWindow()->mdiArea()->activeSubWindow();
                 opened = active ? qobject_cast<frmSprav*>(active->widget()) : nullptr;
-                return opened && opened != children;
+                return opened && opened != children && !App().PresetAdmissionPending;
             }));
             const QDate from = opened && opened != children ? opened->DTPicker2()->date() : QDate();
             CloseAll();
