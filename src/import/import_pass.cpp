@@ -720,22 +720,28 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
                         ? QString()
                         : u' ' + quoted(bookTitle(c.ImportRefTable)) +
                               QStringLiteral(": добавьте его в справочник или исправьте файл")));
+    if (l.setsGroup) row.group = key;
+    // The check reads no reference's key again: it keeps none.
+    if (!storing_ && !readAgain_[k]) return;
     row.shape.push_back(char(k));
     row.values.append(key);
-    if (l.setsGroup) row.group = key;
 }
 
-void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
+// Most cells are texts stored as the cell has them: judged without a call of their own, in the
+// walk over a row's cells. The rest are read as their columns take them (judgeConverted).
+inline void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
+    if (!isPlainText(k)) {
+        judgeConverted(k, value, row, shown);
+    } else if (storing_ || readAgain_[k]) {
+        row.shape.push_back(char(k));
+        row.values.emplaceBack(value);
+    }
+}
+
+void ImportPass::judgeConverted(size_t k, const QString& value, Row& row, const QDate& shown) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
     const bool kept = storing_ || readAgain_[k];
-    if (isPlainText(k)) {  // most cells: stored as they are
-        if (kept) {
-            row.shape.push_back(char(k));
-            row.values.emplaceBack(value);
-        }
-        return;
-    }
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
         if (kept) {
@@ -874,7 +880,7 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     if (!m.part.accepted) row.reject(m.part.problem);
     row.shape += m.part.shape;
     row.values += m.part.values;
-    if (lookups_[k].setsGroup && !m.part.shape.empty()) row.group = m.part.group;
+    if (lookups_[k].setsGroup && m.part.group != 0) row.group = m.part.group;
     if (m.part.historyDate.isValid()) row.historyDate = m.part.historyDate;
     if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
         row.accepted && !m.value.isEmpty()) {

@@ -230,6 +230,7 @@ class ImportPass {
     void judgeReference(size_t k, const QString& value, Row& row);
     // `date`: the date the value shows, where the sheet gave it (else invalid).
     void judgePlain(size_t k, const QString& value, Row& row, const QDate& date = QDate());
+    void judgeConverted(size_t k, const QString& value, Row& row, const QDate& date);  // no text
     void judgeUnique(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.
