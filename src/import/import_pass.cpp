@@ -347,8 +347,7 @@ ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     return u;
 }
 
-ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
-    if (k < uniques_.size() && uniques_[k]) return *uniques_[k];
+ImportPass::UniqueValues& ImportPass::readUniques(size_t k) {
     UniqueValues& u = newUniques(k);
     try {
         dao::RowReader stored(db_, QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
@@ -911,12 +910,21 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.knownPerson = false;
     row.strayLetters = false;
     row.changes.clear();
-    for (size_t k = 0; k < columns_.size(); ++k) {
-        if (!storing_ && !checked_[k]) continue;
-        const ImportColumn& c = columns_[k];
+    // Every cell of every row passes here: the tables are read through locals, which the calls
+    // below cannot change, rather than loaded again for each cell.
+    const bool storing = storing_;
+    const char* const checked = checked_.data();
+    const char* const missing = missing_.data();
+    const ImportColumn* const columns = columns_.data();
+    const size_t columnCount = columns_.size();
+    const QString* const texts = cells.constData();
+    const size_t textCount = size_t(cells.size());
+    for (size_t k = 0; k < columnCount; ++k) {
+        if (!storing && !checked[k]) continue;
+        const ImportColumn& c = columns[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
-        const QString& cell = qsizetype(k) < cells.size() ? cells.at(qsizetype(k)) : kNoText;
+        const QString& cell = k < textCount ? texts[k] : kNoText;
         if (cell.size() > kMemoChars) {
             judgeLong(k, cell, row);
             continue;
@@ -930,7 +938,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
         }
-        if (missing_[k]) {
+        if (missing[k]) {
             rejectMissing(k, value, row);
             continue;
         }

@@ -256,7 +256,12 @@ class ImportPass {
     void remember(const Row& row, int listRow);  // right after the row's judging
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
-    UniqueValues& uniques(size_t k);
+    // A unique column's values, read from the database when first asked (readUniques): every
+    // unique cell of every row asks.
+    UniqueValues& uniques(size_t k) {
+        return k < uniques_.size() && uniques_[k] ? *uniques_[k] : readUniques(k);
+    }
+    UniqueValues& readUniques(size_t k);
     UniqueValues& newUniques(size_t k);
     void addStoredUnique(size_t k, UniqueValues& u, const dao::RowReader& stored, int field,
                          QByteArray& key);

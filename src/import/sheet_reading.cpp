@@ -372,14 +372,16 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     const int r = rows_.firstRow_ + int(row);
     walkTo(r);
     QString* const cells = cells_.data();
+    const Column* const columns = columns_.data();  // through locals, as in walkTo
+    QDate* const dates = dates_.data();
     for (const size_t i : read_) {
-        const Column& column = columns_[i];
+        const Column& column = columns[i];
         if (column.ownRow == r) continue;
         const bool covered = column.areaLastRow >= r;
         const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];
         if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
-        dates_[i] = covered ? column.areaDate : QDate();
+        dates[i] = covered ? column.areaDate : QDate();
     }
     return cells_;
 }
