@@ -347,8 +347,7 @@ ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     return u;
 }
 
-ImportPass::UniqueValues& ImportPass::uniques(size_t k) {
-    if (k < uniques_.size() && uniques_[k]) return *uniques_[k];
+ImportPass::UniqueValues& ImportPass::readUniques(size_t k) {
     UniqueValues& u = newUniques(k);
     try {
         dao::RowReader stored(db_, QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1] IS NOT NULL")
@@ -720,22 +719,28 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
                         ? QString()
                         : u' ' + quoted(bookTitle(c.ImportRefTable)) +
                               QStringLiteral(": добавьте его в справочник или исправьте файл")));
+    if (l.setsGroup) row.group = key;
+    // The check reads no reference's key again: it keeps none.
+    if (!storing_ && !readAgain_[k]) return;
     row.shape.push_back(char(k));
     row.values.append(key);
-    if (l.setsGroup) row.group = key;
 }
 
-void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
+// Most cells are texts stored as the cell has them: judged without a call of their own, in the
+// walk over a row's cells. The rest are read as their columns take them (judgeConverted).
+inline void ImportPass::judgePlain(size_t k, const QString& value, Row& row, const QDate& shown) {
+    if (!isPlainText(k)) {
+        judgeConverted(k, value, row, shown);
+    } else if (storing_ || readAgain_[k]) {
+        row.shape.push_back(char(k));
+        row.values.emplaceBack(value);
+    }
+}
+
+void ImportPass::judgeConverted(size_t k, const QString& value, Row& row, const QDate& shown) {
     const ImportColumn& c = columns_[k];
     const int type = types_[k].type;
     const bool kept = storing_ || readAgain_[k];
-    if (isPlainText(k)) {  // most cells: stored as they are
-        if (kept) {
-            row.shape.push_back(char(k));
-            row.values.emplaceBack(value);
-        }
-        return;
-    }
     if (isStoragePeriod(c)) {
         const StoragePeriod p = ParseStoragePeriod(value);
         if (kept) {
@@ -874,7 +879,7 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
     if (!m.part.accepted) row.reject(m.part.problem);
     row.shape += m.part.shape;
     row.values += m.part.values;
-    if (lookups_[k].setsGroup && !m.part.shape.empty()) row.group = m.part.group;
+    if (lookups_[k].setsGroup && m.part.group != 0) row.group = m.part.group;
     if (m.part.historyDate.isValid()) row.historyDate = m.part.historyDate;
     if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
         row.accepted && !m.value.isEmpty()) {
@@ -905,12 +910,21 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.knownPerson = false;
     row.strayLetters = false;
     row.changes.clear();
-    for (size_t k = 0; k < columns_.size(); ++k) {
-        if (!storing_ && !checked_[k]) continue;
-        const ImportColumn& c = columns_[k];
+    // Every cell of every row passes here: the tables are read through locals, which the calls
+    // below cannot change, rather than loaded again for each cell.
+    const bool storing = storing_;
+    const char* const checked = checked_.data();
+    const char* const missing = missing_.data();
+    const ImportColumn* const columns = columns_.data();
+    const size_t columnCount = columns_.size();
+    const QString* const texts = cells.constData();
+    const size_t textCount = size_t(cells.size());
+    for (size_t k = 0; k < columnCount; ++k) {
+        if (!storing && !checked[k]) continue;
+        const ImportColumn& c = columns[k];
         // Most cells need no trimming and are read where they are: every copy of a cell's text
         // counts its shared storage up and down.
-        const QString& cell = qsizetype(k) < cells.size() ? cells.at(qsizetype(k)) : kNoText;
+        const QString& cell = k < textCount ? texts[k] : kNoText;
         if (cell.size() > kMemoChars) {
             judgeLong(k, cell, row);
             continue;
@@ -924,7 +938,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
                 row.reject(QStringLiteral("не заполнено поле ") + quoted(c.ImportCaption));
             continue;
         }
-        if (missing_[k]) {
+        if (missing[k]) {
             rejectMissing(k, value, row);
             continue;
         }

@@ -230,6 +230,7 @@ class ImportPass {
     void judgeReference(size_t k, const QString& value, Row& row);
     // `date`: the date the value shows, where the sheet gave it (else invalid).
     void judgePlain(size_t k, const QString& value, Row& row, const QDate& date = QDate());
+    void judgeConverted(size_t k, const QString& value, Row& row, const QDate& date);  // no text
     void judgeUnique(size_t k, const QString& value, Row& row);
     void judgeUnique(size_t k, const QString& value, qsizetype at, size_t hash, Row& row);
     // A row's values of the child's columns (childColumns_), nullptr for none.
@@ -255,7 +256,12 @@ class ImportPass {
     void remember(const Row& row, int listRow);  // right after the row's judging
     void reserveUniques(size_t rows);
     const QHash<QByteArray, qint64>& names(const ImportColumn& column, const QString& keyField);
-    UniqueValues& uniques(size_t k);
+    // A unique column's values, read from the database when first asked (readUniques): every
+    // unique cell of every row asks.
+    UniqueValues& uniques(size_t k) {
+        return k < uniques_.size() && uniques_[k] ? *uniques_[k] : readUniques(k);
+    }
+    UniqueValues& readUniques(size_t k);
     UniqueValues& newUniques(size_t k);
     void addStoredUnique(size_t k, UniqueValues& u, const dao::RowReader& stored, int field,
                          QByteArray& key);

@@ -30,26 +30,38 @@ void PersonName::Clear() {
     ends_.clear();
     born_ = kUnknown;
     wordBitsMade_ = false;
+    surnameHashMade_ = false;
 }
 
 void PersonName::AddWords(QStringView text) {
     core::AppendNameWords(text, units_, ends_);
     wordBitsMade_ = false;
+    surnameHashMade_ = false;
 }
 
 void PersonName::AddWords(std::span<const QStringView> texts) {
     core::AppendNameWords(texts, units_, ends_, &otherLetters_);
     wordBitsMade_ = false;
+    surnameHashMade_ = false;
 }
 
 void PersonName::AddWords(std::span<const QUtf8StringView> texts) {
     core::AppendNameWords(texts, units_, ends_);
     wordBitsMade_ = false;
+    surnameHashMade_ = false;
 }
 
 QByteArrayView PersonName::SurnameKey() const {
     if (ends_.empty()) return {};
     return {reinterpret_cast<const char*>(units_.data()), qsizetype(ends_[0] * sizeof(char16_t))};
+}
+
+size_t PersonName::SurnameHash() const {
+    if (!surnameHashMade_) {
+        surnameHash_ = KeyTable::HashOf(SurnameKey());
+        surnameHashMade_ = true;
+    }
+    return surnameHash_;
 }
 
 void PersonName::AppendKey(QByteArray& out) const {
@@ -119,7 +131,7 @@ void PersonIndex::Add(const PersonName& name, int holder) {
     units_.append(name.units_);
     for (const size_t end : name.ends_)
         ends_.push_back(at + end);
-    const size_t hash = KeyTable::HashOf(surname);
+    const size_t hash = name.SurnameHash();
     if (int* last = surnames_.Find(surname, hash)) {
         entries_.back().next = *last;
         *last = entry;
@@ -134,7 +146,7 @@ void PersonIndex::Add(const PersonName& name, int holder) {
 
 int PersonIndex::find(const PersonName& name) const {
     const QByteArrayView surname = name.SurnameKey();
-    const int* last = surnames_.Find(surname, KeyTable::HashOf(surname));
+    const int* last = surnames_.Find(surname, name.SurnameHash());
     return last ? *last : -1;
 }
 

@@ -47,6 +47,8 @@ class PersonName {
     }
     // The first word, as bytes for a key table.
     QByteArrayView SurnameKey() const;
+    // Its hash (KeyTable::HashOf), made once a name: a row's name is looked up, then added.
+    size_t SurnameHash() const;
     // The words one after another, each ended by a blank: what the same name written otherwise
     // gives alike.
     void AppendKey(QByteArray& out) const;
@@ -65,6 +67,8 @@ class PersonName {
     bool otherLetters_ = true;
     mutable quint64 wordBits_ = 0;
     mutable bool wordBitsMade_ = false;
+    mutable size_t surnameHash_ = 0;
+    mutable bool surnameHashMade_ = false;
 };
 
 // Persons by surname and by birth date, for the import's questions about people it knows:

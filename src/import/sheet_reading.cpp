@@ -252,38 +252,48 @@ void ImportRows::Reader::walkTo(int row) {
             c.areaLastRow = c.ownRow = 0;
     }
     asked_ = row;
+    // Every cell of every row passes here: the tables are read through locals, which the calls
+    // and the texts written cannot change, rather than loaded again for each cell.
     QString* const cells = cells_.data();
+    workbook::Sheet::Walk& walk = *walk_;
+    const int* const firstColumn = firstColumn_.data();
+    const int* const nextColumn = nextColumn_.data();
+    const Need* const needs = needs_.data();
+    const std::optional<int>* const cutTo = rows_.cutTo_.data();
+    Column* const columns = columns_.data();
+    QDate* const dates = dates_.data();
+    const bool noting = !dataNotRead_.empty();
+    const int lastColumn = int(firstColumn_.size()) - 1;
     for (;;) {
         if (!taken_ && walked_ <= row) {
+            const bool noteRow = noting && walked_ >= rows_.firstRow_;
             for (const workbook::Sheet::Part& part : parts_) {
-                if (walked_ >= rows_.firstRow_ && !dataNotRead_.empty()) noteUnread(part);
+                if (noteRow) noteUnread(part);
                 if (!part.merged && walked_ != row) continue;
-                const int last = std::min(part.lastColumn, int(firstColumn_.size()) - 1);
+                const int last = std::min(part.lastColumn, lastColumn);
                 for (int c = part.firstColumn; c <= last; ++c) {
-                    for (int i = firstColumn_[size_t(c)]; i >= 0; i = nextColumn_[size_t(i)]) {
-                        Column& column = columns_[size_t(i)];
+                    for (int i = firstColumn[c]; i >= 0; i = nextColumn[i]) {
+                        Column& column = columns[i];
                         // A text column's text may be cut: it shows no date.
-                        const std::optional<int>& size = rows_.cutTo_[size_t(i)];
+                        const std::optional<int>& size = cutTo[i];
                         // A date cell's date alone where it stands for its text: no text made.
-                        const bool dateAlone =
-                            needs_[size_t(i)] == Need::DateAlone && walk_->IsDate(part);
+                        const bool dateAlone = needs[i] == Need::DateAlone && walk.IsDate(part);
                         if (part.merged) {
                             column.areaLastRow = part.lastRow;
                             column.areaDate = QDate();
-                            if (dateAlone) column.areaDate = walk_->Date(part);
+                            if (dateAlone) column.areaDate = walk.Date(part);
                             if (column.areaDate.isValid())
                                 column.areaText = QString();
                             else
                                 column.areaText = rows_.cut(
-                                    size_t(i),
-                                    walk_->String(part, size ? nullptr : &column.areaDate), nullptr,
-                                    nullptr);
+                                    size_t(i), walk.String(part, size ? nullptr : &column.areaDate),
+                                    nullptr, nullptr);
                             if (size) column.areaDate = QDate();
                         } else {
                             column.ownRow = row;
-                            QDate& date = dates_[size_t(i)];
+                            QDate& date = dates[i];
                             if (dateAlone) {
-                                date = walk_->Date(part);
+                                date = walk.Date(part);
                                 if (date.isValid()) {
                                     cells[i] = QString();
                                     continue;
@@ -291,7 +301,7 @@ void ImportRows::Reader::walkTo(int row) {
                             }
                             // Most texts fit their column as they are: cut only where cut would
                             // change them.
-                            QString text = walk_->String(part, size ? nullptr : &date);
+                            QString text = walk.String(part, size ? nullptr : &date);
                             if (size) {
                                 date = QDate();
                                 if (text.size() > *size || HasBlankEnds(text))
@@ -306,7 +316,7 @@ void ImportRows::Reader::walkTo(int row) {
             taken_ = true;
         }
         if (walked_ >= row) return;
-        walked_ = walk_->NextRow(parts_);
+        walked_ = walk.NextRow(parts_);
         if (walked_ == 0) walked_ = std::numeric_limits<int>::max();
         taken_ = false;
     }
@@ -362,14 +372,16 @@ const QStringList& ImportRows::Reader::Row(size_t row) {
     const int r = rows_.firstRow_ + int(row);
     walkTo(r);
     QString* const cells = cells_.data();
+    const Column* const columns = columns_.data();  // through locals, as in walkTo
+    QDate* const dates = dates_.data();
     for (const size_t i : read_) {
-        const Column& column = columns_[i];
+        const Column& column = columns[i];
         if (column.ownRow == r) continue;
         const bool covered = column.areaLastRow >= r;
         const QString& text = covered ? column.areaText : kEmptyCell;
         QString& cell = cells[i];
         if (cell.constData() != text.constData() || cell.size() != text.size()) cell = text;
-        dates_[i] = covered ? column.areaDate : QDate();
+        dates[i] = covered ? column.areaDate : QDate();
     }
     return cells_;
 }

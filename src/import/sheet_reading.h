@@ -126,7 +126,8 @@ ImportRows ReadImportRows(const workbook::Sheet& sheet, RegisterCode code,
 // U+1680 but U+0085 and U+00A0): every cell of every row is asked.
 inline bool IsBlank(QChar c) {
     const char16_t u = c.unicode();
-    return (u <= u' ' || u >= 0x1680 || u == 0x85 || u == 0xA0) && c.isSpace();
+    if ((u > u' ' && u < 0x85) || (u > 0xA0 && u < 0x1680)) return false;
+    return c.isSpace();
 }
 
 // Whether the text begins or ends with a blank, so that trimming would change it.

@@ -855,12 +855,15 @@ class TestImportPass : public QObject {
             passOf(RegChildren)
                 .Check(
                     {rowOf(RegChildren, "Фамилия=Х4|Имя=И|Дата зачисления=31.08.2020|Группа=Новая"),
-                     rowOf(RegChildren,
-                           "Фамилия=Х5|Имя=И|Дата зачисления=01.09.2020|Группа=Новая")});
-        QCOMPARE(check.keep, std::vector<bool>({false, true}));
+                     rowOf(RegChildren, "Фамилия=Х5|Имя=И|Дата зачисления=01.09.2020|Группа=Новая"),
+                     // A long cell, judged once for the rows that share it, names its group too.
+                     rowOf(RegChildren, "Фамилия=Х6|Имя=И|Дата зачисления=31.08.2020|Группа=Новая" +
+                                            QString(80, u' '))});
+        QCOMPARE(check.keep, std::vector<bool>({false, true, false}));
         QCOMPARE(check.problems[0],
                  QStringLiteral("дата зачисления раньше 01.09.2020 - дня, с которого существует "
                                 "группа \"Новая\""));
+        QCOMPARE(check.problems[2], check.problems[0]);
     }
 
     // A history row already there for the key the next child gets, on its arrival day, is

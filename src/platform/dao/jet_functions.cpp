@@ -1412,13 +1412,19 @@ void AppendRussianEqualityKey(QStringView text, QByteArray& key) {
         std::memcpy(out, &u, 2);
         out += 2;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // Read through locals: the bytes written could otherwise be taken for the table or the
+    // place read, which every character would then load again.
+    const char16_t* const ofCharacter = numbers.ofCharacter.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
         const char16_t u = text[i].unicode();
         if (u < kTableSize) {
-            put(numbers.ofCharacter[u]);
+            put(ofCharacter[u]);
             continue;
         }
-        const quint32 weight = packed(weightAt(text, i, table));
+        qsizetype at = i;  // weightAt moves past the character's other units
+        const quint32 weight = packed(weightAt(text, at, table));
+        i = at;
         const auto found = numbers.ofWeight.constFind(weight);
         if (found != numbers.ofWeight.constEnd()) {
             put(*found);
