@@ -71,6 +71,15 @@ bool TypeFileName(QFileDialog& dialog, const QString& name) {
     return box->text() == name;
 }
 
+// A message box up: its text noted and Enter pressed on it, as she does.
+bool AnswerBox(QStringList& boxes) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    boxes << box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+    return true;
+}
+
 }  // namespace
 
 class TestMessages : public QObject {
@@ -343,13 +352,8 @@ class TestMessages : public QObject {
         bool typed = false, refused = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxes << box->text();
-                QTest::keyClick(box, Qt::Key_Return);
-                return;
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (AnswerBox(boxes)) return;
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             if (typed) {
                 poll.stop();
@@ -406,13 +410,8 @@ class TestMessages : public QObject {
         int named = 0;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxes << box->text();
-                QTest::keyClick(box, Qt::Key_Return);
-                return;
-            }
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (AnswerBox(boxes)) return;
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog) return;
             if (named == 2) {
                 poll.stop();
