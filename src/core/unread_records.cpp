@@ -17,7 +17,7 @@ namespace {
 using kv::dao::Database;
 using kv::dao::Recordset;
 
-constexpr GridDayRegister kGridDays[] = {
+constexpr DayRegister kGridDays[] = {
     {RegAttendance, "jdate", nullptr, "IDCH", true},
     {RegIllnessRegister, "date1", "date2", "IDCH", true},
     {RegStaffHygiene, "jdate", nullptr, "IDP", false},
@@ -55,9 +55,39 @@ std::optional<int> WrittenDayOrder(const QString& text) {
     return year * 10000 + month * 100 + day;
 }
 
+// A register as this file has it: its table, the columns of its days and of its person as the
+// file holds them; none when the file has no such table or day.
+struct ReadRegister {
+    const DayRegister* reg = nullptr;
+    QString table, day, last, title;
+    QString who;  // the person's column, or Null
+    bool named = false;
+    bool status = false;  // the file has the attendance status column
+
+    static std::optional<ReadRegister> Of(Database& db, const DayRegister& g) {
+        ReadRegister r;
+        r.reg = &g;
+        r.table = RegisterTables(g.code);
+        const std::optional<kv::dao::TableDef> def = db.TableDefinition(r.table);
+        r.day = QString::fromLatin1(g.day);
+        if (!def || !def->field(r.day)) return std::nullopt;
+        const QString person = g.person ? QString::fromLatin1(g.person) : QString();
+        r.named = !person.isEmpty() && def->field(person);
+        if (g.last && def->field(QString::fromLatin1(g.last))) r.last = QString::fromLatin1(g.last);
+        r.title = RegisterTitles(g.code);
+        r.who = r.named ? person : QStringLiteral("Null");
+        r.status = def->field(QStringLiteral("status")) != nullptr;
+        return r;
+    }
+    QString nameOf(Database& db, const QVariant& id) const {
+        if (!named) return QString();
+        return reg->child ? ChildOfRecord(db, id) : StaffOfRecord(db, id);
+    }
+};
+
 }  // namespace
 
-std::span<const GridDayRegister> GridDayRegisters() {
+std::span<const DayRegister> GridDayRegisters() {
     return kGridDays;
 }
 
@@ -93,28 +123,77 @@ bool UnknownAttendanceStatus(const QVariant& status) {
     return !(number && n == std::floor(n) && n >= 0 && n <= 3);
 }
 
+std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const QDate& from,
+                                     const QDate& to, const QString& where,
+                                     const QVariantList& params) {
+    std::vector<UnreadRecord> found;
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read || !from.isValid() || !to.isValid()) return found;
+    const QString& day = read->day;
+    const QString& last = read->last;
+    // A day it cannot read, in whatever form it was stored ("2026-11-31", "31.11.2026",
+    // "весна"): named where the day written falls in the period, or, naming none, in every
+    // report, as a record without a day is. The row's first, else its last.
+    QString unread;
+    QVariantList bound;
+    if (last.isEmpty()) {
+        // The marks of a day are many: another form is found by its text alone, and a day in
+        // the stored form read among the days written in the period only, through the index
+        // of days ("2026-12-31 утром" before the next day).
+        unread = QStringLiteral(
+                     "%1 IS NOT NULL AND ((%1 NOT LIKE '____-__-__%' AND trim(%1 & '') <> '') OR "
+                     "(%1 >= ? AND %1 < ? AND NOT IsDate(%1)))")
+                     .arg(day);
+        bound << from << to.addDays(1);
+    } else {
+        const QString one =
+            QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')");
+        unread = one.arg(day) + QStringLiteral(" OR ") + one.arg(last);
+    }
+    if (!where.isEmpty()) {
+        unread = QStringLiteral("(%1) AND (%2)").arg(where, unread);
+        bound = params + bound;
+    }
+    const QString other = last.isEmpty() ? day : last;
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
+                 .arg(read->who, read->table, day, other, unread),
+             bound);
+         !rs.Eof(); rs.MoveNext()) {
+        const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
+                           !kv::convert::ToText(rs.Value(1)).trimmed().isEmpty();
+        std::optional<int> firstDay, lastDay;
+        for (int c = 1; c <= 2; ++c) {
+            if (rs.IsNull(c)) continue;
+            std::optional<int>& written = c == 1 ? firstDay : lastDay;
+            written = rs.Int(c + 2) != 0 ? DayOrder(rs.Date(c))
+                                         : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+        }
+        const auto within = [&](const std::optional<int>& d) {
+            return d && *d >= DayOrder(from) && *d <= DayOrder(to);
+        };
+        if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
+            found.push_back({read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
+                             kv::convert::ToText(rs.Value(first ? 1 : 2))});
+    }
+    return found;
+}
+
 std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDate& from,
                                        const QDate& to) {
     std::vector<UnreadRecord> found;
     const bool reports = scope != MarkScope::Grids;
-    for (const GridDayRegister& g : kGridDays) {
+    for (const DayRegister& g : kGridDays) {
         if (reports && !g.child) continue;
         if (scope == MarkScope::ChildIllnessReports && g.code != RegIllnessRegister) continue;
-        const QString table = RegisterTables(g.code);
-        const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
-        const QString day = QString::fromLatin1(g.day);
-        if (!def || !def->field(day)) continue;
-        const QString person = g.person ? QString::fromLatin1(g.person) : QString();
-        const bool named = !person.isEmpty() && def->field(person);
-        const QString last = g.last && def->field(QString::fromLatin1(g.last))
-                                 ? QString::fromLatin1(g.last)
-                                 : QString();
-        const QString title = RegisterTitles(g.code);
-        const QString who = named ? person : QStringLiteral("Null");
-        const auto nameOf = [&](const QVariant& id) {
-            if (!named) return QString();
-            return g.child ? ChildOfRecord(db, id) : StaffOfRecord(db, id);
-        };
+        const std::optional<ReadRegister> read = ReadRegister::Of(db, g);
+        if (!read) continue;
+        const QString& table = read->table;
+        const QString& day = read->day;
+        const QString& last = read->last;
+        const QString& title = read->title;
+        const QString& who = read->who;
+        const auto nameOf = [&](const QVariant& id) { return read->nameOf(db, id); };
         // Without its day: where a row has two, without either.
         QString none = day + QStringLiteral(" IS NULL");
         if (!last.isEmpty()) none += QStringLiteral(" AND ") + last + QStringLiteral(" IS NULL");
@@ -122,51 +201,11 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(who, table, none));
              !rs.Eof(); rs.MoveNext())
             found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::NoDay, {}});
-        // A day it cannot read, in whatever form it was stored ("2026-11-31", "31.11.2026",
-        // "весна"): named where the day written falls in the period, or, naming none, in every
-        // report, as a record without a day is. The row's first, else its last.
         if (reports && from.isValid() && to.isValid()) {
-            QString where;
-            kv::dao::Params params;
-            if (last.isEmpty()) {
-                // The marks of a day are many: another form is found by its text alone, and a
-                // day in the stored form read among the days written in the period only,
-                // through the index of days ("2026-12-31 утром" before the next day).
-                where = QStringLiteral(
-                            "%1 IS NOT NULL AND ((%1 NOT LIKE '____-__-__%' AND trim(%1 & '') <> "
-                            "'') OR (%1 >= ? AND %1 < ? AND NOT IsDate(%1)))")
-                            .arg(day);
-                params << from << to.addDays(1);
-            } else {
-                const QString unread =
-                    QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')");
-                where = unread.arg(day) + QStringLiteral(" OR ") + unread.arg(last);
-            }
-            const QString other = last.isEmpty() ? day : last;
-            for (Recordset rs = db.OpenRecordset(
-                     QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
-                         .arg(who, table, day, other, where),
-                     params);
-                 !rs.Eof(); rs.MoveNext()) {
-                const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
-                                   !kv::convert::ToText(rs.Value(1)).trimmed().isEmpty();
-                std::optional<int> firstDay, lastDay;
-                for (int c = 1; c <= 2; ++c) {
-                    if (rs.IsNull(c)) continue;
-                    std::optional<int>& written = c == 1 ? firstDay : lastDay;
-                    written = rs.Int(c + 2) != 0
-                                  ? DayOrder(rs.Date(c))
-                                  : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
-                }
-                const auto within = [&](const std::optional<int>& d) {
-                    return d && *d >= DayOrder(from) && *d <= DayOrder(to);
-                };
-                if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
-                    found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::Day,
-                                     kv::convert::ToText(rs.Value(first ? 1 : 2))});
-            }
+            std::vector<UnreadRecord> days = UnreadDays(db, g, from, to);
+            found.insert(found.end(), days.begin(), days.end());
         }
-        if (g.code != RegAttendance || !def->field(QStringLiteral("status"))) continue;
+        if (g.code != RegAttendance || !read->status) continue;
         QString sql = QStringLiteral(
                           "SELECT %1, status FROM %2 WHERE status IS NOT NULL AND %3 IS NOT "
                           "NULL AND IsDate(%3)")

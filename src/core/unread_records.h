@@ -19,16 +19,17 @@ class Database;
 
 namespace kv::core {
 
-// The month grids' registers whose rows are marks of a day: the day's column and the column
-// that names the person (none for a register of rooms or of the calendar).
-struct GridDayRegister {
+// A register whose rows are records of a day: the day's column and the column that names the
+// person (none for a register of rooms or of the calendar).
+struct DayRegister {
     RegisterCode code;
     const char* day;
     const char* last;  // the row's other day, when it has one: a row without both has none
     const char* person;
     bool child;
 };
-std::span<const GridDayRegister> GridDayRegisters();
+// The month grids' registers.
+std::span<const DayRegister> GridDayRegisters();
 
 struct UnreadRecord {
     enum class Kind { Day, NoDay, Mark };
@@ -62,6 +63,14 @@ bool UnknownAttendanceStatus(const QVariant& status);
 enum class MarkScope { Grids, ChildReports, ChildIllnessReports };
 std::vector<UnreadRecord> UnshownMarks(kv::dao::Database& db, MarkScope scope,
                                        const QDate& from = {}, const QDate& to = {});
+
+// The records of `reg` a report of the days from `from` to `to` leaves out, their day (either
+// day, of a row of two) stored in a form that names no day: those whose day as written falls in
+// the period, and those of a text that writes no day. `where`, of the register's own columns
+// with `params`: which of its records the report reads.
+std::vector<UnreadRecord> UnreadDays(kv::dao::Database& db, const DayRegister& reg,
+                                     const QDate& from, const QDate& to, const QString& where = {},
+                                     const QVariantList& params = {});
 
 // One record a line: «Журнал…»: Фамилия Имя (dd.MM.yyyy) — дата «2026-11-31». The first
 // `named`, then how many more.

@@ -464,19 +464,57 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     return v;
 }
 
-// The children's marks the figures leave out, their day or mark read as none (a day that names
-// no day, none, a mark the grid does not know), named under the table: the report counts what
-// it can read. The reports of illnesses alone name the illnesses only.
-void NoteUnread(Database& db, Report& r, const QDate& from, const QDate& to,
-                kv::core::MarkScope scope = kv::core::MarkScope::ChildReports) {
-    const std::vector<kv::core::UnreadRecord> unread =
-        Counted([&] { return kv::core::UnshownMarks(db, scope, from, to); });
+// The records a report leaves out, their day or mark read as none, named under the table: the
+// report counts what it can read.
+void NoteUnreadRecords(Report& r, const std::vector<kv::core::UnreadRecord>& unread) {
     if (unread.empty()) return;
+    r.unread += qsizetype(unread.size());
     r.notes << QStringLiteral(
                    "Не учтены записи, дату или отметку которых программа не может прочитать "
                    "(записей: %1): ")
                        .arg(unread.size()) +
                    kv::core::UnreadRecordLines(unread).join(QStringLiteral("; ")) + u'.';
+}
+
+// The children's marks the figures leave out (a day that names no day, none, a mark the grid
+// does not know). The reports of illnesses alone name the illnesses only.
+void NoteUnread(Database& db, Report& r, const QDate& from, const QDate& to,
+                kv::core::MarkScope scope = kv::core::MarkScope::ChildReports) {
+    NoteUnreadRecords(r, Counted([&] { return kv::core::UnshownMarks(db, scope, from, to); }));
+}
+
+// The records of another register a report reads by their day (kv::core::UnreadDays).
+std::vector<kv::core::UnreadRecord> UnreadDaysOf(Database& db, const kv::core::DayRegister& reg,
+                                                 const QDate& from, const QDate& to,
+                                                 const QString& where = {},
+                                                 const Params& params = {}) {
+    return Counted([&] { return kv::core::UnreadDays(db, reg, from, to, where, params); });
+}
+
+// The days the children's other registers are read by: a vaccination planned, a vaccination
+// done (its second day, else its first), a dispensary record, its control visits, a day present.
+constexpr kv::core::DayRegister kPlannedDay{kv::core::RegVaccinationRegister, "jpdate1", nullptr,
+                                            "IDCH", true};
+constexpr kv::core::DayRegister kVaccinationDays{kv::core::RegVaccinationRegister, "jpdate1",
+                                                 "jpdate2", "IDCH", true};
+constexpr kv::core::DayRegister kDispensaryDays{kv::core::RegDispensaryRegister, "DateBeg",
+                                                "DateEnd", "IDCH", true};
+constexpr kv::core::DayRegister kVisitYears{kv::core::RegControlVisits, "Years", nullptr, nullptr,
+                                            true};
+constexpr kv::core::DayRegister kAttendanceDay{kv::core::RegAttendance, "jdate", nullptr, "IDCH",
+                                               true};
+
+// A dispensary record whose days both read (or are empty): the others are named, not printed.
+const char* const kDispensaryDaysRead =
+    "(d.DateBeg is null or IsDate(d.DateBeg)) and (d.DateEnd is null or IsDate(d.DateEnd))";
+
+// The dispensary records and control visits a print of the years `first` to `last` leaves out.
+void NoteUnreadDispensary(Database& db, Report& r, int first, int last) {
+    const QDate from(first, 1, 1), to(last, 12, 31);
+    std::vector<kv::core::UnreadRecord> unread = UnreadDaysOf(db, kDispensaryDays, from, to);
+    for (kv::core::UnreadRecord& v : UnreadDaysOf(db, kVisitYears, from, to))
+        unread.push_back(std::move(v));
+    NoteUnreadRecords(r, unread);
 }
 
 // What the roll column counts, under the table of a report that prints it.
@@ -756,7 +794,8 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     Recordset done =
         Query(db,
               QStringLiteral("select distinct IDCH, IDPR from j_priviv where DONE = -1 and "
-                             "iif(jpdate2 is null, jpdate1, jpdate2) <= ?"),
+                             "iif(jpdate2 is null, jpdate1, jpdate2) <= ? and "
+                             "IsDate(iif(jpdate2 is null, jpdate1, jpdate2))"),
               {date});
     QHash<qint32, QHash<int, int>> doneByKindAge;  // kind → age → children
     for (; !done.Eof(); done.MoveNext()) {
@@ -783,6 +822,10 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
                                                               return n;
                                                           },
                                                           int(ageOf.size()));
+    // A vaccination done whose day does not read is not counted: named.
+    NoteUnreadRecords(r, UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date,
+                                      QStringLiteral("DONE = -1 and (jpdate2 is null or not "
+                                                     "IsDate(jpdate2))")));
     return r;
 }
 
@@ -808,7 +851,7 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
             "select p.jpdate1, p.IDCH, c.fam, c.name_sh, c.otch, c.date_ofbirth, v.pname from "
             "(j_priviv as p inner join child as c on c.IDCH = p.IDCH) left join priviv as v "
             "on v.IDPR = p.IDPR where (p.DONE is null or p.DONE = 0) and p.jpdate1 >= ? and "
-            "p.jpdate1 <= ? order by p.jpdate1, c.fam, c.name_sh, v.pname"),
+            "p.jpdate1 <= ? and IsDate(p.jpdate1) order by p.jpdate1, c.fam, c.name_sh, v.pname"),
         Params{from, to});
     struct Planned {
         QDate day;
@@ -832,9 +875,12 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
     for (const Planned& p : planned)
         r.rows << p.row;
     if (r.rows.isEmpty())
-        return Empty(r, QStringLiteral("За период с %1 по %2 невыполненных прививок по плану нет.")
-                            .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to)));
-    r.notes << QStringLiteral("Всего прививок по плану: %1").arg(r.rows.size());
+        r = Empty(r, QStringLiteral("За период с %1 по %2 невыполненных прививок по плану нет.")
+                         .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to)));
+    else
+        r.notes << QStringLiteral("Всего прививок по плану: %1").arg(r.rows.size());
+    NoteUnreadRecords(
+        r, UnreadDaysOf(db, kPlannedDay, from, to, QStringLiteral("DONE is null or DONE = 0")));
     return r;
 }
 
@@ -878,8 +924,9 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
         QStringLiteral("select c.fam, c.name_sh, c.otch, c.date_ofbirth, d.IDCH, d.DateBeg, "
                        "d.DateEnd, d.NOTE from (j_disp as d inner join child as c on c.IDCH = "
                        "d.IDCH) inner join ill as i on i.IDI = d.IDI where i.iname = "
-                       "\"Туберкулез\" and Year(d.DateBeg) = ? order by c.fam, c.name_sh, "
-                       "d.DateBeg"),
+                       "\"Туберкулез\" and iif(IsDate(d.DateBeg), Year(d.DateBeg), 0) = ? and ") +
+            QString::fromUtf8(kDispensaryDaysRead) +
+            QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg"),
         {year});
     // A child with two records in the year is one child in the total.
     QSet<qint32> children;
@@ -891,8 +938,12 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
         children.insert(qint32(rs.Int(4)));
     }
     if (r.rows.isEmpty())
-        return Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
-    r.notes << QStringLiteral("Всего детей: %1").arg(children.size());
+        r = Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
+    else
+        r.notes << QStringLiteral("Всего детей: %1").arg(children.size());
+    NoteUnreadRecords(r, UnreadDaysOf(db, kDispensaryDays, QDate(year, 1, 1), QDate(year, 12, 31),
+                                      QStringLiteral("IDI in (select IDI from ill where iname = "
+                                                     "\"Туберкулез\")")));
     return r;
 }
 
@@ -985,7 +1036,9 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool remov
                   QString::fromUtf8(kDispensaryJoins) +
                   QStringLiteral(
                       ") left join (select IDJD, Years, WasS, WasA from j_disp_was "
-                      "where Year(Years) = ?) as w on w.IDJD = d.IDJD where ");
+                      "where iif(IsDate(Years), Year(Years), 0) = ?) as w on w.IDJD = d.IDJD "
+                      "where ") +
+                  QString::fromUtf8(kDispensaryDaysRead) + QStringLiteral(" and ");
     Params params{year};
     if (removed) {
         sql += QStringLiteral("d.DateEnd >= ? and d.DateEnd <= ?");
@@ -1001,8 +1054,10 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool remov
         r.rows << (rec.head + QStringList{Mark(marks, 1), Mark(marks, 2), rec.note});
     }
     if (r.rows.isEmpty())
-        return Empty(r, QStringLiteral("За %1 год записей диспансерного журнала нет.").arg(year));
-    r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+        r = Empty(r, QStringLiteral("За %1 год записей диспансерного журнала нет.").arg(year));
+    else
+        r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+    NoteUnreadDispensary(db, r, year, year);
     return r;
 }
 
@@ -1034,15 +1089,17 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     Params params{lastYear - 3, lastYear};
     if (visitedOnly) {
         sql += QStringLiteral(
-            ") inner join j_disp_was as w on w.IDJD = d.IDJD where Year(w.Years) >= ? and "
-            "Year(w.Years) <= ?");
+            ") inner join j_disp_was as w on w.IDJD = d.IDJD where iif(IsDate(w.Years), "
+            "Year(w.Years), 0) >= ? and iif(IsDate(w.Years), Year(w.Years), 0) <= ?");
     } else {
         sql += QStringLiteral(
-            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where Year(Years) >= ? "
-            "and Year(Years) <= ?) as w on w.IDJD = d.IDJD where (d.DateBeg is null or "
-            "d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
+            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where iif(IsDate(Years), "
+            "Year(Years), 0) >= ? and iif(IsDate(Years), Year(Years), 0) <= ?) as w on w.IDJD = "
+            "d.IDJD where (d.DateBeg is null or d.DateBeg <= ?) and (d.DateEnd is null or "
+            "d.DateEnd >= ?)");
         params << QDate(lastYear, 12, 31) << QDate(lastYear - 3, 1, 1);
     }
+    sql += QStringLiteral(" and ") + QString::fromUtf8(kDispensaryDaysRead);
     if (!allStatuses)
         sql += currentOnly ? QStringLiteral(" and d.DateEnd is null")
                            : QStringLiteral(" and d.DateEnd is not null");
@@ -1055,12 +1112,14 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
         r.rows << (row << rec.note);
     }
     if (r.rows.isEmpty())
-        return Empty(r, (visitedOnly ? QStringLiteral("За %1–%2 годы контрольных явок нет.")
-                                     : QStringLiteral("За %1–%2 годы записей диспансерного "
-                                                      "журнала нет."))
-                            .arg(lastYear - 3)
-                            .arg(lastYear));
-    r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+        r = Empty(r, (visitedOnly ? QStringLiteral("За %1–%2 годы контрольных явок нет.")
+                                  : QStringLiteral("За %1–%2 годы записей диспансерного "
+                                                   "журнала нет."))
+                         .arg(lastYear - 3)
+                         .arg(lastYear));
+    else
+        r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
+    NoteUnreadDispensary(db, r, lastYear - 3, lastYear);
     return r;
 }
 
@@ -1179,7 +1238,8 @@ Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, co
     Recordset rs = Query(db,
                          QStringLiteral("select jdate, t, sostkoga, zev, ped, rod, comment, vshi, "
                                         "dry, life from j_attend where IDCH = ? and status = 1 "
-                                        "and jdate >= ? and jdate <= ? order by jdate"),
+                                        "and jdate >= ? and jdate <= ? and IsDate(jdate) order by "
+                                        "jdate"),
                          {childId, from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString t =
@@ -1187,7 +1247,9 @@ Report ObservationCardReport(Database& db, qint32 childId, const QDate& from, co
         r.rows << QStringList{DateText(rs, 0), t,           Text(rs, 2), Text(rs, 3),
                               Pediculosis(rs), Text(rs, 5), Text(rs, 6)};
     }
-    if (r.rows.isEmpty()) return Empty(r, NoDataText(from, to));
+    if (r.rows.isEmpty()) r = Empty(r, NoDataText(from, to));
+    NoteUnreadRecords(
+        r, UnreadDaysOf(db, kAttendanceDay, from, to, QStringLiteral("IDCH = ?"), {childId}));
     return r;
 }
 

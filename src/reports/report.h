@@ -61,6 +61,8 @@ struct Report {
     QVector<QStringList> subtotals;
     QStringList totals;
     QStringList notes;  // paragraphs under the table
+    // Records left out for a day or mark the program cannot read, named in `notes`.
+    qsizetype unread = 0;
     QVector<Signature> signatures;
     // Where the table is too wide for the page to keep its words whole (a month of readings),
     // it is printed in parts one under another: each with the first `keptColumns` columns (and

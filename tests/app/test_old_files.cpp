@@ -662,8 +662,7 @@ class TestOldFiles : public QObject {
                      Marks(29, 1, 9, 13, 2),
                      Marks(30, 1, 2, 4, 2),
                      Marks(31, 1, 23, 27, 2)})
-            << QStringList{found +
-                           QStringLiteral("|нет в справочнике «Заболевания» (детей: 2 — ") +
+            << QStringList{found + QStringLiteral("|нет в справочнике «Заболевания» (детей: 2 — ") +
                            child(29) + QStringLiteral(", ") + child(30) + QStringLiteral("|«?»")}
             << QStringLiteral("SELECT IDCH, IDI FROM j_ill ORDER BY IDCH")
             << QStringList{"29|999", "30|-", "31|902"};
@@ -874,7 +873,7 @@ class TestOldFiles : public QObject {
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("stored");
-        for (const kv::core::GridDayRegister& g : kv::core::GridDayRegisters()) {
+        for (const kv::core::DayRegister& g : kv::core::GridDayRegisters()) {
             const QString table = kv::core::RegisterTables(g.code);
             QString columns = QString::fromLatin1(g.day);
             if (g.last) columns += u',' + QString::fromLatin1(g.last);
@@ -930,12 +929,14 @@ class TestOldFiles : public QObject {
     // it can read and names that one under its table.
     void unreadDayNamedByTheReport_data() {
         QTest::addColumn<QString>("menu");
+        // Whether the menu asks for the report's variant first.
+        QTest::addColumn<bool>("variants");
         QTest::addColumn<QStringList>("shape");
         QTest::addColumn<QString>("named");
         // Lines of the printed report that show what it counted.
         QTest::addColumn<QStringList>("counted");
         QTest::newRow("analysis, a mark of a day with words")
-            << QStringLiteral("mnuAN")
+            << QStringLiteral("mnuAN") << true
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-16 утром', 1, -1, 1)"} +
                    Marks(40, 1, 2, 6)
@@ -945,7 +946,7 @@ class TestOldFiles : public QObject {
             // November: one child, five days present.
             << QStringList{"Солнышко\nНоябрь\n1\n5\n0\n", "Всего\n\n1\n5\n0\n"};
         QTest::newRow("illness count, an illness of a day no month has")
-            << QStringLiteral("mnuChis")
+            << QStringLiteral("mnuChis") << true
             << QStringList{"INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (900, 40, "
                            "#11/09/2026#, #11/12/2026#, 1)",
                            "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (901, 40, "
@@ -956,10 +957,21 @@ class TestOldFiles : public QObject {
             // One case, in November.
             << QStringList{"Солнышко\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n1\n",
                            "Всего\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n1\n"};
+        QTest::newRow("tuberculosis list, a record begun on a day no month has")
+            << QStringLiteral("mnuSpis") << false
+            << QStringList{"INSERT INTO ill (IDI, iname, siname, status) VALUES (902, "
+                           "\"Туберкулез\", \"Туб\", 0)",
+                           "INSERT INTO J_DISP (IDCH, IDI, DateBeg) VALUES (40, 902, '2026-11-31')",
+                           "INSERT INTO J_DISP (IDCH, IDI, DateBeg) VALUES (40, 902, #11/20/2026#)"}
+            << QStringLiteral(
+                   "«Диспансерный журнал»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»")
+            << QStringList{"Ребенок40 Имя\n20.01.2022\nСолнышко\n20.11.2026\n",
+                           "Всего детей: 1"};
     }
 
     void unreadDayNamedByTheReport() {
         QFETCH(QString, menu);
+        QFETCH(bool, variants);
         QFETCH(QStringList, shape);
         QFETCH(QString, named);
         QFETCH(QStringList, counted);
@@ -973,17 +985,18 @@ class TestOldFiles : public QObject {
                      first[0].contains(named),
                  qPrintable(first[0]));
         kv::messages::ScriptedAnswerer answers;
-        answers.onDialog([&](QDialog& d) {
-            auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
-            if (!variant || variant->Ch1.size() < 4 || !kv::test::ShowActive(d, true))
-                return int(QDialog::Rejected);
-            // The choice made in the report before stays ticked.
-            QCheckBox* byGroups = variant->Ch1[3];
-            if (!byGroups->isChecked())
-                kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
-            kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
-            return d.result();
-        });
+        if (variants)
+            answers.onDialog([&](QDialog& d) {
+                auto* variant = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d);
+                if (!variant || variant->Ch1.size() < 4 || !kv::test::ShowActive(d, true))
+                    return int(QDialog::Rejected);
+                // The choice made in the report before stays ticked.
+                QCheckBox* byGroups = variant->Ch1[3];
+                if (!byGroups->isChecked())
+                    kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
+                kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
+                return d.result();
+            });
         answers.onDialog([&](QDialog& d) {
             auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
             if (!input || !kv::test::ShowActive(d, true)) return int(QDialog::Rejected);
@@ -1001,6 +1014,141 @@ class TestOldFiles : public QObject {
                  qPrintable(printed[0]));
         for (const QString& line : counted)
             QVERIFY2(printed[0].contains(line), qPrintable(line + u'\n' + printed[0]));
+    }
+
+    // The children's other reports read their registers by a day as well: a record whose day
+    // names no day is left out and named under the table, and the report is made of the rest.
+    void otherReportsNameUnreadDays_data() {
+        QTest::addColumn<QStringList>("shape");
+        QTest::addColumn<QString>("report");
+        // The report's rows, one text a row.
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("named");
+        const QString vaccination =
+            QStringLiteral("«Прививочный журнал»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»");
+        const QString dispensary =
+            QStringLiteral("«Диспансерный журнал»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»");
+        const auto vaccinated = [](const char* first, const char* second, int done) {
+            return QStringLiteral(
+                       "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES (40, 90, "
+                       "%1, %2, %3)")
+                .arg(QString::fromLatin1(first), QString::fromLatin1(second))
+                .arg(done);
+        };
+        const auto record = [](int id, int ill, const char* begin, const char* end) {
+            return QStringLiteral(
+                       "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, DateEnd) VALUES (%1, 40, %2, "
+                       "%3, %4)")
+                .arg(id)
+                .arg(ill)
+                .arg(QString::fromLatin1(begin), QString::fromLatin1(end));
+        };
+        const QString planned = QStringLiteral("20.11.2026|Солнышко|Ребенок40 Имя|20.01.2022|Корь");
+        QTest::newRow("plan, a day planned that names no day")
+            << QStringList{vaccinated("'2026-11-31'", "Null", 0),
+                           vaccinated("#11/20/2026#", "Null", 0)}
+            << "plan" << QStringList{planned} << vaccination;
+        QTest::newRow("plan, the only day planned names no day")
+            << QStringList{vaccinated("'2026-11-31'", "Null", 0)} << "plan" << QStringList{}
+            << vaccination;
+        QTest::newRow("immunity, done on a day that names no day")
+            << QStringList{vaccinated("#11/10/2026#", "'2026-11-31'", -1)} << "immunity"
+            << QStringList{"4 года|1|0,0"} << vaccination;
+        QTest::newRow("immunity, done on a day read")
+            << QStringList{vaccinated("'2026-11-31'", "#11/10/2026#", -1)} << "immunity"
+            << QStringList{"4 года|1|100,0"} << QString();
+        QTest::newRow("tuberculosis, begun on a day that names no day")
+            << QStringList{record(70, 902, "'2026-11-31'", "Null"),
+                           record(71, 902, "#11/20/2026#", "Null")}
+            << "tuberculosis" << QStringList{"Ребенок40 Имя|20.01.2022|Солнышко|20.11.2026||"}
+            << dispensary;
+        QTest::newRow("dispensary, begun on a day that names no day")
+            << QStringList{record(70, 902, "'2026-11-31'", "Null"),
+                           record(71, 900, "#11/20/2026#", "Null")}
+            << "current" << QStringList{"Ребенок40 Имя|20.01.2022|Солнышко|Ангина|20.11.2026||||"}
+            << dispensary;
+        QTest::newRow("dispensary, removed on a day that names no day")
+            << QStringList{record(70, 902, "#11/20/2026#", "'2026-11-31'")} << "removed"
+            << QStringList{} << dispensary;
+        QTest::newRow("dispensary over four years, removed on a day that names no day")
+            << QStringList{record(70, 902, "#11/20/2026#", "'2026-11-31'")} << "four years"
+            << QStringList{} << dispensary;
+        QTest::newRow("dispensary, a control visit of a day that names no day")
+            << QStringList{record(70, 902, "#11/20/2026#", "Null"),
+                           "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
+                           "'2026-11-31', -1, 0)"}
+            << "current"
+            << QStringList{"Ребенок40 Имя|20.01.2022|Солнышко|Туберкулез|20.11.2026||||"}
+            << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+        QTest::newRow("dispensary over four years, a control visit of a day that names no day")
+            << QStringList{record(70, 902, "#11/20/2026#", "Null"),
+                           "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
+                           "'2026-11-31', -1, 0)"}
+            << "visits" << QStringList{}
+            << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+        QTest::newRow("observation card, a day present that names no day")
+            << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
+                           "'2026-11-31', 1, -1, 1)"} +
+                   Marks(40, 1, 2, 2)
+            << "card" << QStringList{"02.11.2026||||||"}
+            << QStringLiteral("«Журнал учета посещаемости детей»: Ребенок40 Имя (20.01.2022) — "
+                              "дата «2026-11-31»");
+    }
+
+    void otherReportsNameUnreadDays() {
+        QFETCH(QStringList, shape);
+        QFETCH(QString, report);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, named);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("other%1.mdb").arg(++n));
+        QVERIFY(WriteFile(path, QStringList{Child(40, 1), History(40, 0, 1),
+                                            "INSERT INTO ill (IDI, iname, siname, status) VALUES "
+                                            "(902, \"Туберкулез\", \"Туб\", 0)",
+                                            "INSERT INTO priviv (IDPR, pname, type_priv) VALUES "
+                                            "(90, \"Корь\", 1)"} +
+                                    shape));
+        QCOMPARE(Open(path).size(), 1);
+        Database& db = *App().AppDb;
+        const QDate from(2026, 1, 1), to(2026, 12, 31);
+        const std::map<QString, std::function<kv::reports::Report()>> reports{
+            {"plan", [&] { return kv::reports::VaccinationPlanReport(db, from, to, 0); }},
+            {"immunity",
+             [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 0); }},
+            {"tuberculosis", [&] { return kv::reports::TuberculosisListReport(db, 2026, 0); }},
+            {"current", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, false); }},
+            {"removed", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, true); }},
+            {"four years",
+             [&] { return kv::reports::DispensaryFourYearPrint(db, 2026, 0, true, false, false); }},
+            {"visits",
+             [&] { return kv::reports::DispensaryFourYearPrint(db, 2026, 0, true, false, true); }},
+            {"card", [&] { return kv::reports::ObservationCardReport(db, 40, from, to); }}};
+        kv::reports::Report made;
+        try {
+            made = reports.at(report)();
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        // The rows as far as the case writes them; of the immunity report, the age, the children
+        // and the column of the vaccination of the case (the last).
+        QStringList shown;
+        for (QStringList row : made.rows) {
+            if (report == u"immunity") row = QStringList{row[0], row[1], row.last()};
+            shown << row.mid(0, rows.isEmpty() ? row.size() : rows[0].count(u'|') + 1).join(u'|');
+        }
+        QCOMPARE(shown, rows);
+        const QString notes = made.notes.join(u'\n');
+        if (named.isEmpty()) {
+            QVERIFY2(!notes.contains(QStringLiteral("Не учтены")), qPrintable(notes));
+            QCOMPARE(made.unread, 0);
+        } else {
+            QVERIFY2(notes.contains(QStringLiteral("Не учтены записи, дату или отметку которых "
+                                                   "программа не может прочитать (записей: 1): ") +
+                                    named),
+                     qPrintable(notes));
+            QCOMPARE(made.unread, 1);
+        }
+        CloseProgram();
     }
 
     // A stay's end is checked against every register that records a day of the person, as the

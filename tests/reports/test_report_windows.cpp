@@ -160,6 +160,34 @@ class TestReportWindows : public QObject {
         App().AppDb->Execute(QStringLiteral("DELETE * FROM ill WHERE IDI = 900"));
     }
 
+    // A control visit whose year does not read is the only one of the years: the window's
+    // check does not say there is none, and the print, made of what it can read, names it.
+    void dispensaryCheckNamesAnUnreadVisit() {
+        const auto restore = qScopeGuard([] {
+            App().AppDb->Execute(QStringLiteral("DELETE * FROM j_disp_was"));
+            App().AppDb->Execute(QStringLiteral(
+                "INSERT INTO j_disp_was (IDJD, Years, WasS) VALUES (1, #01/01/2021#, -1)"));
+        });
+        App().AppDb->Execute(QStringLiteral(
+            "UPDATE j_disp_was SET Years = '2021-02-30' WHERE Years = #01/01/2021#"));
+        ScriptedAnswerer answers;
+        answers.answer(Answer::No);
+        QStringList printed;
+        fourYears(
+            QStringLiteral("2020"),
+            [&](frmPrintDisp& w) {
+                answers.onDialog(ReadPreview(printed));
+                QTest::mouseClick(w.OK, Qt::LeftButton);
+                return QDialog::Rejected;
+            },
+            answers);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(App().DispensaryPrintConfirmed, -1);
+        QVERIFY2(
+            printed.join(u'|').contains(QStringLiteral("«Контрольные явки» — дата «2021-02-30»")),
+            qPrintable(printed.join(u'|')));
+    }
+
     void dispensaryRefusals() {
         ScriptedAnswerer answers;
         // No status: a stop message, the window stays. Then "removed only" finds no visit:

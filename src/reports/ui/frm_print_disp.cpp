@@ -58,6 +58,12 @@ qint32 SelectedData(const QComboBox* list) {
     return list->currentData(kv::core::kItemDataRole).toInt();
 }
 
+// Whether a print has nothing to show: no record, and none it left out for a day it cannot read
+// (those it names, so it is shown).
+bool Nothing(const Report& r) {
+    return r.rows.isEmpty() && r.unread == 0;
+}
+
 }  // namespace
 
 std::vector<EditorField> BuildPrintDispLayout(kv::core::RegisterCode code, bool oneYear) {
@@ -238,13 +244,13 @@ void frmPrintDisp::Ok_Click() {
         // Asked of the print itself: it places a record in the group the child was in then,
         // so a count by his group of today would disagree with what it prints.
         none = !app.AppDb ||
-               DispensaryFourYearPrint(*app.AppDb, year, group, app.DispensaryPrintAllStatuses != 0,
-                                       app.DispensaryPrintCurrentOnly != 0, true)
-                   .rows.isEmpty();
+               Nothing(DispensaryFourYearPrint(*app.AppDb, year, group,
+                                               app.DispensaryPrintAllStatuses != 0,
+                                               app.DispensaryPrintCurrentOnly != 0, true));
     } else {
         // The year's tuberculosis records, asked of the print that lists them: it places each
         // in the group the child was in then, as the four years' check does.
-        none = !app.AppDb || TuberculosisListReport(*app.AppDb, year, group).rows.isEmpty();
+        none = !app.AppDb || Nothing(TuberculosisListReport(*app.AppDb, year, group));
     }
     if (none) {
         const auto answer = kv::messages::Show(
