@@ -464,18 +464,6 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     return v;
 }
 
-// The records a report leaves out, their day or mark read as none, named under the table: the
-// report counts what it can read.
-void NoteUnreadRecords(Report& r, const std::vector<kv::core::UnreadRecord>& unread) {
-    if (unread.empty()) return;
-    r.unread += qsizetype(unread.size());
-    r.notes << QStringLiteral(
-                   "Не учтены записи, дату или отметку которых программа не может прочитать "
-                   "(записей: %1): ")
-                       .arg(unread.size()) +
-                   kv::core::UnreadRecordLines(unread).join(QStringLiteral("; ")) + u'.';
-}
-
 // The children's marks the figures leave out (a day that names no day, none, a mark the grid
 // does not know). The reports of illnesses alone name the illnesses only.
 void NoteUnread(Database& db, Report& r, const QDate& from, const QDate& to,

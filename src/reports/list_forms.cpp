@@ -4,6 +4,7 @@
 
 #include "core/child_history.h"
 #include "core/lookup_lists.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "reports/form_support.h"
@@ -63,6 +64,13 @@ void CountNote(Report& r, const QString& what) {
     r.notes << what + QString::number(r.rows.size());
 }
 
+// A register printed by the day of its records, from `from` to `to`: a record whose day names no
+// day is left out of the table and named under it.
+void NoteUnreadDays(Database& db, Report& r, const kv::core::DayRegister& reg, const QDate& from,
+                    const QDate& to) {
+    NoteUnreadRecords(r, kv::core::UnreadDays(db, reg, from, to));
+}
+
 }  // namespace
 
 Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to) {
@@ -81,7 +89,8 @@ Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to
         QStringLiteral("SELECT j.plsrok, j.ddate, j.hmer, j.sposobpov, j.RezText, j.osobotm, "
                        "m.mname, p.pname FROM (j_dez_dez AS j INNER JOIN meds AS m ON "
                        "j.IDM = m.IDM) INNER JOIN personal AS p ON p.IDP = j.IDP "
-                       "WHERE j.ddate >= ? AND j.ddate <= ? ORDER BY j.ddate, j.JDD;"),
+                       "WHERE j.ddate >= ? AND j.ddate <= ? AND IsDate(j.ddate) ORDER BY j.ddate, "
+                       "j.JDD;"),
         {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         r.rows << QStringList{Text(rs, "plsrok"), Text(rs, "ddate"),     Text(rs, "hmer"),
@@ -89,6 +98,7 @@ Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to
                               Text(rs, "pname"),  Text(rs, "osobotm")};
     }
     CountNote(r, QStringLiteral("Всего мероприятий: "));
+    NoteUnreadDays(db, r, {kv::core::RegDisinfection, "ddate", nullptr, nullptr, false}, from, to);
     r.signatures << Signature{QStringLiteral("Ответственный за ведение журнала"), QString()};
     return r;
 }
@@ -125,7 +135,7 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
             "LEFT JOIN meds AS m1 ON jrp.IDM1 = m1.IDM) "
             "LEFT JOIN meds AS m2 ON jrp.IDM2 = m2.IDM) "
             "LEFT JOIN infect_agents AS ia ON jrp.IDIAG = ia.IDIAG "
-            "WHERE jrp.jdate1 >= ? AND jrp.jdate1 <= ? "
+            "WHERE jrp.jdate1 >= ? AND jrp.jdate1 <= ? AND IsDate(jrp.jdate1) "
             "ORDER BY jrp.jdate1, fam & \" \" & name_sh, jrp.IDJRPAR;"),
         {from, to});
     // An examination is the group's where the child was that day, as the month grid shows him
@@ -150,6 +160,8 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
             Text(rs, "date_cure2"),    medicine("med2", "doza2"), Text(rs, "comment")};
     }
     CountNote(r, QStringLiteral("Всего обследовано: "));
+    NoteUnreadDays(db, r, {kv::core::RegParasiteScreening, "jdate1", nullptr, "IDCH", true}, from,
+                   to);
     r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }
@@ -285,10 +297,12 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
             "SELECT pm.pmdate, pm.nextdate, pm.angel, pm.geldate, pm.nextgeldate, pm.sundate, "
             "pm.nextsundate, pm.flur, pm.flurdate, pm.comment, "
             "iif(pm.cur2 = -1, \"Пройден\", \"\") AS ccur2, "
-            "iif(pm.dop = -1, \"Да\", \"Нет\") AS dopusk, p.pname, Year(p.born) AS year_born, "
+            "iif(pm.dop = -1, \"Да\", \"Нет\") AS dopusk, p.pname, iif(IsDate(p.born), "
+            "Year(p.born), p.born) AS year_born, "
             "w.wname FROM (personal_med AS pm INNER JOIN personal AS p ON p.IDP = pm.IDP) "
             "LEFT JOIN work AS w ON w.IDW = p.IDW "
-            "WHERE pm.pmdate >= ? AND pm.pmdate <= ? ORDER BY pm.pmdate, p.pname, pm.IDPM;"),
+            "WHERE pm.pmdate >= ? AND pm.pmdate <= ? AND IsDate(pm.pmdate) "
+            "ORDER BY pm.pmdate, p.pname, pm.IDPM;"),
         {from, to});
     int admitted = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -305,6 +319,8 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
     }
     CountNote(r, QStringLiteral("Всего медосмотров: "));
     r.notes << QStringLiteral("Допущено к работе: ") + QString::number(admitted);
+    NoteUnreadDays(db, r, {kv::core::RegStaffMedicalExams, "pmdate", nullptr, "IDP", false}, from,
+                   to);
     r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }

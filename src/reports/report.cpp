@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include "core/unread_records.h"
 #include "platform/dao/database.h"
 #include "platform/paged_document.h"
 
@@ -23,6 +24,16 @@ QString Initial(const QString& name) {
 }
 
 }  // namespace
+
+void NoteUnreadRecords(Report& r, const std::vector<kv::core::UnreadRecord>& unread) {
+    if (unread.empty()) return;
+    r.unread += qsizetype(unread.size());
+    r.notes << QStringLiteral(
+                   "Не учтены записи, дату или отметку которых программа не может прочитать "
+                   "(записей: %1): ")
+                       .arg(unread.size()) +
+                   kv::core::UnreadRecordLines(unread).join(QStringLiteral("; ")) + u'.';
+}
 
 QString ShortName(const QString& fullName) {
     const QStringList parts = fullName.simplified().split(u' ', Qt::SkipEmptyParts);

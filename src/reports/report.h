@@ -12,11 +12,16 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 #include "platform/paged_document.h"
 
 namespace kv::dao {
 class Database;
+}
+
+namespace kv::core {
+struct UnreadRecord;
 }
 
 namespace kv::reports {
@@ -92,6 +97,10 @@ struct Organisation {
 Organisation ReadOrganisation(kv::dao::Database& db);
 // "Иванова Мария Петровна" as "Иванова М. П.".
 QString ShortName(const QString& fullName);
+
+// Names under the table the records a report left out for a day or mark the program cannot
+// read: the report is made of what it can read.
+void NoteUnreadRecords(Report& r, const std::vector<kv::core::UnreadRecord>& unread);
 
 // The signature line of the nurse, with her name where the organisation has one.
 Signature NurseSignature(const Organisation& organisation);

@@ -1086,6 +1086,36 @@ class TestOldFiles : public QObject {
                            "'2026-11-31', -1, 0)"}
             << "visits" << QStringList{}
             << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+        const auto exam = [](const char* day) {
+            return QStringLiteral("INSERT INTO personal_med (IDP, pmdate, dop) VALUES (30, %1, -1)")
+                .arg(QString::fromLatin1(day));
+        };
+        QTest::newRow("disinfection journal, a day that names no day")
+            << QStringList{Staff(30, QStringLiteral("#09/01/2020#")),
+                           "INSERT INTO meds (IDM, mname) VALUES (900, \"Хлорамин\")",
+                           "INSERT INTO j_dez_dez (ddate, IDM, IDP) VALUES ('31.11.2026', 900, 30)",
+                           "INSERT INTO j_dez_dez (ddate, IDM, IDP) VALUES (#11/20/2026#, 900, 30)"}
+            << "disinfection" << QStringList{"|20.11.2026"}
+            << QStringLiteral(
+                   "«Журнал дезинфекции, дезинсекции и дератизации» — дата «31.11.2026»");
+        QTest::newRow("parasite register, a day that names no day")
+            << QStringList{"INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG) VALUES (40, '2026-11-31', 1)",
+                           "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG) VALUES (40, #11/20/2026#, 1)"}
+            << "parasites" << QStringList{"Ребенок40 Имя|20.01.2022|20.11.2026"}
+            << QStringLiteral(
+                   "«Журнал регистрации обследуемых на возбудителей паразитарных заболеваний»: "
+                   "Ребенок40 Имя (20.01.2022) — дата «2026-11-31»");
+        QTest::newRow("staff examinations, a day that names no day")
+            << QStringList{Staff(30, QStringLiteral("#09/01/2020#")), exam("'2026-11-31'"),
+                           exam("#11/20/2026#")}
+            << "examinations" << QStringList{"Сотрудник30|||20.11.2026"}
+            << QStringLiteral(
+                   "«Журнал проведения медосмотров сотрудников»: Сотрудник30 (с "
+                   "01.09.2020) — дата «2026-11-31»");
+        QTest::newRow("staff examinations, a birthday that names no day")
+            << QStringList{Staff(30, QStringLiteral("#09/01/2020#")),
+                           "UPDATE personal SET born = '1980-02-30'", exam("#11/20/2026#")}
+            << "examinations" << QStringList{"Сотрудник30||1980-02-30|20.11.2026"} << QString();
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1122,7 +1152,11 @@ class TestOldFiles : public QObject {
              [&] { return kv::reports::DispensaryFourYearPrint(db, 2026, 0, true, false, false); }},
             {"visits",
              [&] { return kv::reports::DispensaryFourYearPrint(db, 2026, 0, true, false, true); }},
-            {"card", [&] { return kv::reports::ObservationCardReport(db, 40, from, to); }}};
+            {"card", [&] { return kv::reports::ObservationCardReport(db, 40, from, to); }},
+            {"disinfection", [&] { return kv::reports::ЖурналДезДез(db, from, to); }},
+            {"parasites", [&] { return kv::reports::ЖурналРегПараз(db, from, to, 1); }},
+            {"examinations",
+             [&] { return kv::reports::PrintStaffExaminationRegister(db, from, to); }}};
         kv::reports::Report made;
         try {
             made = reports.at(report)();
