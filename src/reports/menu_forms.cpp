@@ -1,5 +1,6 @@
 #include "reports/menu_forms.h"
 
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "reports/form_support.h"
@@ -108,7 +109,8 @@ Report QuartzTreatmentRegister(Database& db, const QDate& from, const QDate& to,
     Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT j.jdate, format(timevalue(j.time1),\"H:mm\") AS time_on, j.comment "
                        "FROM j_room_work AS j WHERE j.IDR = ? AND j.IDRW = ? AND j.jdate >= ? "
-                       "AND j.jdate <= ? ORDER BY j.jdate, j.time1, j.IDJRW;"),
+                       "AND j.jdate <= ? AND IsDate(j.jdate) ORDER BY j.jdate, j.time1, "
+                       "j.IDJRW;"),
         {roomId, workId, from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
         r.rows << QStringList{
@@ -120,6 +122,9 @@ Report QuartzTreatmentRegister(Database& db, const QDate& from, const QDate& to,
             QString()};
     }
     r.notes << QStringLiteral("Всего сеансов кварцевания: %1").arg(r.rows.size());
+    NoteUnreadRecords(r, kv::core::UnreadDays(
+                             db, {kv::core::RegRoomSanitation, "jdate", nullptr, nullptr, false},
+                             from, to, QStringLiteral("IDR = ? AND IDRW = ?"), {roomId, workId}));
     return r;
 }
 

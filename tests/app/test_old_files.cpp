@@ -20,6 +20,7 @@
 #include "registers/list/list_query.h"
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
+#include "reports/menu_forms.h"
 #include "reports/report.h"
 #include "reports/ui/report_commands.h"
 #include "walk_support.h"
@@ -1116,6 +1117,19 @@ class TestOldFiles : public QObject {
             << QStringList{Staff(30, QStringLiteral("#09/01/2020#")),
                            "UPDATE personal SET born = '1980-02-30'", exam("#11/20/2026#")}
             << "examinations" << QStringList{"Сотрудник30||1980-02-30|20.11.2026"} << QString();
+        const auto quartz = [](const char* day) {
+            return QStringLiteral(
+                       "INSERT INTO j_room_work (IDR, IDRW, jdate) VALUES (900, 900, %1)")
+                .arg(QString::fromLatin1(day));
+        };
+        QTest::newRow("quartz register, a day that names no day")
+            << QStringList{"INSERT INTO room (IDR, rname) VALUES (900, \"Кабинет\")",
+                           "INSERT INTO room_work (IDRW, rwname) VALUES (900, \"Кварцевание\")",
+                           quartz("'2026-11-31'"), quartz("#11/20/2026#")}
+            << "quartz" << QStringList{"20.11.2026"}
+            << QStringLiteral(
+                   "«Журнал контроля санитарного состояния помещений» — дата "
+                   "«2026-11-31»");
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1155,6 +1169,8 @@ class TestOldFiles : public QObject {
             {"card", [&] { return kv::reports::ObservationCardReport(db, 40, from, to); }},
             {"disinfection", [&] { return kv::reports::ЖурналДезДез(db, from, to); }},
             {"parasites", [&] { return kv::reports::ЖурналРегПараз(db, from, to, 1); }},
+            {"quartz",
+             [&] { return kv::reports::QuartzTreatmentRegister(db, from, to, 900, 900); }},
             {"examinations",
              [&] { return kv::reports::PrintStaffExaminationRegister(db, from, to); }}};
         kv::reports::Report made;
