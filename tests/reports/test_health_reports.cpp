@@ -699,7 +699,8 @@ class TestHealthReports : public QObject {
     void immunityLayer() {
         kv::reports::ReportQueryStats() = {};
         const Report r = kv::reports::ImmunityLayerReport(db(), QDate(2024, 9, 1), 0);
-        QCOMPARE(kv::reports::ReportQueryStats().count, 7);
+        // With the vaccinations done whose day it cannot read.
+        QCOMPARE(kv::reports::ReportQueryStats().count, 8);
         // Ages on 01.09.2024: children 1 and 5 are two, 2 is three, 3 is five; 4 has left.
         // Columns: age, children, then "Манту" (1) ... "Корь" (8) ... of "Прививки".
         QCOMPARE(r.columns.value(2).header, QStringLiteral("Манту"));
@@ -847,9 +848,11 @@ class TestHealthReports : public QObject {
                                        : QStringLiteral("Журнал диспансеризации за 4 года"));
         QCOMPARE(gotNames, names);
         QCOMPARE(gotMarks, marks);
-        // The year's print places a record by the child's own group: no roll is read.
+        // The year's print places a record by the child's own group: no roll is read. The
+        // records of a day it cannot read are asked once a register: the dispensary register,
+        // and for the dispensary prints the control visits.
         QCOMPARE(kv::reports::ReportQueryStats().count,
-                 (group == 0 ? 6 : 7) - (print == 1 ? 3 : 0));
+                 (group == 0 ? 6 : 7) - (print == 1 ? 3 : 0) + (print == 0 ? 1 : 2));
     }
 
     // The pediculosis column tells an inspection that found nothing from one that found lice.
