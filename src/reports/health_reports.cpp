@@ -479,6 +479,18 @@ std::vector<kv::core::UnreadRecord> UnreadDaysOf(Database& db, const kv::core::D
     return Counted([&] { return kv::core::UnreadDays(db, reg, from, to, where, params); });
 }
 
+// A report of one group names the records of the children in it now: a day that does not read
+// places a record in no group of the period. `where` with its `params`, and the group's test.
+const char* const kChildOfGroup = "IDCH in (select IDCH from child where IDG = ?)";
+const char* const kVisitOfGroup =
+    "IDJD in (select IDJD from J_DISP where IDCH in (select IDCH from child where IDG = ?))";
+QString OfGroup(const QString& where, const char* test, qint32 groupId, Params& params) {
+    if (groupId == 0) return where;
+    params << groupId;
+    const QString group = QString::fromLatin1(test);
+    return where.isEmpty() ? group : QStringLiteral("(%1) and %2").arg(where, group);
+}
+
 // The days the children's other registers are read by: a vaccination planned, a vaccination
 // done (its second day, else its first), a dispensary record, its control visits, a day present.
 constexpr kv::core::DayRegister kPlannedDay{kv::core::RegVaccinationRegister, "jpdate1", nullptr,
@@ -497,10 +509,14 @@ const char* const kDispensaryDaysRead =
     "(d.DateBeg is null or IsDate(d.DateBeg)) and (d.DateEnd is null or IsDate(d.DateEnd))";
 
 // The dispensary records and control visits a print of the years `first` to `last` leaves out.
-void NoteUnreadDispensary(Database& db, Report& r, int first, int last) {
+void NoteUnreadDispensary(Database& db, Report& r, int first, int last, qint32 groupId) {
     const QDate from(first, 1, 1), to(last, 12, 31);
-    std::vector<kv::core::UnreadRecord> unread = UnreadDaysOf(db, kDispensaryDays, from, to);
-    for (kv::core::UnreadRecord& v : UnreadDaysOf(db, kVisitYears, from, to))
+    Params records, visits;
+    const QString ofRecords = OfGroup({}, kChildOfGroup, groupId, records);
+    const QString ofVisits = OfGroup({}, kVisitOfGroup, groupId, visits);
+    std::vector<kv::core::UnreadRecord> unread =
+        UnreadDaysOf(db, kDispensaryDays, from, to, ofRecords, records);
+    for (kv::core::UnreadRecord& v : UnreadDaysOf(db, kVisitYears, from, to, ofVisits, visits))
         unread.push_back(std::move(v));
     NoteUnreadRecords(r, unread);
 }
@@ -811,9 +827,12 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
                                                           },
                                                           int(ageOf.size()));
     // A vaccination done whose day does not read is not counted: named.
-    NoteUnreadRecords(r, UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date,
-                                      QStringLiteral("DONE = -1 and (jpdate2 is null or not "
-                                                     "IsDate(jpdate2))")));
+    Params params;
+    const QString doneUnread =
+        OfGroup(QStringLiteral("DONE = -1 and (jpdate2 is null or not IsDate(jpdate2))"),
+                kChildOfGroup, groupId, params);
+    NoteUnreadRecords(r,
+                      UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date, doneUnread, params));
     return r;
 }
 
@@ -867,8 +886,10 @@ Report VaccinationPlanReport(Database& db, const QDate& from, const QDate& to, q
                          .arg(kv::convert::FormatDate(from), kv::convert::FormatDate(to)));
     else
         r.notes << QStringLiteral("Всего прививок по плану: %1").arg(r.rows.size());
-    NoteUnreadRecords(
-        r, UnreadDaysOf(db, kPlannedDay, from, to, QStringLiteral("DONE is null or DONE = 0")));
+    Params params;
+    const QString notDone =
+        OfGroup(QStringLiteral("DONE is null or DONE = 0"), kChildOfGroup, groupId, params);
+    NoteUnreadRecords(r, UnreadDaysOf(db, kPlannedDay, from, to, notDone, params));
     return r;
 }
 
@@ -912,7 +933,7 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
         QStringLiteral("select c.fam, c.name_sh, c.otch, c.date_ofbirth, d.IDCH, d.DateBeg, "
                        "d.DateEnd, d.NOTE from (j_disp as d inner join child as c on c.IDCH = "
                        "d.IDCH) inner join ill as i on i.IDI = d.IDI where i.iname = "
-                       "\"Туберкулез\" and iif(IsDate(d.DateBeg), Year(d.DateBeg), 0) = ? and ") +
+                       "\"Туберкулез\" and Year(d.DateBeg) = ? and ") +
             QString::fromUtf8(kDispensaryDaysRead) +
             QStringLiteral(" order by c.fam, c.name_sh, d.DateBeg"),
         {year});
@@ -929,9 +950,12 @@ Report TuberculosisListReport(Database& db, int year, qint32 groupId) {
         r = Empty(r, QStringLiteral("За %1 год детей с диагнозом тубинфекция нет.").arg(year));
     else
         r.notes << QStringLiteral("Всего детей: %1").arg(children.size());
+    Params params;
+    const QString tuberculosis =
+        OfGroup(QStringLiteral("IDI in (select IDI from ill where iname = \"Туберкулез\")"),
+                kChildOfGroup, groupId, params);
     NoteUnreadRecords(r, UnreadDaysOf(db, kDispensaryDays, QDate(year, 1, 1), QDate(year, 12, 31),
-                                      QStringLiteral("IDI in (select IDI from ill where iname = "
-                                                     "\"Туберкулез\")")));
+                                      tuberculosis, params));
     return r;
 }
 
@@ -1024,7 +1048,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool remov
                   QString::fromUtf8(kDispensaryJoins) +
                   QStringLiteral(
                       ") left join (select IDJD, Years, WasS, WasA from j_disp_was "
-                      "where iif(IsDate(Years), Year(Years), 0) = ?) as w on w.IDJD = d.IDJD "
+                      "where Year(Years) = ?) as w on w.IDJD = d.IDJD "
                       "where ") +
                   QString::fromUtf8(kDispensaryDaysRead) + QStringLiteral(" and ");
     Params params{year};
@@ -1045,7 +1069,7 @@ Report DispensaryOneYearPrint(Database& db, int year, qint32 groupId, bool remov
         r = Empty(r, QStringLiteral("За %1 год записей диспансерного журнала нет.").arg(year));
     else
         r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
-    NoteUnreadDispensary(db, r, year, year);
+    NoteUnreadDispensary(db, r, year, year, groupId);
     return r;
 }
 
@@ -1077,14 +1101,13 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
     Params params{lastYear - 3, lastYear};
     if (visitedOnly) {
         sql += QStringLiteral(
-            ") inner join j_disp_was as w on w.IDJD = d.IDJD where iif(IsDate(w.Years), "
-            "Year(w.Years), 0) >= ? and iif(IsDate(w.Years), Year(w.Years), 0) <= ?");
+            ") inner join j_disp_was as w on w.IDJD = d.IDJD where Year(w.Years) >= ? and "
+            "Year(w.Years) <= ?");
     } else {
         sql += QStringLiteral(
-            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where iif(IsDate(Years), "
-            "Year(Years), 0) >= ? and iif(IsDate(Years), Year(Years), 0) <= ?) as w on w.IDJD = "
-            "d.IDJD where (d.DateBeg is null or d.DateBeg <= ?) and (d.DateEnd is null or "
-            "d.DateEnd >= ?)");
+            ") left join (select IDJD, Years, WasS, WasA from j_disp_was where Year(Years) >= ? "
+            "and Year(Years) <= ?) as w on w.IDJD = d.IDJD where (d.DateBeg is null or "
+            "d.DateBeg <= ?) and (d.DateEnd is null or d.DateEnd >= ?)");
         params << QDate(lastYear, 12, 31) << QDate(lastYear - 3, 1, 1);
     }
     sql += QStringLiteral(" and ") + QString::fromUtf8(kDispensaryDaysRead);
@@ -1107,7 +1130,7 @@ Report DispensaryFourYearPrint(Database& db, int lastYear, qint32 groupId, bool 
                          .arg(lastYear));
     else
         r.notes << QStringLiteral("Всего записей: %1").arg(r.rows.size());
-    NoteUnreadDispensary(db, r, lastYear - 3, lastYear);
+    NoteUnreadDispensary(db, r, lastYear - 3, lastYear, groupId);
     return r;
 }
 

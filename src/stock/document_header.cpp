@@ -126,6 +126,10 @@ std::optional<SaveOutcome> PeriodRules(Database& db, const DocumentKind& kind,
     const HeaderField& end = header.fields[size_t(endField)];
     const QDate e = AsDate(end.value);
     const qint32 key = request.documentId;
+    if (end.enabled && !e.isValid())
+        return Refuse(
+            QStringLiteral("Необходимо обязательно заполнить поле ") + Quoted(kRemovalDate) + u'.',
+            endField, key);
     const qint32 childId = KeyOf(child.value);
     const qint32 illnessId = KeyOf(illness.value);
     const QString dj = kv::dao::JetDate(d);
@@ -292,7 +296,13 @@ HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId
         return row.Value(column);
     };
     const bool dispensary = kind.code == RegDispensaryRegister;
-    const bool removed = dispensary && AsDate(stored(QStringLiteral("DateEnd"))).isValid();
+    // A stored day that names no day ("2026-11-31", an older file) is a day all the same: the
+    // record is removed, and the box opens empty for her to give the day. Today, which she did
+    // not choose, would be saved over it.
+    const auto blank = [](const QVariant& v) {
+        return !v.isValid() || v.isNull() || kv::convert::ToText(v).trimmed().isEmpty();
+    };
+    const bool removed = dispensary && !blank(stored(QStringLiteral("DateEnd")));
     for (size_t i = 0; i < kind.fields.size(); ++i) {
         const EditorField& field = kind.fields[i];
         HeaderField& value = header.fields[i];
@@ -319,7 +329,7 @@ HeaderState ReadHeader(Database& db, const DocumentKind& kind, qint32 documentId
                 break;
             case FieldKind::Date:
             case FieldKind::Time:
-                value.value = AsDate(v).isValid() ? AsDate(v) : today;
+                value.value = AsDate(v).isValid() ? AsDate(v) : blank(v) ? today : QDate();
                 break;
             default:
                 break;

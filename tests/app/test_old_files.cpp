@@ -1049,6 +1049,13 @@ class TestOldFiles : public QObject {
             << QStringList{vaccinated("'2026-11-31'", "Null", 0),
                            vaccinated("#11/20/2026#", "Null", 0)}
             << "plan" << QStringList{planned} << vaccination;
+        // A report of one group names the records of its children alone.
+        QTest::newRow("plan of the child's group")
+            << QStringList{vaccinated("'2026-11-31'", "Null", 0),
+                           vaccinated("#11/20/2026#", "Null", 0)}
+            << "plan of Солнышко" << QStringList{planned} << vaccination;
+        QTest::newRow("plan of another group") << QStringList{vaccinated("'2026-11-31'", "Null", 0)}
+                                               << "plan of Теремок" << QStringList{} << QString();
         QTest::newRow("plan, the only day planned names no day")
             << QStringList{vaccinated("'2026-11-31'", "Null", 0)} << "plan" << QStringList{}
             << vaccination;
@@ -1081,6 +1088,11 @@ class TestOldFiles : public QObject {
             << "current"
             << QStringList{"Ребенок40 Имя|20.01.2022|Солнышко|Туберкулез|20.11.2026||||"}
             << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+        QTest::newRow("dispensary of another group, a control visit of a day that names no day")
+            << QStringList{record(70, 902, "#11/20/2026#", "Null"),
+                           "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
+                           "'2026-11-31', -1, 0)"}
+            << "current of Теремок" << QStringList{} << QString();
         QTest::newRow("dispensary over four years, a control visit of a day that names no day")
             << QStringList{record(70, 902, "#11/20/2026#", "Null"),
                            "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
@@ -1157,6 +1169,12 @@ class TestOldFiles : public QObject {
         const QDate from(2026, 1, 1), to(2026, 12, 31);
         const std::map<QString, std::function<kv::reports::Report()>> reports{
             {"plan", [&] { return kv::reports::VaccinationPlanReport(db, from, to, 0); }},
+            {"plan of Солнышко",
+             [&] { return kv::reports::VaccinationPlanReport(db, from, to, 1); }},
+            {"plan of Теремок",
+             [&] { return kv::reports::VaccinationPlanReport(db, from, to, 2); }},
+            {"current of Теремок",
+             [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 2, false); }},
             {"immunity",
              [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 0); }},
             {"tuberculosis", [&] { return kv::reports::TuberculosisListReport(db, 2026, 0); }},
@@ -1198,6 +1216,34 @@ class TestOldFiles : public QObject {
                      qPrintable(notes));
             QCOMPARE(made.unread, 1);
         }
+        CloseProgram();
+    }
+
+    // The staff examination list asks each person's year of birth: one stored as a day that
+    // names no day leaves it empty, and the list holds every examination of the period.
+    void staffExaminationListOverAnUnreadBirthDate() {
+        const QString path = env_.path(QStringLiteral("born.mdb"));
+        QVERIFY(WriteFile(
+            path,
+            {Staff(30, QStringLiteral("#09/01/2020#")), Staff(31, QStringLiteral("#09/01/2020#")),
+             "UPDATE personal SET born = '1980-02-30' WHERE IDP = 30",
+             "INSERT INTO personal_med (IDP, pmdate, dop) VALUES (30, #11/20/2026#, -1)",
+             "INSERT INTO personal_med (IDP, pmdate, dop) VALUES (31, #11/21/2026#, -1)"}));
+        QCOMPARE(Open(path).size(), 1);
+        kv::registers::ListFilter year;
+        year.from = QDate(2026, 1, 1);
+        year.to = QDate(2026, 12, 31);
+        int rows = 0;
+        try {
+            for (kv::dao::Recordset rs = kv::registers::OpenListQuery(
+                     *App().AppDb, kv::registers::PrepareListQuery(
+                                       *App().AppDb, kv::core::RegStaffMedicalExams, year));
+                 !rs.Eof(); rs.MoveNext())
+                ++rows;
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(rows, 2);
         CloseProgram();
     }
 

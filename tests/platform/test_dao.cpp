@@ -132,6 +132,10 @@ class TestDao : public QObject {
              "select IsDate(#04/10/2024#), IsDate(\"2024-04-10 08:30:00\"), IsDate(Null), "
              "IsDate(\"2026-11-31\"), IsDate(\"2026-02-29\"), IsDate(\"утром\")",
              "-1|-1|0|0|0|0"},
+            {"Year, Month, Day of a text that names no day read none",
+             "select Year(\"2026-11-31\"), Month(\"31.11.2026\"), Day(\"весна\"), "
+             "Year(\"2026-11-30\")",
+             "<null>|<null>|<null>|2026"},
             {"IsDate keeps Month from a day no month has",
              "select count(*), min(Month(d)) from (select \"2026-11-31\" as d union all "
              "select \"2026-11-05\") as x where IsDate(d)",

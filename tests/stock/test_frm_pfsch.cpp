@@ -1494,6 +1494,88 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(row(), stored);
     }
+
+    // A stored day that names no day (an older file) opens empty, not as today: OK asks for the
+    // day and stores nothing; the day she types is stored. The end of a removed record so stored
+    // keeps the record removed.
+    void dispensaryDayThatDoesNotReadOpensEmpty_data() {
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("field");
+        QTest::newRow("registered") << "'2026-02-30'"
+                                    << "Null" << 3;
+        QTest::newRow("removed") << "#09/01/2022#"
+                                 << "'31.11.2026'" << 5;
+    }
+
+    void dispensaryDayThatDoesNotReadOpensEmpty() {
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(int, field);
+        App().AppDb->Execute(QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, "
+                                            "DateEnd) VALUES (5, 2, 2, %1, %2)")
+                                 .arg(begin, end));
+        const auto row = [] {
+            const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+                QStringLiteral("select DateBeg, DateEnd from J_DISP where IDJD=5"));
+            return kv::convert::ToText(rs.Value(0)) + u'|' + kv::convert::ToText(rs.Value(1));
+        };
+        const QString stored = row();
+        App().SecondRecordId = 1;
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QVERIFY(w->DT1[size_t(field)]->isEnabled());
+        QVERIFY(!w->DateAt(field)->value().isValid());
+        QCOMPARE(w->Ch1[4]->isChecked(), field == 5);
+        QVERIFY(!w->windowTitle().contains(u'*'));
+        // She writes the conclusion alone.
+        const auto type = [&](QWidget* box, const QString& text) {
+            box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(box->hasFocus());
+            kv::test::TypeAsKeyboard(box, text, kv::test::KeyboardLayout::Ru);
+        };
+        type(w->Text1[6], QStringLiteral("наблюдать"));
+        {
+            kv::messages::ScriptedAnswerer answers;
+            kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.startsWith(
+                         QStringLiteral("Необходимо обязательно заполнить поле")),
+                     qPrintable(answers.messages()[0].text));
+            QVERIFY(w->isVisible());
+        }
+        QCOMPARE(row(), stored);
+        type(w->DT1[size_t(field)], QStringLiteral("01.03.2023\t"));
+        kv::messages::ScriptedAnswerer answers;
+        kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from J_DISP where IDJD=5 and %1=#03/01/2023# and "
+                                      "NOTE=\"наблюдать\"")
+                           .arg(field == 3 ? "DateBeg" : "DateEnd")),
+                 1);
+    }
+
+    // A control visit whose year names no day is listed with the others, its year empty, for
+    // her to mend: the record opens.
+    void dispensaryVisitOfAnUnreadYearListed() {
+        for (const char* sql : {"INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (5, 2, 2, "
+                                "#09/01/2022#)",
+                                "INSERT INTO J_DISP_WAS (IDJD, Years, WasS) VALUES (5, "
+                                "'2026-02-30', -1)",
+                                "INSERT INTO J_DISP_WAS (IDJD, Years, WasS) VALUES (5, "
+                                "#01/01/2023#, -1)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        App().SecondRecordId = 1;
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QCOMPARE(answers.messages().size(), 0);
+        QStringList years;
+        for (int i = 0; i < w->Спр->topLevelItemCount(); ++i)
+            years << w->Спр->topLevelItem(i)->text(1).trimmed();  // after the row number
+        QCOMPARE(years, (QStringList{QString(), QStringLiteral("2023")}));
+    }
 };
 
 QTEST_MAIN(TestFrmPFSch)

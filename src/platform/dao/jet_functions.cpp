@@ -879,10 +879,18 @@ QVariant dateArgument(sqlite3_value* v) {
     return {};
 }
 
+// A stored text that names no day ("2026-11-31", "весна") reads as no day, Null, as an empty
+// date does: a list or report that asks its year still shows the other records, and the record
+// itself, rather than refusing them all. Jet's date columns never hold such a text.
 template <int Part>
 void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const QVariant v = dateArgument(argv[0]);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+        !((v.typeId() == QMetaType::QDate && v.toDate().isValid()) ||
+          (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid()) ||
+          (v.typeId() == QMetaType::QTime && v.toTime().isValid())))
+        return sqlite3_result_null(ctx);
     QDate d;
     QTime t(0, 0);
     if (v.typeId() == QMetaType::QDate)
@@ -921,7 +929,7 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // True (-1) where Year(), Month() and Day() read the value as a day; Null and a text that names
-// no day ("2026-11-31") give False, so that a query can leave out what they would refuse.
+// no day ("2026-11-31") give False, so that a query can leave out what they read as none.
 void isDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int type = sqlite3_value_type(argv[0]);
     if (type != SQLITE_TEXT && type != SQLITE_INTEGER && type != SQLITE_FLOAT)

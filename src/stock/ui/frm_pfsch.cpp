@@ -369,10 +369,13 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
                 box->setChecked(v.value.toBool());
                 Tag[size_t(i)] = v.value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
             } else if (DateField* box = DateAt(i)) {
+                // A stored day the program cannot read opens empty, for her to give.
+                if (!AsDate(v.value).isValid()) box->setAllowEmpty(true);
                 box->setValue(AsDate(v.value));
                 box->setEnabled(v.enabled);
-                Tag[size_t(i)] = box->date().toString(Qt::ISODate);
-                if (Kind->fields[size_t(i)].kind == FieldKind::Date) app.DocumentDate = box->date();
+                Tag[size_t(i)] = box->value().toString(Qt::ISODate);
+                if (Kind->fields[size_t(i)].kind == FieldKind::Date && box->value().isValid())
+                    app.DocumentDate = box->value();
             }
         });
     }
@@ -409,7 +412,7 @@ HeaderState frmPFSch::CurrentHeader() const {
         } else if (QCheckBox* box = Ch1[size_t(i)]) {
             v.value = box->isChecked();
         } else if (DateField* box = DateAt(i)) {
-            v.value = box->date();
+            v.value = box->value();
             v.enabled = box->isEnabled();
         }
         header.fields.push_back(v);
@@ -430,7 +433,7 @@ void frmPFSch::FieldChanged(int i) {
     if (IsLoading) return;
     QString now;
     if (QLineEdit* box = Text1[size_t(i)]) now = box->text();
-    if (DateField* box = DateAt(i)) now = box->date().toString(Qt::ISODate);
+    if (DateField* box = DateAt(i)) now = box->value().toString(Qt::ISODate);
     if (now != Tag[size_t(i)]) MarkModified();
 }
 
@@ -687,7 +690,7 @@ bool frmPFSch::OKButton_Click() {
         } else {
             // The lines are checked against the date the window shows, changed or not.
             const int dateField = FieldIndexByCaption(QStringLiteral("Дата"));
-            const QDate date = DT1[size_t(dateField)] ? DT1[size_t(dateField)]->date() : QDate();
+            const QDate date = DateAt(dateField) ? DateAt(dateField)->value() : QDate();
             if (const auto problem = CheckLinesForApproval(*app.AppDb, *Kind, key, date)) {
                 kv::messages::Show(problem->text, Icon::Exclamation);
                 if (problem->line != 0) {
@@ -750,8 +753,8 @@ bool frmPFSch::OKButton_Click() {
         const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
         const int begin = FieldIndexByCaption(QStringLiteral("Дата постановки на учет"));
         app.SecondRecordId = Cm1[size_t(group)]->currentData(kItemDataRole).toInt();
-        app.SecondFilterId = DT1[size_t(end)]->isEnabled() ? DT1[size_t(end)]->date().year()
-                                                           : DT1[size_t(begin)]->date().year();
+        app.SecondFilterId = DT1[size_t(end)]->isEnabled() ? DateAt(end)->value().year()
+                                                           : DateAt(begin)->value().year();
     }
     app.RefreshAfterSave = -1;
     IsModified = false;
@@ -896,7 +899,7 @@ void frmPFSch::OpenLineEditor(kv::core::OpenRequest request) {
     request.registerCode = WindowRegisterCode;
     // The line belongs to this document, and is offered batches by its date.
     request.parentRecordId = app.ParentRecordId;
-    if (DT1.size() > 1 && DT1[1]) request.documentDate = DT1[1]->date();
+    if (DateAt(1)) request.documentDate = DateAt(1)->value();
     if (QTreeWidgetItem* item = Спр->currentItem())
         if (const auto batch = ThirdLastKey(Cells(item))) request.currentLineId = *batch;
     app.HandOver(request);
