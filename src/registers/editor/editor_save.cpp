@@ -1514,10 +1514,14 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                 value = !hidden[size_t(i)] && v.checked == 1;
                 break;
             case FieldKind::Time:
+                // A stored time that names no time, left as the box opened over it, stays.
+                if (!s.isNewRow() && v.asOpened) break;
                 value = v.time.isValid() ? QVariant(v.time) : QVariant();
                 shown = kv::convert::FormatTime(v.time);
                 break;
             case FieldKind::Date: {
+                // A stored day that names no day, left empty as it opened, stays as stored.
+                if (!s.isNewRow() && !v.date.isValid() && v.asOpened) break;
                 shown = ShortDate(v.date);
                 // An empty date is stored as Null, never as a date the user did not enter.
                 const QVariant date = v.date.isValid() ? QVariant(v.date) : QVariant();

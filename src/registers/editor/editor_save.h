@@ -36,8 +36,8 @@ struct FieldState {
     int checked = 0;    // a check box: 0, 1 or 2 (grayed)
     QDate date;         // a date field; null when empty
     QTime time;         // a time field
-    // A list shows the choice the editor opened the record with (none, when it opened with none):
-    // she left it as it was.
+    // A list shows the choice the editor opened the record with (none, when it opened with none),
+    // or a date box is still empty over a stored day that names no day: she left it as it was.
     bool asOpened = false;
 };
 

@@ -65,9 +65,11 @@ FieldState Snapshot(const frmSD1& w, int i) {
             break;
         case FieldKind::Date:
             v.date = w.DateValue(i);
+            v.asOpened = !v.date.isValid() && w.OpensUnreadDay(i);
             break;
         case FieldKind::Time:
             if (w.DT1[k]) v.time = w.DT1[k]->time();
+            v.asOpened = w.ShowsUnreadTime(i);
             break;
         default:
             break;

@@ -474,6 +474,7 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
     *setTag = true;
     auto storedOrToday = [&] {
         if (stored.isValid()) return stored;
+        if (OpensUnreadDay(i)) return QDate();
         // A date the screen lets stay empty stays empty; a blank is never shown as today, nor is
         // a required date a stored row lacks.
         return AllowsEmpty(field) || !field.locked ? QDate() : today;
@@ -539,7 +540,7 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
     DateField* box = DateAt(i);
     // A stored row without a date its screen requires (an older file) shows it empty, for her to
     // give, rather than today's, which she did not choose.
-    box->setAllowEmpty(AllowsEmpty(field) ||
+    box->setAllowEmpty(AllowsEmpty(field) || OpensUnreadDay(i) ||
                        (hasRow_ && !field.locked && !StoredDate(Stored(i)).isValid()));
     if (IsViewOnly) box->setEnabled(false);
     if (hasRow_) {
@@ -573,6 +574,8 @@ void frmSD1::BuildTime(int i, const FieldCell& cell) {
         if (stored.isValid()) {
             box->setTime(stored);
             Tag[size_t(i)] = kv::convert::FormatTime(stored);
+        } else if (OpensUnreadDay(i)) {
+            unreadTimes_[i] = box->time();
         }
     } else if ((EditorCode == RegRoomSanitation && i == 3) || EditorCode == RegStoreroomClimate) {
         if (app.AppDb) box->setTime(MostFrequentTime(*app.AppDb, EditorCode));
@@ -1051,6 +1054,19 @@ bool frmSD1::ShowsOpenedChoice(int i) const {
     const std::optional<qint32> now =
         Cm1[size_t(i)]->currentIndex() >= 0 ? std::optional<qint32>(ChosenKey(i)) : std::nullopt;
     return now == openedChoices_[size_t(i)];
+}
+
+bool frmSD1::OpensUnreadDay(int i) const {
+    if (!hasRow_ || App().CopyMode || i < 0 || i >= int(Fields.size())) return false;
+    const QVariant stored = Stored(i);
+    return stored.isValid() && !stored.isNull() &&
+           !kv::convert::ToText(stored).trimmed().isEmpty() && !StoredDate(stored).isValid();
+}
+
+bool frmSD1::ShowsUnreadTime(int i) const {
+    const auto it = unreadTimes_.find(i);
+    return it != unreadTimes_.end() && i < int(DT1.size()) && DT1[size_t(i)] &&
+           DT1[size_t(i)]->time() == it->second;
 }
 
 std::optional<qint32> frmSD1::StoredChoice(int i) const {

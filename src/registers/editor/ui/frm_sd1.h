@@ -143,6 +143,11 @@ class frmSD1 : public QDialog, public FieldControls {
     qint32 ChosenKey(int i) const;
     // List i shows the choice it showed when the opening ended (none, when it showed none).
     bool ShowsOpenedChoice(int i) const;
+    // The stored row holds a day in field `i` that names no day ("1988-02-30", an older file):
+    // the box opened empty over it.
+    bool OpensUnreadDay(int i) const;
+    // The time box `i` still shows what it opened with over a stored time that names no time.
+    bool ShowsUnreadTime(int i) const;
     // Chooses the item with `key` in list i and keeps its index in Tag; false when none has it.
     bool ChooseByKey(int i, qint32 key);
     // Chooses `key` in list `i`, adding the stored item when the list no longer offers it.
@@ -223,6 +228,8 @@ class frmSD1 : public QDialog, public FieldControls {
     bool hasRow_ = false;  // an existing row (or a copy's source) is open
     // Each list's chosen key when the opening ended; none for no choice or no list.
     std::vector<std::optional<qint32>> openedChoices_;
+    // The time boxes opened over a stored time that names no time, with what they showed.
+    std::map<int, QTime> unreadTimes_;
     bool isNew_ = true;       // a new row or a copy: the caption says "Новая"
     bool unloading_ = false;  // closed by the program: no close box question
     bool confirmed_ = false;  // closed by a completed save

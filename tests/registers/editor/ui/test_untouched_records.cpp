@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/registers.h"
 #include "database/create.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "registers/editor/editor_field.h"
@@ -16,6 +17,7 @@
 
 using namespace kv::registers::editor;
 using kv::core::App;
+using kv::dao::Database;
 
 namespace {
 
@@ -99,6 +101,64 @@ class TestUntouchedRecords : public QObject {
         // among them.
         QVERIFY2(opened.contains(QStringLiteral("49/9001")), qPrintable(opened.join(u' ')));
         QVERIFY2(opened.size() >= 90, qPrintable(opened.join(u' ')));
+    }
+
+    // A stored day that names no day ("2026-02-30", an older file) opens empty and is kept
+    // through a save of its record: a required one is asked for and nothing is stored, an
+    // optional one left empty stays as stored. Every register with a screen, row 9002 with every
+    // date column so stored.
+    void unreadDaysKeptThroughASave() {
+        Database& db = *App().AppDb;
+        QHash<QString, QStringList> dates;  // table → its date columns
+        for (const QString& table : db.TableNames()) {
+            const std::optional<kv::dao::TableDef> t = db.TableDefinition(table);
+            if (!t) continue;
+            QString key;
+            QStringList columns;
+            for (const kv::dao::FieldDef& f : t->fields) {
+                if (f.attributes & kv::dao::dbAutoIncrField) key = f.name;
+                if (f.type == kv::dao::dbDate) columns << f.name;
+            }
+            if (key.isEmpty() || columns.isEmpty()) continue;
+            QStringList sets;
+            for (const QString& c : columns)
+                sets << u'[' + c + QStringLiteral("] = '2026-02-30'");
+            db.Execute(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = 9002")
+                           .arg(table, sets.join(u','), key));
+            dates.insert(table.toLower(), columns);
+        }
+        QStringList saved, lost;
+        for (int code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (!DefineEditorFields(RegisterCode(code), {})) continue;
+            const QString table = kv::core::RegisterTables(RegisterCode(code)).toLower();
+            if (!dates.contains(table)) continue;
+            kv::messages::ScriptedAnswerer answers;
+            auto& app = App();
+            app.CurrentRegisterCode = RegisterCode(code);
+            app.CurrentRecordId = 9002;
+            app.CopyMode = false;
+            app.SecondRecordId = 9002;
+            app.SecondFilterId = 9002;
+            app.ParentRecordId = 9002;
+            {
+                ui::frmSD1 window;
+                if (!window.Form_Load()) continue;
+                window.IsModified = true;
+                window.Ok->click();
+                saved << QString::number(code);
+            }
+            const kv::dao::Recordset rs =
+                db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = 9002")
+                                     .arg(dates[table].join(QStringLiteral("],[")), table,
+                                          kv::core::RegisterKeyFields(RegisterCode(code))));
+            for (int c = 0; !rs.Eof() && c < rs.FieldCount(); ++c)
+                if (kv::convert::ToText(rs.Value(c)) != u"2026-02-30")
+                    lost << QStringLiteral("%1.%2=%3")
+                                .arg(table, dates[table][c], kv::convert::ToText(rs.Value(c)));
+        }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
+        // The staff register among them, whose birth date is optional.
+        QVERIFY2(saved.contains(QString::number(kv::core::RegStaff)), qPrintable(saved.join(u' ')));
     }
 };
 
