@@ -169,8 +169,9 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
             written = rs.Int(c + 2) != 0 ? DayOrder(rs.Date(c))
                                          : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
         }
+        // A day written past the month's last ("31.11") is of that month: before the next day.
         const auto within = [&](const std::optional<int>& d) {
-            return d && *d >= DayOrder(from) && *d <= DayOrder(to);
+            return d && *d >= DayOrder(from) && *d < DayOrder(to.addDays(1));
         };
         if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
             found.push_back({read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,

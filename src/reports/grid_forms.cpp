@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/unread_records.h"
 #include "platform/dao/database.h"
 
 namespace kv::reports {
@@ -169,6 +170,31 @@ QString OneGroup(kv::dao::Database& db, const GridSheet& g) {
     return name.isEmpty() ? QString() : QStringLiteral("Группа: ") + name;
 }
 
+// The children's marks of the month the grid cannot place, their day naming no day: named under
+// the print of the attendance or illness register, those of the children of the grid's groups.
+void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridForm form) {
+    const bool ofChildren = form == GridForm::IllnessRegister ||
+                            form == GridForm::AttendanceRegister ||
+                            form == GridForm::DailyTimesheet || form == GridForm::Timesheet0504608;
+    if (!ofChildren || !g.children || g.groups.isEmpty()) return;
+    const kv::core::DayRegister reg =
+        form == GridForm::IllnessRegister
+            ? kv::core::DayRegister{kv::core::RegIllnessRegister, "date1", "date2", "IDCH", true}
+            : kv::core::DayRegister{kv::core::RegAttendance, "jdate", nullptr, "IDCH", true};
+    QStringList marks;
+    kv::dao::Params groups;
+    for (const qint32 group : g.groups) {
+        marks << QStringLiteral("?");
+        groups << group;
+    }
+    NoteUnreadRecords(
+        r, kv::core::UnreadDays(db, reg, QDate(g.year, g.month, 1),
+                                QDate(g.year, g.month, 1).addMonths(1).addDays(-1),
+                                QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
+                                    .arg(marks.join(u',')),
+                                groups));
+}
+
 }  // namespace
 
 Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
@@ -209,6 +235,7 @@ Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
             FromGrid(r, grid, form == GridForm::AttendanceRegister);
             r.signatures = {NurseSignature(organisation)};
     }
+    NoteUnreadMarks(db, r, grid, form);
     return r;
 }
 

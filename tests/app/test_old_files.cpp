@@ -17,7 +17,9 @@
 #include "core/lookup_lists.h"
 #include "core/unread_records.h"
 #include "registers/grid/month_grid.h"
+#include "registers/grid/print_sheet.h"
 #include "registers/list/list_query.h"
+#include "reports/grid_forms.h"
 #include "reports/health_reports.h"
 #include "reports/list_forms.h"
 #include "reports/menu_forms.h"
@@ -104,6 +106,19 @@ QString Staff(int id, const QString& hired, const QString& dismissed = QStringLi
                "\"Сотрудник%1\", %2, %3, %4)")
         .arg(id)
         .arg(hired, dismissed == u"Null" ? QStringLiteral("0") : QStringLiteral("-1"), dismissed);
+}
+
+// The print of group 1's grid of November 2026 of register `code`, in `form`.
+kv::reports::Report GridPrint(Database& db, kv::core::RegisterCode code,
+                              kv::reports::GridForm form) {
+    using namespace kv::registers::grid;
+    RebuildGroupMonthQueries(db, 1, 2026, 11);
+    MonthFilter f;
+    f.code = code;
+    f.year = 2026;
+    f.month = 11;
+    f.ageGroupId = 1;
+    return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form, {});
 }
 
 // A file at `path` as an earlier version left it: the base and the shape, written as it stands.
@@ -1142,6 +1157,23 @@ class TestOldFiles : public QObject {
             << QStringLiteral(
                    "«Журнал контроля санитарного состояния помещений» — дата "
                    "«2026-11-31»");
+        const QStringList unreadMarks =
+            QStringList{
+                "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
+                "'31.11.2026', 1, -1, 1)"} +
+            Marks(40, 1, 2, 2);
+        const QString unreadMark = QStringLiteral(
+            "«Журнал учета посещаемости детей»: Ребенок40 Имя (20.01.2022) — дата «31.11.2026»");
+        QTest::newRow("attendance journal print, a mark of a day no month has")
+            << unreadMarks << "attendance print" << QStringList{"Ребенок40 Имя"} << unreadMark;
+        QTest::newRow("timesheet, a mark of a day no month has")
+            << unreadMarks << "timesheet" << QStringList{"Ребенок40 Имя"} << unreadMark;
+        QTest::newRow("illness journal print, an illness of a day no month has")
+            << QStringList{"INSERT INTO j_ill (IDCH, date1, date2, IDI, IDG) VALUES (40, "
+                           "'2026-11-31', Null, 900, 1)"}
+            << "illness print" << QStringList{"Ребенок40 Имя"}
+            << QStringLiteral("«Журнал учета заболеваемости детей»: Ребенок40 Имя (20.01.2022) — "
+                              "дата «2026-11-31»");
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1189,6 +1221,21 @@ class TestOldFiles : public QObject {
             {"parasites", [&] { return kv::reports::ЖурналРегПараз(db, from, to, 1); }},
             {"quartz",
              [&] { return kv::reports::QuartzTreatmentRegister(db, from, to, 900, 900); }},
+            {"attendance print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kAttendance,
+                                  kv::reports::GridForm::AttendanceRegister);
+             }},
+            {"timesheet",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kAttendance,
+                                  kv::reports::GridForm::DailyTimesheet);
+             }},
+            {"illness print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kIllness,
+                                  kv::reports::GridForm::IllnessRegister);
+             }},
             {"examinations",
              [&] { return kv::reports::PrintStaffExaminationRegister(db, from, to); }}};
         kv::reports::Report made;
@@ -1197,11 +1244,16 @@ class TestOldFiles : public QObject {
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
-        // The rows as far as the case writes them; of the immunity report, the age, the children
-        // and the column of the vaccination of the case (the last).
+        // The rows as far as the case writes them (of a grid's print, the children's names); of the
+        // immunity report, the age, the children and the column of the vaccination of the case (the
+        // last).
         QStringList shown;
         for (QStringList row : made.rows) {
             if (report == u"immunity") row = QStringList{row[0], row[1], row.last()};
+            if (report.endsWith(u"print") || report == u"timesheet") {
+                if (!row.value(0).startsWith(QStringLiteral("Ребенок"))) continue;
+                row = QStringList{row[0]};
+            }
             shown << row.mid(0, rows.isEmpty() ? row.size() : rows[0].count(u'|') + 1).join(u'|');
         }
         QCOMPARE(shown, rows);
