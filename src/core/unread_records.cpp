@@ -22,8 +22,8 @@ constexpr DayRegister kGridDays[] = {
     {RegIllnessRegister, "date1", "date2", "IDCH", true},
     {RegStaffHygiene, "jdate", nullptr, "IDP", false},
     {35, "vdate", nullptr, nullptr, false},
-    {47, "jdate", nullptr, nullptr, false},
-    {71, "jdate", nullptr, nullptr, false},
+    {RegFridgeTemperature, "jdate", nullptr, nullptr, false},
+    {RegStoreroomClimate, "jdate", nullptr, nullptr, false},
 };
 
 int DayOrder(const QDate& day) {

@@ -170,29 +170,51 @@ QString OneGroup(kv::dao::Database& db, const GridSheet& g) {
     return name.isEmpty() ? QString() : QStringLiteral("Группа: ") + name;
 }
 
-// The children's marks of the month the grid cannot place, their day naming no day: named under
-// the print of the attendance or illness register, those of the children of the grid's groups.
+// The records of the month the grid cannot place, their day naming no day, named under its print:
+// of a register of children, those of the children of the grid's groups; of the fridges, those of
+// the room shown.
 void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridForm form) {
-    const bool ofChildren = form == GridForm::IllnessRegister ||
-                            form == GridForm::AttendanceRegister ||
-                            form == GridForm::DailyTimesheet || form == GridForm::Timesheet0504608;
-    if (!ofChildren || !g.children || g.groups.isEmpty()) return;
-    const kv::core::DayRegister reg =
-        form == GridForm::IllnessRegister
-            ? kv::core::DayRegister{kv::core::RegIllnessRegister, "date1", "date2", "IDCH", true}
-            : kv::core::DayRegister{kv::core::RegAttendance, "jdate", nullptr, "IDCH", true};
-    QStringList marks;
-    kv::dao::Params groups;
-    for (const qint32 group : g.groups) {
-        marks << QStringLiteral("?");
-        groups << group;
+    using namespace kv::core;
+    RegisterCode code = RegAttendance;
+    QString where;
+    kv::dao::Params params;
+    switch (form) {
+        case GridForm::IllnessRegister:
+            code = RegIllnessRegister;
+            break;
+        case GridForm::AttendanceRegister:
+        case GridForm::DailyTimesheet:
+        case GridForm::Timesheet0504608:
+            break;
+        case GridForm::FridgeRegister:
+            code = RegFridgeTemperature;
+            if (g.room == 0) return;
+            where = QStringLiteral("idr=?");
+            params << g.room;
+            break;
+        case GridForm::StoreroomRegister:
+            code = RegStoreroomClimate;
+            break;
+        case GridForm::StaffHygieneRegister:
+        case GridForm::StaffHealthRegister:
+            code = RegStaffHygiene;
+            break;
     }
-    NoteUnreadRecords(
-        r, kv::core::UnreadDays(db, reg, QDate(g.year, g.month, 1),
-                                QDate(g.year, g.month, 1).addMonths(1).addDays(-1),
-                                QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
-                                    .arg(marks.join(u',')),
-                                groups));
+    if (g.children) {
+        if (g.groups.isEmpty()) return;
+        QStringList marks;
+        for (const qint32 group : g.groups) {
+            marks << QStringLiteral("?");
+            params << group;
+        }
+        where = QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
+                    .arg(marks.join(u','));
+    }
+    for (const DayRegister& reg : GridDayRegisters())
+        if (reg.code == code)
+            NoteUnreadRecords(
+                r, UnreadDays(db, reg, QDate(g.year, g.month, 1),
+                              QDate(g.year, g.month, 1).addMonths(1).addDays(-1), where, params));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct GridSheet {
     QVector<bool> outside;
     // Registers of children: the groups the children were in on the days of the month.
     QVector<qint32> groups;
+    // The fridges' register: the room whose fridges' readings the grid shows.
+    qint32 room = 0;
 
     const QString& text(int r, int c) const { return texts[qsizetype(r) * cols + c]; }
     bool Outside(int r, int c) const { return outside.value(qsizetype(r) * cols + c); }

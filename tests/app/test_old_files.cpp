@@ -109,8 +109,8 @@ QString Staff(int id, const QString& hired, const QString& dismissed = QStringLi
 }
 
 // The print of group 1's grid of November 2026 of register `code`, in `form`.
-kv::reports::Report GridPrint(Database& db, kv::core::RegisterCode code,
-                              kv::reports::GridForm form) {
+kv::reports::Report GridPrint(Database& db, kv::core::RegisterCode code, kv::reports::GridForm form,
+                              qint32 room = 0) {
     using namespace kv::registers::grid;
     RebuildGroupMonthQueries(db, 1, 2026, 11);
     MonthFilter f;
@@ -118,6 +118,7 @@ kv::reports::Report GridPrint(Database& db, kv::core::RegisterCode code,
     f.year = 2026;
     f.month = 11;
     f.ageGroupId = 1;
+    f.roomId = room;
     return kv::reports::GridReport(db, PrintSheet(BuildMonthGrid(db, f)), form, {});
 }
 
@@ -1174,6 +1175,51 @@ class TestOldFiles : public QObject {
             << "illness print" << QStringList{"Ребенок40 Имя"}
             << QStringLiteral("«Журнал учета заболеваемости детей»: Ребенок40 Имя (20.01.2022) — "
                               "дата «2026-11-31»");
+        // The registers of rooms and staff: their print lists the reading of a day read, and
+        // names the one of a day no month has; the fridges' print, those of the room shown.
+        const QString fridge = QStringLiteral(
+            "«Журнал учета температурного режима холодильного оборудования» — дата «31.11.2026»");
+        const auto reading = [](int room, const char* day) {
+            return QStringLiteral(
+                       "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (900, %1, "
+                       "%2, \"+4\")")
+                .arg(room)
+                .arg(QString::fromLatin1(day));
+        };
+        const QStringList fridges{"INSERT INTO room (IDR, rname) VALUES (900, \"Кабинет\")",
+                                  "INSERT INTO room (IDR, rname) VALUES (901, \"Пищеблок\")",
+                                  "INSERT INTO FRIDGE (IDFRG, name) VALUES (900, \"Холодильник\")",
+                                  reading(900, "#11/20/2026#")};
+        QTest::newRow("fridges' print, a reading of a day no month has")
+            << fridges + QStringList{reading(900, "'31.11.2026'")} << "fridge print"
+            << QStringList{"Холодильник|+4"} << fridge;
+        QTest::newRow("fridges' print, such a reading of another room")
+            << fridges + QStringList{reading(901, "'31.11.2026'")} << "fridge print"
+            << QStringList{"Холодильник|+4"} << QString();
+        const auto climate = [](const char* day) {
+            return QStringLiteral(
+                       "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) VALUES (900, "
+                       "%1, 18, 50)")
+                .arg(QString::fromLatin1(day));
+        };
+        QTest::newRow("storerooms' print, a reading of a day that names no day")
+            << QStringList{"INSERT INTO room (IDR, rname) VALUES (900, \"Кладовая\")",
+                           climate("'2026-11-31'"), climate("#11/20/2026#")}
+            << "storeroom print" << QStringList{"Кладовая|18°С/50%"}
+            << QStringLiteral(
+                   "«Журнал учета температуры и влажности в складских помещениях» — "
+                   "дата «2026-11-31»");
+        const QStringList hygiene{
+            Staff(30, QStringLiteral("#09/01/2020#")),
+            "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (900, \"Здоров\", \"зд\")",
+            "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (30, '31.11.2026', 900)",
+            "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, idznach) VALUES (30, #11/20/2026#, 900)"};
+        const QString hygieneMark = QStringLiteral(
+            "«Гигиенический журнал (сотрудники)»: Сотрудник30 (с 01.09.2020) — дата «31.11.2026»");
+        QTest::newRow("staff hygiene print, a mark of a day no month has")
+            << hygiene << "hygiene print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
+        QTest::newRow("staff health print, a mark of a day no month has")
+            << hygiene << "health print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1236,6 +1282,26 @@ class TestOldFiles : public QObject {
                  return GridPrint(db, kv::registers::grid::kIllness,
                                   kv::reports::GridForm::IllnessRegister);
              }},
+            {"fridge print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kFridge,
+                                  kv::reports::GridForm::FridgeRegister, 900);
+             }},
+            {"storeroom print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kStoreroom,
+                                  kv::reports::GridForm::StoreroomRegister);
+             }},
+            {"hygiene print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kStaffHygiene,
+                                  kv::reports::GridForm::StaffHygieneRegister);
+             }},
+            {"health print",
+             [&] {
+                 return GridPrint(db, kv::registers::grid::kStaffHygiene,
+                                  kv::reports::GridForm::StaffHealthRegister);
+             }},
             {"examinations",
              [&] { return kv::reports::PrintStaffExaminationRegister(db, from, to); }}};
         kv::reports::Report made;
@@ -1244,15 +1310,18 @@ class TestOldFiles : public QObject {
         } catch (const std::exception& e) {
             QFAIL(e.what());
         }
-        // The rows as far as the case writes them (of a grid's print, the children's names); of the
-        // immunity report, the age, the children and the column of the vaccination of the case (the
-        // last).
+        // The rows as far as the case writes them (of a grid's print, the children's names, of
+        // rooms and staff the name and the 20th); of the immunity report, the age, the children and
+        // the column of the vaccination of the case (the last).
         QStringList shown;
         for (QStringList row : made.rows) {
             if (report == u"immunity") row = QStringList{row[0], row[1], row.last()};
-            if (report.endsWith(u"print") || report == u"timesheet") {
+            if (report == u"attendance print" || report == u"illness print" ||
+                report == u"timesheet") {
                 if (!row.value(0).startsWith(QStringLiteral("Ребенок"))) continue;
                 row = QStringList{row[0]};
+            } else if (report.endsWith(u"print")) {
+                row = QStringList{row[0], row.value(20)};  // the name and the 20th
             }
             shown << row.mid(0, rows.isEmpty() ? row.size() : rows[0].count(u'|') + 1).join(u'|');
         }

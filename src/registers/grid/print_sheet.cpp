@@ -13,6 +13,7 @@ kv::reports::GridSheet PrintSheet(const MonthGrid& grid) {
     s.rows = grid.rows;
     s.cols = grid.cols;
     s.firstDayColumn = grid.DayColumn(1);
+    if (grid.filter.code == kFridge) s.room = grid.filter.roomId;
     s.childRowsEnd = s.children ? grid.childRowsEnd() : grid.rows;
     s.texts.reserve(qsizetype(grid.cells.size()));
     s.outside.reserve(qsizetype(grid.cells.size()));
