@@ -26,35 +26,6 @@ constexpr DayRegister kGridDays[] = {
     {RegStoreroomClimate, "jdate", nullptr, nullptr, false},
 };
 
-int DayOrder(const QDate& day) {
-    return day.year() * 10000 + day.month() * 100 + day.day();
-}
-
-// The day a stored text was written as, read by its figures whether or not a month has it:
-// "2026-11-31" and "31.11.2026" (after 30.11 and before 01.12), "2026-11-16 утром"; none for
-// a text of no day ("весна").
-std::optional<int> WrittenDayOrder(const QString& text) {
-    static const QRegularExpression iso(
-        QStringLiteral(R"(^\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?![0-9]))"));
-    static const QRegularExpression russian(
-        QStringLiteral(R"(^\s*([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?![0-9]))"));
-    int year = 0, month = 0, day = 0;
-    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-    } else if (const QRegularExpressionMatch r = russian.match(text); r.hasMatch()) {
-        day = r.captured(1).toInt();
-        month = r.captured(2).toInt();
-        year = r.captured(3).toInt();
-        // As the start-up pass reads a two-figure year.
-        if (r.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
-    } else {
-        return std::nullopt;
-    }
-    return year * 10000 + month * 100 + day;
-}
-
 // A register as this file has it: its table, the columns of its days and of its person as the
 // file holds them; none when the file has no such table or day.
 struct ReadRegister {
@@ -86,6 +57,32 @@ struct ReadRegister {
 };
 
 }  // namespace
+
+int DayOrder(const QDate& day) {
+    return day.year() * 10000 + day.month() * 100 + day.day();
+}
+
+std::optional<int> WrittenDayOrder(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?![0-9]))"));
+    static const QRegularExpression russian(
+        QStringLiteral(R"(^\s*([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?![0-9]))"));
+    int year = 0, month = 0, day = 0;
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (const QRegularExpressionMatch r = russian.match(text); r.hasMatch()) {
+        day = r.captured(1).toInt();
+        month = r.captured(2).toInt();
+        year = r.captured(3).toInt();
+        // As the start-up pass reads a two-figure year.
+        if (r.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
+    } else {
+        return std::nullopt;
+    }
+    return year * 10000 + month * 100 + day;
+}
 
 std::span<const DayRegister> GridDayRegisters() {
     return kGridDays;

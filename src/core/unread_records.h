@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,13 @@ struct DayRegister {
     const char* person;
     bool child;
 };
+// A day as yyyymmdd, so that days compare as numbers.
+int DayOrder(const QDate& day);
+// The day a stored text was written as, read by its figures whether or not a month has it:
+// "2026-11-31" and "31.11.2026" (after 30.11 and before 01.12), "2026-11-16 утром"; none for
+// a text of no day ("весна").
+std::optional<int> WrittenDayOrder(const QString& text);
+
 // The month grids' registers.
 std::span<const DayRegister> GridDayRegisters();
 

@@ -1368,6 +1368,77 @@ class TestOldFiles : public QObject {
         CloseProgram();
     }
 
+    // A dispensary record whose start or removal day does not read is in one of the group's lists
+    // of a year, placed by the day as written in whatever form it was stored: removed in the year
+    // its removal day names, current while it names none, from the year its start names.
+    void dispensaryRecordOfAnUnreadDayListed_data() {
+        QTest::addColumn<QString>("begun");
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<QStringList>("lists");  // "year current|removed"
+        const QStringList removed2026{"2026 removed"};
+        const QStringList current{"2026 current", "2027 current"};
+        QTest::newRow("removed on a day no month has, written as in Russia")
+            << "#11/20/2026#"
+            << "'31.11.2026'" << removed2026;
+        QTest::newRow("removed on such a day of a two-figure year") << "#11/20/2026#"
+                                                                    << "'31.11.26'" << removed2026;
+        QTest::newRow("removed on such a day, stored form") << "#11/20/2026#"
+                                                            << "'2026-11-31'" << removed2026;
+        QTest::newRow("removed on a day read") << "'31.11.2026'"
+                                               << "#12/10/2026#" << removed2026;
+        QTest::newRow("begun on a day no month has") << "'31.11.2026'"
+                                                     << "Null" << current;
+        QTest::newRow("begun next year on such a day") << "'31.02.2027'"
+                                                       << "Null" << QStringList{"2027 current"};
+        QTest::newRow("a removal that names no day") << "#11/20/2026#"
+                                                     << "'весна'" << current;
+        QTest::newRow("a start that names no day")
+            << "'весна'"
+            << "Null" << QStringList{"2025 current"} + current;
+    }
+    void dispensaryRecordOfAnUnreadDayListed() {
+        QFETCH(QString, begun);
+        QFETCH(QString, ended);
+        QFETCH(QStringList, lists);
+        static int n = 0;
+        const QString path = env_.path(QStringLiteral("disp%1.mdb").arg(++n));
+        QVERIFY(WriteFile(path, {Child(40, 1), History(40, 0, 1), Child(41, 2), History(41, 0, 2),
+                                 QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, "
+                                                "DateEnd) VALUES (70, 40, 900, %1, %2)")
+                                     .arg(begun, ended),
+                                 QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, "
+                                                "DateEnd) VALUES (71, 41, 900, %1, %2)")
+                                     .arg(begun, ended)}));
+        Open(path);
+        Database& db = *App().AppDb;
+        QStringList found;
+        try {
+            for (const int year : {2025, 2026, 2027})
+                for (const bool removed : {false, true}) {
+                    kv::registers::ListFilter f;
+                    f.first = 1;
+                    f.second = year;
+                    f.showRemoved = removed;
+                    QStringList rows;
+                    for (kv::dao::Recordset rs = kv::registers::OpenListQuery(
+                             db, kv::registers::PrepareListQuery(
+                                     db, kv::core::RegDispensaryRegister, f));
+                         !rs.Eof(); rs.MoveNext())
+                        rows << rs.Text(rs.FieldIndex(QStringLiteral("IDJD")));
+                    // Group 1's list holds its child's record alone.
+                    if (!rows.isEmpty()) {
+                        QCOMPARE(rows, QStringList{"70"});
+                        found << QStringLiteral("%1 %2").arg(year).arg(
+                            removed ? QStringLiteral("removed") : QStringLiteral("current"));
+                    }
+                }
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(found, lists);
+        CloseProgram();
+    }
+
     // A stay's end is checked against every register that records a day of the person, as the
     // registers' definitions give them: through the child's and the staff member's cards, a
     // record of each dated after the end she types refuses it, naming the register, and nothing

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/lookup_lists.h"
+#include "core/unread_records.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "registers/list/list_definition.h"
@@ -42,11 +43,12 @@ const PeriodColumn kPeriodColumns[] = {
 };
 
 // The period test of `code`'s list, with two places for the period's ends: its rows dated in the
-// period and its rows without a date.
+// period, its rows without a date, and those whose date does not read as stored in another form
+// ("31.11.2026", "весна"), which a comparison of texts would leave in no period.
 QString periodTest(RegisterCode code) {
     const PeriodColumn* p = ListPeriodColumn(code);
     const QString c = p ? p->Column() : QString();
-    return QStringLiteral("((%1>=? and %1<=?) or %1 is null)").arg(c);
+    return QStringLiteral("((%1>=? and %1<=?) or %1 is null or %1 not like '____-__-__%')").arg(c);
 }
 
 qint32 orNone(const std::optional<qint32>& value, qint32 none) {
@@ -309,7 +311,35 @@ ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter
         {f.from, f.to, orNone(f.first, kNoRow)}};
 }
 
-ListQuery dispensary(Database&, const ListFilter& f) {
+// The group's dispensary records whose start or removal day does not read ("31.11.2026",
+// "весна"), of the list of `year` asked: comparing the stored text places them by the form they
+// were stored in, and may leave them in neither list. Each is placed by its days as written:
+// removed in the year its removal day names, current while it names none, from the year its
+// start names (in every year where that names none).
+Params unreadDispensaryKeys(Database& db, qint32 group, int year, bool removed) {
+    Params keys;
+    const int yearEnd = year * 10000 + 1231;
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral(
+                 "SELECT IDJD, dateBeg, dateEnd, IsDate(dateBeg), IsDate(dateEnd) FROM J_DISP "
+                 "WHERE IDCH IN (SELECT IDCH FROM child WHERE IDG = ?) AND ((dateBeg IS NOT "
+                 "NULL AND NOT IsDate(dateBeg)) OR (dateEnd IS NOT NULL AND NOT IsDate(dateEnd)))"),
+             {group});
+         !rs.Eof(); rs.MoveNext()) {
+        const auto written = [&](int c) -> std::optional<int> {
+            if (rs.IsNull(c)) return std::nullopt;
+            if (rs.Int(c + 2) != 0) return DayOrder(rs.Date(c));
+            return WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+        };
+        const std::optional<int> begun = written(1), ended = written(2);
+        const bool listed =
+            removed ? ended && *ended / 10000 == year : !ended && (!begun || *begun <= yearEnd);
+        if (listed) keys << rs.Value(0);
+    }
+    return keys;
+}
+
+ListQuery dispensary(Database& db, const ListFilter& f) {
     // The year is the item data of the year list; a year the calendar lacks is no choice.
     const QDate yearEnd = f.second ? QDate(*f.second, 12, 31) : QDate();
     if (!f.first || !yearEnd.isValid())
@@ -323,11 +353,18 @@ ListQuery dispensary(Database&, const ListFilter& f) {
         " ) as jd left join ill on jd.idi=ill.idi ) as jdi inner join (select idch, fam, "
         "name_sh, otch from child  left join groupp on groupp.idg = child.idg where groupp.idg = "
         "?) as cg on jdi.idch = cg.idch");
-    if (!f.showRemoved)
-        return {head + QStringLiteral(" where  dateBeg <= ? and dateEnd is Null ") + tail,
-                {yearEnd, *f.first}};
-    return {head + QStringLiteral("where dateEnd >=? and dateEnd <=? ") + tail,
-            {QDate(yearEnd.year(), 1, 1), yearEnd, *f.first}};
+    QString test = f.showRemoved ? QStringLiteral("dateEnd >=? and dateEnd <=?")
+                                 : QStringLiteral("dateBeg <= ? and dateEnd is Null");
+    Params params = f.showRemoved ? Params{QDate(yearEnd.year(), 1, 1), yearEnd} : Params{yearEnd};
+    const Params unread = unreadDispensaryKeys(db, *f.first, yearEnd.year(), f.showRemoved);
+    if (!unread.isEmpty()) {
+        test = QStringLiteral("(%1) or idjd in (%2)")
+                   .arg(test, QStringLiteral("?,").repeated(unread.size()).chopped(1));
+        params += unread;
+    }
+    params << *f.first;
+    const QString where = QStringLiteral(" where ") + test + u' ';
+    return {head + where + tail, params};
 }
 
 // ---- hygiene, staff and stock registers ----

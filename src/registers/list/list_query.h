@@ -66,8 +66,8 @@ kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query, 
 
 // The date column of a register's own rows that its list's period selects them by: the list's
 // query tests it, a save widens the period to the saved row's date in it, and the editor
-// requires it. A row without it (an older file) is listed in every period, ahead of the dated
-// rows, where she can open it and give it its date.
+// requires it. A row without it (an older file), or with one that does not read as stored
+// ("31.11.2026", "весна"), is listed in every period, where she can open it and give it its date.
 struct PeriodColumn {
     RegisterCode code;
     const char16_t* column;

@@ -3,6 +3,7 @@
 // computed cells; the earliest arrival of a group.
 
 #include <QtTest>
+#include <set>
 
 #include "core/app_state.h"
 #include "database/create.h"
@@ -353,6 +354,60 @@ class TestListQuery : public QObject {
         }
         got.sort();
         QCOMPARE(got.join(u','), QString::fromUtf8(c.expected));
+    }
+
+    // A row whose period date does not read as stored ("31.11.2026", "весна") is listed in every
+    // period, as a row without a date is, where she can open it and give it its day: every row a
+    // case's list shows stays listed, in its period and in another year's, with the date so
+    // stored. Every list with a period is tried.
+    void rowOfAnUnreadPeriodDateListed() {
+        std::set<int> tried;
+        for (const Case& c : kCases) {
+            const PeriodColumn* period = ListPeriodColumn(RegisterCode(c.code));
+            if (!period || c.master > 0 || QByteArray(c.expected).trimmed().isEmpty()) continue;
+            setStockKept(c.stockKept);
+            const auto listed = [&](const QDate& from, const QDate& to) {
+                ListFilter f = filterOf(c);
+                f.from = from;
+                f.to = to;
+                QStringList got;
+                for (Recordset rs = open(RegisterCode(c.code), f); rs.IsOpen() && !rs.Eof();
+                     rs.MoveNext())
+                    got << kv::convert::ToText(rs.Value(QString::fromUtf8(c.probe)));
+                got.sort();
+                return got;
+            };
+            const QStringList before = listed(c.from, c.to);
+            const QString table = period->Table(), column = period->Column();
+            std::vector<std::pair<QVariant, QVariant>> stored;
+            for (Recordset rs = db().OpenRecordset(
+                     QStringLiteral("SELECT %1, %2 FROM %3").arg(period->Key(), column, table));
+                 !rs.Eof(); rs.MoveNext())
+                stored.emplace_back(rs.Value(0), rs.Value(1));
+            for (const char* text : {"31.11.2026", "весна"}) {
+                db().Execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
+                    {QString::fromUtf8(text)});
+                const QString name = QStringLiteral("%1 %2").arg(c.name, text);
+                for (const auto& [from, to] :
+                     {std::pair{c.from, c.to}, std::pair{QDate(2030, 1, 1), QDate(2030, 12, 31)}}) {
+                    const QStringList after = listed(from, to);
+                    for (const QString& row : before)
+                        QVERIFY2(after.contains(row), qPrintable(name + u' ' + row));
+                }
+            }
+            for (const auto& [key, value] : stored)
+                db().Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                                 .arg(table, column, period->Key()),
+                             {value, key});
+            QCOMPARE(listed(c.from, c.to), before);
+            if (!before.isEmpty()) tried.insert(c.code);
+        }
+        setStockKept(false);
+        std::set<int> periods;
+        for (const RegisterCode code : ListDefinitionCodes())
+            if (ListPeriodColumn(code)) periods.insert(code);
+        QCOMPARE(tried, periods);
     }
 
     // Every field a list shows comes back from its query, with every filter chosen.
