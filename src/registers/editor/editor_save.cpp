@@ -1500,8 +1500,12 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
             case FieldKind::List:
                 if (code == RegAttendance) break;
                 // A stored record's list she left without a choice, as it opened, keeps what the
-                // row holds: an empty column stays empty rather than turning into key 0.
-                if (!s.isNewRow() && v.position < 0 && v.asOpened) break;
+                // row holds: an empty column stays empty rather than turning into key 0. In a
+                // switched-off section it is emptied with the rest: the screen shows none of it.
+                if (!s.isNewRow() && v.position < 0 && v.asOpened &&
+                    !(hidden[size_t(i)] && row.HasField(column) &&
+                      !row.IsNull(row.FieldIndex(column))))
+                    break;
                 if (code == RegChildrenAge &&
                     column.compare(QStringLiteral("gname"), Qt::CaseInsensitive) == 0) {
                     value = v.text;

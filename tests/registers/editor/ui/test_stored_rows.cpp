@@ -1205,6 +1205,35 @@ class TestStoredRows : public QObject {
              "result1=обнаружены"});
     }
 
+    // A parasite screening whose treatment is unticked while the row still holds one (from an
+    // older file): the section opens empty and locked, and a save of another change stores it
+    // empty, its medicine too, as the screen shows it; a list the row holds nothing in stays so.
+    void switchedOffSectionStoredEmpty() {
+        static const char* const row[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (961, 'Лямблии')",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol) VALUES (961, 901, '2024-02-01', 'обнаружены', 961, 0, "
+            "'2024-02-02', 903, 1, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegParasiteScreening, 961);
+        QVERIFY(w);
+        const int medicine = w->FieldIndexByCaption(QStringLiteral("Лечение")) + 2;
+        QCOMPARE(w->Cm1[size_t(medicine)]->currentIndex(), -1);
+        QVERIFY(!w->Cm1[size_t(medicine)]->isEnabled());
+        TypeInto(*w, QStringLiteral("Примечание"), QStringLiteral("сдан"));
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 961);
+        for (const char* cell : {"comment=сдан", "cure1=0", "IDM1=0", "doza1=Null",
+                                 "date_cure1=Null", "IDM2=Null", "result1=обнаружены"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+    }
+
     // An attendance row with lice found and a skin finding: the checks unticked lock what
     // they hold; ticked again, they give it back.
     void inspectionFindingsKeptUntilTheSave() {
