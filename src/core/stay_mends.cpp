@@ -237,20 +237,10 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
         const QString title = TableTitle(def->name);
         const bool child =
             def->field(QStringLiteral("IDCH")) && !SameName(key, QStringLiteral("IDCH"));
-        // Whose record a value it cannot read is in: the child or staff member the row is, or
-        // the row's.
-        QString person;
-        bool ofChild = false;
-        if (SameName(def->name, QStringLiteral("child")) ||
-            SameName(def->name, QStringLiteral("personal"))) {
-            person = key;
-            ofChild = SameName(def->name, QStringLiteral("child"));
-        } else if (child) {
-            person = QStringLiteral("IDCH");
-            ofChild = true;
-        } else if (def->field(QStringLiteral("IDP"))) {
-            person = QStringLiteral("IDP");
-        }
+        // Whose record a value it cannot read is in, found when one is; a record with more than
+        // one such value is one record, named once with them all.
+        std::optional<RecordOwner> owner;
+        QHash<QString, size_t> unreadOf;
         for (const kv::dao::FieldDef& f : def->fields) {
             if (f.type != kv::dao::dbDate) continue;
             // Only what is not in a stored form is read: a day in a column of days; a time, a
@@ -264,9 +254,9 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
                                 "'____-__-__ __:__:__'")
                           : QStringLiteral("%1 LIKE '____-__-__'");
             Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL AND (NOT (%5) OR "
+                QStringLiteral("SELECT %1, %2%3 FROM %4 WHERE %2 IS NOT NULL AND (NOT (%5) OR "
                                "(%2 LIKE '____-__-__%' AND NOT IsDate(%2)))")
-                    .arg(key, c, person.isEmpty() ? QStringLiteral("Null") : person, def->name,
+                    .arg(key, c, child ? QStringLiteral(", IDCH") : QString(), def->name,
                          stored.arg(c)));
             const QString update =
                 QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(def->name, c, key);
@@ -277,10 +267,24 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
                     continue;
                 const std::optional<QVariant> value = StoredFormOf(rs.Value(1), timeOfDay);
                 if (!value) {
+                    const QString text = kv::convert::ToText(rs.Value(1));
+                    const QString record = kv::convert::ToText(rs.Value(0));
+                    if (const auto it = unreadOf.constFind(record); it != unreadOf.cend()) {
+                        done.unreadable[*it].also << text;
+                        continue;
+                    }
+                    if (!owner) owner = RecordOwner::Of(db, def->name);
+                    const Recordset row =
+                        db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                             .arg(owner->column, def->name, key),
+                                         {rs.Value(0)});
+                    unreadOf.insert(record, done.unreadable.size());
                     done.unreadable.push_back(
                         {title,
-                         ofChild ? ChildOfRecord(db, rs.Value(2)) : StaffOfRecord(db, rs.Value(2)),
-                         UnreadRecord::Kind::Day, kv::convert::ToText(rs.Value(1))});
+                         row.Eof() ? QString() : owner->NameOf(db, row.Value(0)),
+                         UnreadRecord::Kind::Day,
+                         text,
+                         {}});
                     continue;
                 }
                 done.written += db.Execute(update, {*value, rs.Value(0)}) > 0 ? 1 : 0;

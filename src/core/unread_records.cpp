@@ -18,21 +18,23 @@ using kv::dao::Database;
 using kv::dao::Recordset;
 
 constexpr DayRegister kGridDays[] = {
-    {RegAttendance, "jdate", nullptr, "IDCH", true},
-    {RegIllnessRegister, "date1", "date2", "IDCH", true},
-    {RegStaffHygiene, "jdate", nullptr, "IDP", false},
-    {35, "vdate", nullptr, nullptr, false},
-    {RegFridgeTemperature, "jdate", nullptr, nullptr, false},
-    {RegStoreroomClimate, "jdate", nullptr, nullptr, false},
+    {RegAttendance, "jdate", nullptr},        {RegIllnessRegister, "date1", "date2"},
+    {RegStaffHygiene, "jdate", nullptr},      {35, "vdate", nullptr},
+    {RegFridgeTemperature, "jdate", nullptr}, {RegStoreroomClimate, "jdate", nullptr},
 };
 
-// A register as this file has it: its table, the columns of its days and of its person as the
-// file holds them; none when the file has no such table or day.
+QString KeyOfTable(const kv::dao::TableDef& def) {
+    for (const kv::dao::FieldDef& f : def.fields)
+        if (f.attributes & kv::dao::dbAutoIncrField) return f.name;
+    return {};
+}
+
+// A register as this file has it: its table, the columns of its days and whose records they
+// are; none when the file has no such table or day.
 struct ReadRegister {
     const DayRegister* reg = nullptr;
     QString table, day, last, title;
-    QString who;  // the person's column, or Null
-    bool named = false;
+    RecordOwner owner;
     bool status = false;  // the file has the attendance status column
 
     static std::optional<ReadRegister> Of(Database& db, const DayRegister& g) {
@@ -42,18 +44,14 @@ struct ReadRegister {
         const std::optional<kv::dao::TableDef> def = db.TableDefinition(r.table);
         r.day = QString::fromLatin1(g.day);
         if (!def || !def->field(r.day)) return std::nullopt;
-        const QString person = g.person ? QString::fromLatin1(g.person) : QString();
-        r.named = !person.isEmpty() && def->field(person);
         if (g.last && def->field(QString::fromLatin1(g.last))) r.last = QString::fromLatin1(g.last);
         r.title = RegisterTitles(g.code);
-        r.who = r.named ? person : QStringLiteral("Null");
+        r.owner = RecordOwner::Of(db, r.table);
         r.status = def->field(QStringLiteral("status")) != nullptr;
         return r;
     }
-    QString nameOf(Database& db, const QVariant& id) const {
-        if (!named) return QString();
-        return reg->child ? ChildOfRecord(db, id) : StaffOfRecord(db, id);
-    }
+    const QString& who() const { return owner.column; }
+    QString nameOf(Database& db, const QVariant& id) const { return owner.NameOf(db, id); }
 };
 
 }  // namespace
@@ -82,6 +80,71 @@ std::optional<int> WrittenDayOrder(const QString& text) {
         return std::nullopt;
     }
     return year * 10000 + month * 100 + day;
+}
+
+RecordOwner RecordOwner::Of(Database& db, const QString& table) {
+    RecordOwner o;
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
+    if (!def) return o;
+    const QString key = KeyOfTable(*def);
+    const auto as = [&](Kind kind, const QString& column) {
+        o.kind = kind;
+        o.column = column;
+        return o;
+    };
+    if (SameName(def->name, QStringLiteral("child"))) return as(Kind::Child, key);
+    if (SameName(def->name, QStringLiteral("personal"))) return as(Kind::Staff, key);
+    if (const kv::dao::FieldDef* f = def->field(QStringLiteral("IDCH"));
+        f && !SameName(f->name, key))
+        return as(Kind::Child, f->name);
+    if (const kv::dao::FieldDef* f = def->field(QStringLiteral("IDP"));
+        f && !SameName(f->name, key))
+        return as(Kind::Staff, f->name);
+    // A record of another's: a column that holds the key of a table of children's records.
+    for (const kv::dao::FieldDef& f : def->fields) {
+        if (SameName(f.name, key) || !f.name.startsWith(QLatin1String("ID"), Qt::CaseInsensitive))
+            continue;
+        for (const QString& other : db.TableNames()) {
+            if (SameName(other, def->name)) continue;
+            const std::optional<kv::dao::TableDef> o2 = db.TableDefinition(other);
+            if (!o2 || !SameName(KeyOfTable(*o2), f.name) || !o2->field(QStringLiteral("IDCH")))
+                continue;
+            o.via = o2->name;
+            o.viaKey = KeyOfTable(*o2);
+            return as(Kind::ChildVia, f.name);
+        }
+    }
+    if (const kv::dao::FieldDef* f = def->field(QStringLiteral("IDFRG")))
+        return as(Kind::Fridge, f->name);
+    if (const kv::dao::FieldDef* f = def->field(QStringLiteral("IDR")))
+        return as(Kind::Room, f->name);
+    return o;
+}
+
+QString RecordOwner::NameOf(Database& db, const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return {};
+    const auto text = [&](const QString& sql, const QVariant& v) {
+        const Recordset rs = db.OpenRecordset(sql, {v});
+        return rs.Eof() ? QString() : kv::convert::ToText(rs.Value(0)).trimmed();
+    };
+    switch (kind) {
+        case Kind::None:
+            return {};
+        case Kind::Child:
+            return ChildOfRecord(db, value);
+        case Kind::Staff:
+            return StaffOfRecord(db, value);
+        case Kind::ChildVia: {
+            const Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT IDCH FROM %1 WHERE %2=?").arg(via, viaKey), {value});
+            return rs.Eof() ? QString() : ChildOfRecord(db, rs.Value(0));
+        }
+        case Kind::Fridge:
+            return text(QStringLiteral("SELECT name FROM FRIDGE WHERE IDFRG=?"), value);
+        case Kind::Room:
+            return text(QStringLiteral("SELECT rname FROM room WHERE IDR=?"), value);
+    }
+    return {};
 }
 
 std::span<const DayRegister> GridDayRegisters() {
@@ -154,7 +217,7 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
     const QString other = last.isEmpty() ? day : last;
     for (Recordset rs = db.OpenRecordset(
              QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
-                 .arg(read->who, read->table, day, other, unread),
+                 .arg(read->who(), read->table, day, other, unread),
              bound);
          !rs.Eof(); rs.MoveNext()) {
         const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
@@ -170,9 +233,13 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
         const auto within = [&](const std::optional<int>& d) {
             return d && *d >= DayOrder(from) && *d < DayOrder(to.addDays(1));
         };
+        const bool second = !last.isEmpty() && !rs.IsNull(2) && rs.Int(4) == 0 &&
+                            !kv::convert::ToText(rs.Value(2)).trimmed().isEmpty();
         if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
-            found.push_back({read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
-                             kv::convert::ToText(rs.Value(first ? 1 : 2))});
+            found.push_back(
+                {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
+                 kv::convert::ToText(rs.Value(first ? 1 : 2)),
+                 first && second ? QStringList{kv::convert::ToText(rs.Value(2))} : QStringList{}});
     }
     return found;
 }
@@ -182,15 +249,14 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
     std::vector<UnreadRecord> found;
     const bool reports = scope != MarkScope::Grids;
     for (const DayRegister& g : kGridDays) {
-        if (reports && !g.child) continue;
         if (scope == MarkScope::ChildIllnessReports && g.code != RegIllnessRegister) continue;
         const std::optional<ReadRegister> read = ReadRegister::Of(db, g);
-        if (!read) continue;
+        if (!read || (reports && !read->owner.Child())) continue;
         const QString& table = read->table;
         const QString& day = read->day;
         const QString& last = read->last;
         const QString& title = read->title;
-        const QString& who = read->who;
+        const QString& who = read->who();
         const auto nameOf = [&](const QVariant& id) { return read->nameOf(db, id); };
         // Without its day: where a row has two, without either.
         QString none = day + QStringLiteral(" IS NULL");
@@ -198,7 +264,7 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
         for (Recordset rs = db.OpenRecordset(
                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(who, table, none));
              !rs.Eof(); rs.MoveNext())
-            found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::NoDay, {}});
+            found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::NoDay, {}, {}});
         if (reports && from.isValid() && to.isValid()) {
             std::vector<UnreadRecord> days = UnreadDays(db, g, from, to);
             found.insert(found.end(), days.begin(), days.end());
@@ -216,8 +282,11 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
         sql += QStringLiteral(" ORDER BY %1").arg(day);
         for (Recordset rs = db.OpenRecordset(sql, params); !rs.Eof(); rs.MoveNext())
             if (UnknownAttendanceStatus(rs.Value(1)))
-                found.push_back({title, nameOf(rs.Value(0)), UnreadRecord::Kind::Mark,
-                                 kv::convert::ToText(rs.Value(1))});
+                found.push_back({title,
+                                 nameOf(rs.Value(0)),
+                                 UnreadRecord::Kind::Mark,
+                                 kv::convert::ToText(rs.Value(1)),
+                                 {}});
     }
     return found;
 }
@@ -230,7 +299,10 @@ QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int name
         if (!r.person.isEmpty()) line += QStringLiteral(": ") + r.person;
         switch (r.kind) {
             case UnreadRecord::Kind::Day:
-                line += QStringLiteral(" — дата «") + r.value + QStringLiteral("»");
+                line +=
+                    (r.also.isEmpty() ? QStringLiteral(" — дата «") : QStringLiteral(" — даты «")) +
+                    QStringList(QStringList{r.value} + r.also).join(QStringLiteral("», «")) +
+                    QStringLiteral("»");
                 break;
             case UnreadRecord::Kind::NoDay:
                 line += QStringLiteral(" — дата не указана");

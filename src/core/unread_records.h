@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <span>
@@ -20,14 +21,27 @@ class Database;
 
 namespace kv::core {
 
-// A register whose rows are records of a day: the day's column and the column that names the
-// person (none for a register of rooms or of the calendar).
+// A register whose rows are records of a day: the day's column (RecordOwner tells whose).
 struct DayRegister {
     RegisterCode code;
     const char* day;
     const char* last;  // the row's other day, when it has one: a row without both has none
-    const char* person;
-    bool child;
+};
+
+// Whose record a row of a table is, as the start-up pass and the reports name it, from the
+// table's columns: the child or staff member the row is or names (IDCH, IDP), the child of the
+// record it belongs to (a control visit's dispensary record), else the fridge or room it is of;
+// nobody else.
+struct RecordOwner {
+    enum class Kind { None, Child, Staff, ChildVia, Fridge, Room };
+    Kind kind = Kind::None;
+    QString column = QStringLiteral("Null");  // the row's column that names him, for a SELECT
+    QString via, viaKey;  // Kind::ChildVia: the table whose key the column holds, and that key
+
+    static RecordOwner Of(kv::dao::Database& db, const QString& table);
+    // As NamesOf names a child or staff member, a fridge or room by its name; "" for none.
+    QString NameOf(kv::dao::Database& db, const QVariant& value) const;
+    bool Child() const { return kind == Kind::Child || kind == Kind::ChildVia; }
 };
 // A day as yyyymmdd, so that days compare as numbers.
 int DayOrder(const QDate& day);
@@ -44,7 +58,8 @@ struct UnreadRecord {
     QString title;   // the register's title (the table's name for a table of none)
     QString person;  // as NamesOf names him; "" for a record of nobody
     Kind kind = Kind::Day;
-    QString value;  // as stored
+    QString value;     // as stored
+    QStringList also;  // the record's other values that do not read, as stored
     bool operator==(const UnreadRecord&) const = default;
 };
 

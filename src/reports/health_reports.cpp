@@ -493,16 +493,13 @@ QString OfGroup(const QString& where, const char* test, qint32 groupId, Params& 
 
 // The days the children's other registers are read by: a vaccination planned, a vaccination
 // done (its second day, else its first), a dispensary record, its control visits, a day present.
-constexpr kv::core::DayRegister kPlannedDay{kv::core::RegVaccinationRegister, "jpdate1", nullptr,
-                                            "IDCH", true};
+constexpr kv::core::DayRegister kPlannedDay{kv::core::RegVaccinationRegister, "jpdate1", nullptr};
 constexpr kv::core::DayRegister kVaccinationDays{kv::core::RegVaccinationRegister, "jpdate1",
-                                                 "jpdate2", "IDCH", true};
+                                                 "jpdate2"};
 constexpr kv::core::DayRegister kDispensaryDays{kv::core::RegDispensaryRegister, "DateBeg",
-                                                "DateEnd", "IDCH", true};
-constexpr kv::core::DayRegister kVisitYears{kv::core::RegControlVisits, "Years", nullptr, nullptr,
-                                            true};
-constexpr kv::core::DayRegister kAttendanceDay{kv::core::RegAttendance, "jdate", nullptr, "IDCH",
-                                               true};
+                                                "DateEnd"};
+constexpr kv::core::DayRegister kVisitYears{kv::core::RegControlVisits, "Years", nullptr};
+constexpr kv::core::DayRegister kAttendanceDay{kv::core::RegAttendance, "jdate", nullptr};
 
 // A dispensary record whose days both read (or are empty): the others are named, not printed.
 const char* const kDispensaryDaysRead =

@@ -98,7 +98,7 @@ Report ЖурналДезДез(Database& db, const QDate& from, const QDate& to
                               Text(rs, "pname"),  Text(rs, "osobotm")};
     }
     CountNote(r, QStringLiteral("Всего мероприятий: "));
-    NoteUnreadDays(db, r, {kv::core::RegDisinfection, "ddate", nullptr, nullptr, false}, from, to);
+    NoteUnreadDays(db, r, {kv::core::RegDisinfection, "ddate", nullptr}, from, to);
     r.signatures << Signature{QStringLiteral("Ответственный за ведение журнала"), QString()};
     return r;
 }
@@ -160,8 +160,7 @@ Report ЖурналРегПараз(Database& db, const QDate& from, const QDate
             Text(rs, "date_cure2"),    medicine("med2", "doza2"), Text(rs, "comment")};
     }
     CountNote(r, QStringLiteral("Всего обследовано: "));
-    NoteUnreadDays(db, r, {kv::core::RegParasiteScreening, "jdate1", nullptr, "IDCH", true}, from,
-                   to);
+    NoteUnreadDays(db, r, {kv::core::RegParasiteScreening, "jdate1", nullptr}, from, to);
     r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }
@@ -319,8 +318,7 @@ Report PrintStaffExaminationRegister(Database& db, const QDate& from, const QDat
     }
     CountNote(r, QStringLiteral("Всего медосмотров: "));
     r.notes << QStringLiteral("Допущено к работе: ") + QString::number(admitted);
-    NoteUnreadDays(db, r, {kv::core::RegStaffMedicalExams, "pmdate", nullptr, "IDP", false}, from,
-                   to);
+    NoteUnreadDays(db, r, {kv::core::RegStaffMedicalExams, "pmdate", nullptr}, from, to);
     r.signatures << NurseSignature(ReadOrganisation(db));
     return r;
 }

@@ -122,9 +122,9 @@ Report QuartzTreatmentRegister(Database& db, const QDate& from, const QDate& to,
             QString()};
     }
     r.notes << QStringLiteral("Всего сеансов кварцевания: %1").arg(r.rows.size());
-    NoteUnreadRecords(r, kv::core::UnreadDays(
-                             db, {kv::core::RegRoomSanitation, "jdate", nullptr, nullptr, false},
-                             from, to, QStringLiteral("IDR = ? AND IDRW = ?"), {roomId, workId}));
+    NoteUnreadRecords(
+        r, kv::core::UnreadDays(db, {kv::core::RegRoomSanitation, "jdate", nullptr}, from, to,
+                                QStringLiteral("IDR = ? AND IDRW = ?"), {roomId, workId}));
     return r;
 }
 

@@ -890,6 +890,19 @@ class TestOldFiles : public QObject {
         QTest::addColumn<QStringList>("named");
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("stored");
+        // Whose record each register's row is, and how he is named: every register's but the
+        // calendar's.
+        struct Owner {
+            const char* column;
+            const char* key;
+            const char* named;
+        };
+        const QHash<int, Owner> owners{
+            {kv::core::RegAttendance, {"IDCH", "41", ": Ребенок41 Имя (20.01.2022)"}},
+            {kv::core::RegIllnessRegister, {"IDCH", "41", ": Ребенок41 Имя (20.01.2022)"}},
+            {kv::core::RegStaffHygiene, {"IDP", "30", ": Сотрудник30 (с 01.09.2020)"}},
+            {kv::core::RegFridgeTemperature, {"IDFRG", "900", ": Холодильник"}},
+            {kv::core::RegStoreroomClimate, {"IDR", "900", ": Кладовая"}}};
         for (const kv::core::DayRegister& g : kv::core::GridDayRegisters()) {
             const QString table = kv::core::RegisterTables(g.code);
             QString columns = QString::fromLatin1(g.day);
@@ -897,22 +910,23 @@ class TestOldFiles : public QObject {
             QString who = QStringLiteral("«") + kv::core::RegisterTitles(g.code) + u'»';
             QString values = g.last ? QStringLiteral("%1, Null") : QStringLiteral("%1");
             QString person;
-            if (g.person) {
-                columns += u',' + QString::fromLatin1(g.person);
-                person = g.child ? QStringLiteral("41") : QStringLiteral("30");
+            if (const auto it = owners.constFind(g.code); it != owners.cend()) {
+                columns += u',' + QString::fromLatin1(it->column);
+                person = QString::fromLatin1(it->key);
                 values += QStringLiteral(", ") + person;
-                who += g.child ? QStringLiteral(": Ребенок41 Имя (20.01.2022)")
-                               : QStringLiteral(": Сотрудник30 (с 01.09.2020)");
+                who += QString::fromUtf8(it->named);
             }
             QStringList shape{Child(41, 1), History(41, 0, 1),
-                              Staff(30, QStringLiteral("#09/01/2020#"))};
+                              Staff(30, QStringLiteral("#09/01/2020#")),
+                              "INSERT INTO FRIDGE (IDFRG, name) VALUES (900, \"Холодильник\")",
+                              "INSERT INTO room (IDR, rname) VALUES (900, \"Кладовая\")"};
             QStringList stored;
             for (const QString& day : {QStringLiteral("Null"), QStringLiteral("'31.11.2026'")}) {
                 shape << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(table, columns, values.arg(day));
                 QStringList fields{day == u"Null" ? QStringLiteral("-") : day.mid(1, 10)};
                 if (g.last) fields << QStringLiteral("-");
-                if (g.person) fields << person;
+                if (!person.isEmpty()) fields << person;
                 stored << fields.join(u'|');
             }
             QTest::newRow(qPrintable(table))
@@ -1103,7 +1117,7 @@ class TestOldFiles : public QObject {
                            "'2026-11-31', -1, 0)"}
             << "current"
             << QStringList{"Ребенок40 Имя|20.01.2022|Солнышко|Туберкулез|20.11.2026||||"}
-            << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+            << QStringLiteral("«Контрольные явки»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»");
         QTest::newRow("dispensary of another group, a control visit of a day that names no day")
             << QStringList{record(70, 902, "#11/20/2026#", "Null"),
                            "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
@@ -1114,7 +1128,7 @@ class TestOldFiles : public QObject {
                            "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, "
                            "'2026-11-31', -1, 0)"}
             << "visits" << QStringList{}
-            << QStringLiteral("«Контрольные явки» — дата «2026-11-31»");
+            << QStringLiteral("«Контрольные явки»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»");
         const auto exam = [](const char* day) {
             return QStringLiteral("INSERT INTO personal_med (IDP, pmdate, dop) VALUES (30, %1, -1)")
                 .arg(QString::fromLatin1(day));
@@ -1126,7 +1140,9 @@ class TestOldFiles : public QObject {
                            "INSERT INTO j_dez_dez (ddate, IDM, IDP) VALUES (#11/20/2026#, 900, 30)"}
             << "disinfection" << QStringList{"|20.11.2026"}
             << QStringLiteral(
-                   "«Журнал дезинфекции, дезинсекции и дератизации» — дата «31.11.2026»");
+                   "«Журнал дезинфекции, дезинсекции и дератизации»: Сотрудник30 (с 01.09.2020) — "
+                   "дата "
+                   "«31.11.2026»");
         QTest::newRow("parasite register, a day that names no day")
             << QStringList{"INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG) VALUES (40, '2026-11-31', 1)",
                            "INSERT INTO J_REG_PAR (IDCH, jdate1, IDIAG) VALUES (40, #11/20/2026#, 1)"}
@@ -1156,7 +1172,7 @@ class TestOldFiles : public QObject {
                            quartz("'2026-11-31'"), quartz("#11/20/2026#")}
             << "quartz" << QStringList{"20.11.2026"}
             << QStringLiteral(
-                   "«Журнал контроля санитарного состояния помещений» — дата "
+                   "«Журнал контроля санитарного состояния помещений»: Кабинет — дата "
                    "«2026-11-31»");
         const QStringList unreadMarks =
             QStringList{
@@ -1178,7 +1194,8 @@ class TestOldFiles : public QObject {
         // The registers of rooms and staff: their print lists the reading of a day read, and
         // names the one of a day no month has; the fridges' print, those of the room shown.
         const QString fridge = QStringLiteral(
-            "«Журнал учета температурного режима холодильного оборудования» — дата «31.11.2026»");
+            "«Журнал учета температурного режима холодильного оборудования»: Холодильник — дата "
+            "«31.11.2026»");
         const auto reading = [](int room, const char* day) {
             return QStringLiteral(
                        "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (900, %1, "
@@ -1207,8 +1224,8 @@ class TestOldFiles : public QObject {
                            climate("'2026-11-31'"), climate("#11/20/2026#")}
             << "storeroom print" << QStringList{"Кладовая|18°С/50%"}
             << QStringLiteral(
-                   "«Журнал учета температуры и влажности в складских помещениях» — "
-                   "дата «2026-11-31»");
+                   "«Журнал учета температуры и влажности в складских помещениях»: "
+                   "Кладовая — дата «2026-11-31»");
         const QStringList hygiene{
             Staff(30, QStringLiteral("#09/01/2020#")),
             "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) VALUES (900, \"Здоров\", \"зд\")",
@@ -1365,6 +1382,40 @@ class TestOldFiles : public QObject {
             QFAIL(e.what());
         }
         QCOMPARE(rows, 2);
+        CloseProgram();
+    }
+
+    // The start names each record once, however many of its values do not read, with whose
+    // record it is: a control visit's child through its dispensary record, a room journal's
+    // room; and stores every value as it was.
+    void startNamesEachRecordOnce() {
+        const QString path = env_.path(QStringLiteral("once.mdb"));
+        QVERIFY(WriteFile(
+            path, {Child(40, 1), History(40, 0, 1),
+                   "INSERT INTO priviv (IDPR, pname, type_priv) VALUES (90, \"Корь\", 1)",
+                   "INSERT INTO j_priviv (IDCH, IDPR, jpdate1, jpdate2, done) VALUES (40, 90, "
+                   "'31.11.2026', '2026-02-30', -1)",
+                   "INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) VALUES (70, 40, 900, "
+                   "#11/20/2026#)",
+                   "INSERT INTO J_DISP_WAS (IDJD, Years, WasS, WasA) VALUES (70, '2026-11-31', "
+                   "-1, 0)",
+                   "INSERT INTO room (IDR, rname) VALUES (900, \"Кабинет\")",
+                   "INSERT INTO room_work (IDRW, rwname) VALUES (900, \"Кварцевание\")",
+                   "INSERT INTO j_room_work (IDR, IDRW, jdate) VALUES (900, 900, '31.11.2026')"}));
+        const QStringList told = Open(path);
+        QCOMPARE(told.size(), 1);
+        for (const QString& line :
+             {QStringLiteral("(записей: 3)"),
+              QStringLiteral("«Прививочный журнал»: Ребенок40 Имя (20.01.2022) — "
+                             "даты «31.11.2026», «2026-02-30»"),
+              QStringLiteral("«Контрольные явки»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»"),
+              QStringLiteral("«Журнал контроля санитарного состояния помещений»: Кабинет — дата "
+                             "«31.11.2026»")})
+            QVERIFY2(told[0].contains(line), qPrintable(line + u'\n' + told[0]));
+        QCOMPARE(Rows(QStringLiteral("SELECT jpdate1, jpdate2 FROM j_priviv UNION ALL SELECT "
+                                     "Years, Null FROM J_DISP_WAS UNION ALL SELECT jdate, Null "
+                                     "FROM j_room_work")),
+                 (QStringList{"31.11.2026|2026-02-30", "2026-11-31|-", "31.11.2026|-"}));
         CloseProgram();
     }
 

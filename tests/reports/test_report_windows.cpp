@@ -183,9 +183,10 @@ class TestReportWindows : public QObject {
             answers);
         QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(App().DispensaryPrintConfirmed, -1);
-        QVERIFY2(
-            printed.join(u'|').contains(QStringLiteral("«Контрольные явки» — дата «2021-02-30»")),
-            qPrintable(printed.join(u'|')));
+        // Named with the child of its dispensary record.
+        QVERIFY2(printed.join(u'|').contains(
+                     QStringLiteral("«Контрольные явки»: Козлов Миша — дата «2021-02-30»")),
+                 qPrintable(printed.join(u'|')));
     }
 
     void dispensaryRefusals() {
