@@ -129,16 +129,31 @@ Answer DefaultAnswer(Buttons buttons, std::optional<Answer> requested) {
     return answers.first();
 }
 
-Answer Show(const QString& text, Icon icon, Buttons buttons, std::optional<Answer> defaultButton) {
+namespace {
+
+Answer Ask(const QString& text, Icon icon, Buttons buttons, std::optional<Answer> defaultButton,
+           bool choice) {
     Message m;
     m.text = text;
     m.icon = icon;
     m.buttons = buttons;
     m.defaultButton = DefaultAnswer(buttons, defaultButton);
     m.title = ApplicationTitle();
+    m.choice = choice;
     const kv::busy::Pause pause;  // the user answers with the usual cursor
     const Asking asking;
     return Current().message(m);
+}
+
+}  // namespace
+
+Answer Show(const QString& text, Icon icon, Buttons buttons, std::optional<Answer> defaultButton) {
+    return Ask(text, icon, buttons, defaultButton, false);
+}
+
+Answer Choose(const QString& text, Icon icon, Buttons buttons,
+              std::optional<Answer> defaultButton) {
+    return Ask(text, icon, buttons, defaultButton, true);
 }
 
 QString GetOpenFileName(const QString& caption, const QString& directory, const QString& filter,

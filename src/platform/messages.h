@@ -35,6 +35,12 @@ Answer DefaultAnswer(Buttons buttons, std::optional<Answer> requested = {});
 Answer Show(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
             std::optional<Answer> defaultButton = {});
 
+// A question each of whose answers writes something ("Да" executes a document, "Нет" keeps it a
+// draft): Esc and the window's close button leave it open until she picks a button. Closed from
+// outside (the program ending) it gives Cancel, which writes nothing.
+Answer Choose(const QString& text, Icon icon, Buttons buttons,
+              std::optional<Answer> defaultButton = {});
+
 // File choice. Filters may be given in the "Description (*.xls)|*.xls|All (*.*)|*.*" form or in
 // Qt's "Description (*.xls);;All (*)" form. `filterIndex`, when given, is the 1-based filter
 // shown first and receives the filter the user chose. Cancelling gives "".
@@ -103,6 +109,7 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     Answer defaultButton = Answer::Ok;
     QString title;
+    bool choice = false;  // asked by Choose: no Esc, no close button; Cancel when closed so
 };
 
 struct FileRequest {
@@ -154,7 +161,8 @@ class ScriptedAnswerer : public Handler {
     ScriptedAnswerer& operator=(const ScriptedAnswerer&) = delete;
 
     // The next message box is answered with `a`. An answer the box does not offer is
-    // reported as a warning and the box's default button is taken instead.
+    // reported as a warning and the box's default button is taken instead; Cancel to a
+    // question asked by Choose is the box closed from outside.
     void answer(Answer a);
     // The next file dialog returns `path` ("" = cancelled); `filterIndex` > 0 is reported as
     // the chosen filter.

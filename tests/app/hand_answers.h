@@ -31,7 +31,8 @@ inline QString HandName(Hand h) {
 // While it lives, every message box is the real one, answered by the next hand queued as her
 // hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
 // and file dialogs go to the handler installed before it. A box with no hand queued, or one that
-// stays open after the hand, is noted in `problems` and closed.
+// stays open after the hand, is noted in `problems` and closed; a question she must answer with
+// a button (kv::messages::Choose) stays open after Esc or × for the next hand queued.
 class HandAnswers : public kv::messages::Handler {
   public:
     HandAnswers() : previous_(kv::messages::SetHandler(this)) {
@@ -55,6 +56,7 @@ class HandAnswers : public kv::messages::Handler {
 
     kv::messages::Answer message(const kv::messages::Message& m) override {
         asked << m.text;
+        choice_ = m.choice;
         Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
         const kv::messages::Answer a = kv::messages::CurrentHandler().message(m);
         kv::messages::SetHandler(self);
@@ -80,11 +82,17 @@ class HandAnswers : public kv::messages::Handler {
             if (hand == Hand::Esc) {
                 QTest::keyClick(box, Qt::Key_Escape);
             } else if (hand == Hand::Close) {
-                box->close();
+                kv::test::CloseByItsButton(*box);
             } else if (QAbstractButton* button = box->button(buttons.at(hand))) {
                 kv::test::ClickOver(button, button->rect().center());
             } else {
                 problems << HandName(hand) + QStringLiteral(" not on: ") + box->text();
+            }
+            // A question she must answer with a button stays open for the next hand.
+            if (box->isVisible() && choice_ && !hands_.isEmpty() &&
+                (hand == Hand::Esc || hand == Hand::Close)) {
+                acting_ = false;
+                return;
             }
             if (box->isVisible())
                 problems << HandName(hand) + QStringLiteral(" left open: ") + box->text();
@@ -97,6 +105,7 @@ class HandAnswers : public kv::messages::Handler {
     QList<Hand> hands_;
     QTimer poll_;
     bool acting_ = false;
+    bool choice_ = false;  // the box up is one she must answer with a button
 };
 
 // The whole database as text: every table's rows in stored order.

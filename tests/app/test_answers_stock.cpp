@@ -324,51 +324,96 @@ class TestAnswersStock : public QObject {
         QCOMPARE(Remainders(), remainders);
     }
 
-    // The draft issue 2 and the draft receipt 2 confirmed by OK: only Да executes them, and only
-    // then do the batches' remainders change; any other answer leaves every row as it was.
+    // The draft issue 2, the draft receipt 2 and the executed issue 1 confirmed by OK: the
+    // question is answered by a button only, Esc and × leave it up; Да executes (and only then do
+    // the remainders of a draft's batches change), Нет keeps or makes a draft, and nothing else
+    // changes.
     void approvalAnsweredEachWay_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("document");
-        QTest::addColumn<int>("hand");
+        QTest::addColumn<QList<int>>("hands");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("executed");  // the remainders after Да
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close}) {
-            QTest::addRow("issue: %s", qPrintable(HandName(hand)))
-                << "mnuExpense" << 2 << int(hand) << "SELECT status FROM expence_docum WHERE id = 2"
+        const QList<QList<Hand>> ways{{Hand::Yes},
+                                      {Hand::No},
+                                      {Hand::Esc, Hand::Yes},
+                                      {Hand::Close, Hand::Yes},
+                                      {Hand::Esc, Hand::Close, Hand::No}};
+        const QStringList unchanged{"1|7", "2|-", "3|4", "4|6"};
+        for (const QList<Hand>& way : ways) {
+            QList<int> hands;
+            QStringList names;
+            for (Hand hand : way) {
+                hands << int(hand);
+                names << HandName(hand);
+            }
+            const QByteArray name = names.join(QStringLiteral(", ")).toUtf8();
+            QTest::addRow("draft issue: %s", name.constData())
+                << "mnuExpense" << 2 << hands << "SELECT status FROM expence_docum WHERE id = 2"
                 << QStringList{"1|2", "2|-", "3|4", "4|6"};
-            QTest::addRow("receipt: %s", qPrintable(HandName(hand)))
-                << "mnuReceip" << 2 << int(hand) << "SELECT status FROM receipt WHERE id = 2"
+            QTest::addRow("draft receipt: %s", name.constData())
+                << "mnuReceip" << 2 << hands << "SELECT status FROM receipt WHERE id = 2"
                 << QStringList{"1|7", "2|5", "3|4", "4|6"};
+            QTest::addRow("executed issue: %s", name.constData())
+                << "mnuExpense" << 1 << hands << "SELECT status FROM expence_docum WHERE id = 1"
+                << unchanged;
         }
     }
     void approvalAnsweredEachWay() {
         QFETCH(QString, menu);
         QFETCH(int, document);
-        QFETCH(int, hand);
+        QFETCH(QList<int>, hands);
         QFETCH(QString, status);
         QFETCH(QStringList, executed);
         restore();
         const QStringList before = WholeDatabase();
+        const QString statusBefore = kv::test::walk::Value(status);
         QCOMPARE(Remainders(), (QStringList{"1|7", "2|-", "3|4", "4|6"}));
         kv::messages::ScriptedAnswerer windows;
         HandAnswers answers;
-        answers.queue({Hand(hand)});
+        for (int hand : hands)
+            answers.queue({Hand(hand)});
+        QStringList opened;  // the window stores the sum of the lines it loads
         QVERIFY(
             Document(windows, menu.toLatin1().constData(), "keyEdit", document, [&](frmPFSch& w) {
+                opened = WholeDatabase();
                 kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
                 kv::test::walk::Settle();
                 QVERIFY(!w.isVisible());
             }));
         QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        if (document == 2) QCOMPARE(opened, before);
         QCOMPARE(answers.asked.size(), 1);
         QVERIFY2(answers.asked[0].contains(QStringLiteral("\"Нет\" - сохранить как черновик")),
                  qPrintable(answers.asked[0]));
-        if (Hand(hand) == Hand::Yes) {
-            QCOMPARE(kv::test::walk::Value(status), QStringLiteral("-1"));
-            QCOMPARE(Remainders(), executed);
-        } else {
+        const Hand last = Hand(hands.last());
+        QCOMPARE(kv::test::walk::Value(status),
+                 last == Hand::Yes ? QStringLiteral("-1") : QStringLiteral("0"));
+        if (last == Hand::Yes) QCOMPARE(Remainders(), executed);
+        if (kv::test::walk::Value(status) == statusBefore) QCOMPARE(WholeDatabase(), opened);
+    }
+
+    // The question closed without an answer, as the program's end closes it: nothing is written
+    // and the executed document stays open as it was.
+    void approvalClosedWithoutAnAnswer() {
+        restore();
+        QStringList before;
+        kv::messages::ScriptedAnswerer windows;
+        windows.answer(kv::messages::Answer::Cancel);
+        QVERIFY(Document(windows, "mnuExpense", "keyEdit", 1, [&](frmPFSch& w) {
+            before = WholeDatabase();  // the window stores the sum of the lines it loads
+            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+            kv::test::walk::Settle();
+            QVERIFY(w.isVisible());
             QCOMPARE(WholeDatabase(), before);
-        }
+            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            kv::test::walk::Settle();
+        }));
+        QCOMPARE(windows.pending(), 0);
+        QVERIFY2(windows.messages().size() == 1 &&
+                     windows.messages()[0].text.contains(QStringLiteral("сохранить как черновик")),
+                 qPrintable(windows.messages().value(0).text));
+        QCOMPARE(WholeDatabase(), before);
     }
 
     // A line beyond the batch's remainder, in an issue and in a write-off: only Да stores it (in

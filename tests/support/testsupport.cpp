@@ -18,6 +18,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -526,6 +527,12 @@ QStringList BoxesTheMouseChanged(QWidget& window) {
             changed << name + QStringLiteral(": took the focus");
     }
     return changed;
+}
+
+void CloseByItsButton(QWidget& window) {
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::instance()->notify(&window, &close);
 }
 
 void ClickOver(QWidget* widget, QPoint at, bool twice) {

@@ -78,6 +78,10 @@ void MiddleClickOver(QWidget* widget, QPoint at = {});
 // "name: before -> after". Meant for a window whose boxes she has not entered: as it opened.
 QStringList BoxesTheMouseChanged(QWidget& window);
 
+// The close button of `window`'s title bar pressed, as the platform sends it: a close event of
+// the window system, which the window may refuse.
+void CloseByItsButton(QWidget& window);
+
 // A click of the left button (a double click when `twice`) at `at` of `widget`, as the platform
 // sends it: to its window at that point, apart in time from any click before.
 void ClickOver(QWidget* widget, QPoint at, bool twice = false);

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <memory>
 
 #include "platform/busy.h"
 #include "platform/messages.h"
@@ -98,10 +101,31 @@ QWidget* DialogParent() {
 
 namespace {
 
+// A box she must answer with one of its buttons: Esc and the close button do nothing; closed
+// by the program (its end) it is closed without an answer.
+class ChoiceBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Cancel)) return e->accept();
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (e->spontaneous()) return e->ignore();
+        e->accept();
+        QDialog::closeEvent(e);
+    }
+};
+
 class RealHandler : public Handler {
   public:
     Answer message(const Message& m) override {
-        QMessageBox box(DialogParent());
+        std::unique_ptr<QMessageBox> owned = m.choice
+                                                 ? std::make_unique<ChoiceBox>(DialogParent())
+                                                 : std::make_unique<QMessageBox>(DialogParent());
+        QMessageBox& box = *owned;
         box.setWindowTitle(m.title);
         box.setIcon(ToQtIcon(m.icon));
         // Plain text: a message such as "дата < 01.01.2020" must not be taken for markup.
@@ -116,12 +140,13 @@ class RealHandler : public Handler {
             box.button(ToStandard(a))->setText(Caption(a));
         }
         box.setDefaultButton(ToStandard(m.defaultButton));
-        const std::optional<Answer> escape = EscapeAnswer(m.buttons);
+        const std::optional<Answer> escape = m.choice ? std::nullopt : EscapeAnswer(m.buttons);
         if (escape) box.setEscapeButton(ToStandard(*escape));
         box.exec();
         for (Answer a : answers) {
             if (box.clickedButton() == box.button(ToStandard(a))) return a;
         }
+        if (m.choice) return Answer::Cancel;
         return escape.value_or(m.defaultButton);
     }
 

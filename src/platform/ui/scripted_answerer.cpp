@@ -35,6 +35,7 @@ Answer ScriptedAnswerer::message(const Message& m) {
     messages_ << m;
     if (answers_.isEmpty()) return m.defaultButton;
     const Answer a = answers_.takeFirst();
+    if (m.choice && a == Answer::Cancel) return a;
     if (!ButtonAnswers(m.buttons).contains(a)) {
         qWarning("Scripted answer does not fit the box \"%s\"; its default button is taken",
                  qPrintable(m.text));

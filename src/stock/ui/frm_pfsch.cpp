@@ -726,9 +726,17 @@ bool frmPFSch::OKButton_Click() {
             SaveDocumentHeader();
             if (app.RefreshAfterSave == 0) return false;
         }
-        const bool approved =
-            !draftWithoutQuestion && kv::messages::Show(ApprovalQuestion(*Kind), Icon::Question,
-                                                        Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        // Both answers write (an executed document made a draft by «Нет»): she picks one, and a
+        // question closed without an answer leaves the document as it was.
+        const Answer answer = draftWithoutQuestion
+                                  ? Answer::No
+                                  : kv::messages::Choose(ApprovalQuestion(*Kind), Icon::Question,
+                                                         Buttons::YesNo, Answer::Yes);
+        if (answer == Answer::Cancel) {
+            keepTyped();
+            return false;
+        }
+        const bool approved = answer == Answer::Yes;
         if (const QString refusal = ApprovalRefusal(*app.AppDb, *Kind, key, approved);
             !refusal.isEmpty()) {
             kv::messages::Show(refusal, Icon::Exclamation);

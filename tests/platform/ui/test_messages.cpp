@@ -524,6 +524,46 @@ class TestMessages : public QObject {
         captions.sort();
         QCOMPARE(seen, captions);
     }
+
+    // A question each of whose answers writes: Esc and the window's close button leave it open,
+    // a button answers it, and closed by the program it gives Cancel.
+    void choiceBoxWaitsForAButton_data() {
+        QTest::addColumn<QString>("then");  // after Esc and the close button
+        QTest::addColumn<Answer>("expected");
+        QTest::newRow("Нет") << "Нет" << Answer::No;
+        QTest::newRow("Да") << "Да" << Answer::Yes;
+        QTest::newRow("closed by the program") << "close" << Answer::Cancel;
+    }
+    void choiceBoxWaitsForAButton() {
+        QFETCH(QString, then);
+        QFETCH(Answer, expected);
+        Handler* saved = SetHandler(nullptr);
+        bool openAfterEsc = false, openAfterClose = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            QTest::keyClick(box, Qt::Key_Escape);
+            openAfterEsc = box->isVisible();
+            kv::test::CloseByItsButton(*box);
+            openAfterClose = box->isVisible();
+            if (then == u"close") {
+                box->close();
+            } else {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == then) QTest::mouseClick(b, Qt::LeftButton);
+            }
+            if (box->isVisible()) box->done(-1);  // never leave a box waiting
+        });
+        poll.start(10);
+        const Answer got = kv::messages::Choose(QStringLiteral("Выполнить приход?"), Icon::Question,
+                                                Buttons::YesNo, Answer::Yes);
+        SetHandler(saved);
+        QVERIFY(openAfterEsc);
+        QVERIFY(openAfterClose);
+        QCOMPARE(got, expected);
+    }
 };
 
 QTEST_MAIN(TestMessages)
