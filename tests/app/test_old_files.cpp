@@ -1421,7 +1421,8 @@ class TestOldFiles : public QObject {
 
     // A dispensary record whose start or removal day does not read is in one of the group's lists
     // of a year, placed by the day as written in whatever form it was stored: removed in the year
-    // its removal day names, current while it names none, from the year its start names.
+    // its removal day names (in every year where it names none), current while it has none, from
+    // the year its start names.
     void dispensaryRecordOfAnUnreadDayListed_data() {
         QTest::addColumn<QString>("begun");
         QTest::addColumn<QString>("ended");
@@ -1441,8 +1442,11 @@ class TestOldFiles : public QObject {
                                                      << "Null" << current;
         QTest::newRow("begun next year on such a day") << "'31.02.2027'"
                                                        << "Null" << QStringList{"2027 current"};
-        QTest::newRow("a removal that names no day") << "#11/20/2026#"
-                                                     << "'весна'" << current;
+        QTest::newRow("a removal that names no day")
+            << "#11/20/2026#"
+            << "'весна'" << QStringList{"2025 removed", "2026 removed", "2027 removed"};
+        QTest::newRow("an empty removal") << "#11/20/2026#"
+                                          << "''" << current;
         QTest::newRow("a start that names no day")
             << "'весна'"
             << "Null" << QStringList{"2025 current"} + current;

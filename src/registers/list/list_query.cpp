@@ -42,13 +42,20 @@ const PeriodColumn kPeriodColumns[] = {
     {RegDisinfection, u"ddate"},
 };
 
-// The period test of `code`'s list, with two places for the period's ends: its rows dated in the
-// period, its rows without a date, and those whose date does not read as stored in another form
-// ("31.11.2026", "весна"), which a comparison of texts would leave in no period.
+// The period test of `code`'s list, with two places for the period's first day and periodEnd: its
+// rows dated in the period, its rows without a date, and those whose date does not read as
+// stored in another form ("31.11.2026", "весна"), which a comparison of texts would leave in no
+// period.
 QString periodTest(RegisterCode code) {
     const PeriodColumn* p = ListPeriodColumn(code);
     const QString c = p ? p->Column() : QString();
-    return QStringLiteral("((%1>=? and %1<=?) or %1 is null or %1 not like '____-__-__%')").arg(c);
+    return QStringLiteral("((%1>=? and %1<?) or %1 is null or %1 not like '____-__-__%')").arg(c);
+}
+
+// The period's end as the period test binds it: the day after its last, before which a day
+// written past a month's last ("2026-11-31") and a day with its time fall.
+QDate periodEnd(const ListFilter& f) {
+    return f.to.addDays(1);
 }
 
 qint32 orNone(const std::optional<qint32>& value, qint32 none) {
@@ -167,7 +174,7 @@ ListQuery admissions(Database&, const ListFilter& f) {
             periodTest(RegAdmissionRegister) +
             QStringLiteral(
                 R"( and groupp.idg=child.idg and child.idg=? ORDER BY date_arrival,fam,name_sh,otch;)"),
-        {f.from, f.to, orNone(f.first, 0)}};
+        {f.from, periodEnd(f), orNone(f.first, 0)}};
 }
 
 ListQuery childrenAge(Database&, const ListFilter& f) {
@@ -208,9 +215,9 @@ ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<q
     const QString test = periodTest(q.code) + QStringLiteral(" and ") + QString::fromUtf16(q.test);
     if (narrow)
         return {head + test + QString::fromUtf16(q.narrow) + QString::fromUtf16(q.order),
-                {f.from, f.to, *needed, *narrow}};
+                {f.from, periodEnd(f), *needed, *narrow}};
     return {head + test + QString::fromUtf16(q.wide) + QString::fromUtf16(q.order),
-            {f.from, f.to, *needed}};
+            {f.from, periodEnd(f), *needed}};
 }
 
 // A row shows the series, maker and use-by date it was entered with, whichever way stock is kept
@@ -257,7 +264,7 @@ ListQuery groupPeriod(const GroupPeriodQuery& q, const ListFilter& f) {
     return {head + periodTest(q.code) +
                 QStringLiteral(" and %1=?").arg(QString::fromUtf16(q.groupColumn)) +
                 QString::fromUtf16(q.order),
-            {f.from, f.to, *f.first}};
+            {f.from, periodEnd(f), *f.first}};
 }
 
 const GroupPeriodQuery kOralSanitation{
@@ -290,11 +297,11 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
     if (f.first)
         return {QStringLiteral(R"(select *, fam & " " & name_sh as fio )") + head +
                     QStringLiteral(" and child.idg =?"),
-                {f.from, f.to, *f.first}};
+                {f.from, periodEnd(f), *f.first}};
     // All groups: the rows of the children in the file, as the grids and prints have them.
     return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head +
                 QStringLiteral(" and child.idch is not null"),
-            {f.from, f.to}};
+            {f.from, periodEnd(f)}};
 }
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
@@ -308,14 +315,14 @@ ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter
             periodTest(code) +
             QStringLiteral(" and child.idg = ? and j_attend.status = 1 and "
                            "(child.date_arrival is null or jdate>=child.date_arrival)"),
-        {f.from, f.to, orNone(f.first, kNoRow)}};
+        {f.from, periodEnd(f), orNone(f.first, kNoRow)}};
 }
 
 // The group's dispensary records whose start or removal day does not read ("31.11.2026",
 // "весна"), of the list of `year` asked: comparing the stored text places them by the form they
 // were stored in, and may leave them in neither list. Each is placed by its days as written:
-// removed in the year its removal day names, current while it names none, from the year its
-// start names (in every year where that names none).
+// removed in the year its removal day names (in every year where that names none), current while
+// it has none, from the year its start names (in every year where that names none).
 Params unreadDispensaryKeys(Database& db, qint32 group, int year, bool removed) {
     Params keys;
     const int yearEnd = year * 10000 + 1231;
@@ -332,8 +339,11 @@ Params unreadDispensaryKeys(Database& db, qint32 group, int year, bool removed) 
             return WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
         };
         const std::optional<int> begun = written(1), ended = written(2);
-        const bool listed =
-            removed ? ended && *ended / 10000 == year : !ended && (!begun || *begun <= yearEnd);
+        // A removal day that names no day ("весна") is a removal still, as the record's window
+        // shows it: in every year's removed, as a list's row of an unread day is in every period.
+        const bool removal = !rs.IsNull(2) && !kv::convert::ToText(rs.Value(2)).trimmed().isEmpty();
+        const bool listed = removed ? removal && (!ended || *ended / 10000 == year)
+                                    : !removal && (!begun || *begun <= yearEnd);
         if (listed) keys << rs.Value(0);
     }
     return keys;
@@ -372,7 +382,8 @@ ListQuery dispensary(Database& db, const ListFilter& f) {
 // A list with a period alone: its text is `head`, the period test, `tail`.
 ListQuery period(RegisterCode code, const char16_t* head, const char16_t* tail,
                  const ListFilter& f) {
-    return {QString::fromUtf16(head) + periodTest(code) + QString::fromUtf16(tail), {f.from, f.to}};
+    return {QString::fromUtf16(head) + periodTest(code) + QString::fromUtf16(tail),
+            {f.from, periodEnd(f)}};
 }
 
 ListQuery stock(Database& db, const ListFilter& f) {

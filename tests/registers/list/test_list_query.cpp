@@ -357,9 +357,10 @@ class TestListQuery : public QObject {
     }
 
     // A row whose period date does not read as stored ("31.11.2026", "весна") is listed in every
-    // period, as a row without a date is, where she can open it and give it its day: every row a
-    // case's list shows stays listed, in its period and in another year's, with the date so
-    // stored. Every list with a period is tried.
+    // period, as a row without a date is, and one written past a month's last ("2026-11-31") in
+    // the period of that month and no other, where she can open it and give it its day: every
+    // row a case's list shows stays listed with the date so stored. Every list with a period is
+    // tried.
     void rowOfAnUnreadPeriodDateListed() {
         std::set<int> tried;
         for (const Case& c : kCases) {
@@ -396,6 +397,20 @@ class TestListQuery : public QObject {
                         QVERIFY2(after.contains(row), qPrintable(name + u' ' + row));
                 }
             }
+            // Stored as a day past the last of the period's last month ("2024-03-32"): in the
+            // period, and in no other.
+            db().Execute(
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
+                {c.to.toString(QStringLiteral("yyyy-MM-")) +
+                 QString::number(c.to.daysInMonth() + 1)});
+            const QStringList past = listed(c.from, c.to);
+            for (const QString& row : before)
+                QVERIFY2(
+                    past.contains(row),
+                    qPrintable(QStringLiteral("%1 past the month's last %2").arg(c.name, row)));
+            // The next month lists what a year without a dated row lists.
+            QCOMPARE(listed(c.to.addDays(1), c.to.addMonths(1)),
+                     listed(QDate(2030, 1, 1), QDate(2030, 12, 31)));
             for (const auto& [key, value] : stored)
                 db().Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                  .arg(table, column, period->Key()),
