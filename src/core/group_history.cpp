@@ -600,9 +600,9 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                      "(записей: ") +
                      QString::number(mends.unreadRecords.size()) +
                      QStringLiteral(
-                         "): они оставлены как есть; журналы не показывают записи без даты или "
-                         "с датой, которую нельзя прочитать, а неизвестную отметку показывают "
-                         "знаком «") +
+                         "): они оставлены как есть; журналы по месяцам не показывают записи "
+                         "без даты или с датой, которую нельзя прочитать (списки показывают их в "
+                         "каждом периоде), а неизвестную отметку показывают знаком «") +
                      QString::fromUtf16(kUnknownDiseaseMark) +
                      QStringLiteral("», отчеты их не учитывают и перечисляют:\n    ") +
                      UnreadRecordLines(mends.unreadRecords).join(QStringLiteral(";\n    ")) + u';';

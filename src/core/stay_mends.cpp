@@ -282,7 +282,7 @@ StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {
                     done.unreadable.push_back(
                         {title,
                          row.Eof() ? QString() : owner->NameOf(db, row.Value(0)),
-                         UnreadRecord::Kind::Day,
+                         timeOfDay ? UnreadRecord::Kind::Time : UnreadRecord::Kind::Day,
                          text,
                          {}});
                     continue;

@@ -307,6 +307,9 @@ QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int name
             case UnreadRecord::Kind::NoDay:
                 line += QStringLiteral(" — дата не указана");
                 break;
+            case UnreadRecord::Kind::Time:
+                line += QStringLiteral(" — время «") + r.value + QStringLiteral("»");
+                break;
             case UnreadRecord::Kind::Mark:
                 line += QStringLiteral(" — отметка «") + r.value + QStringLiteral("»");
                 break;

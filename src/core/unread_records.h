@@ -54,7 +54,7 @@ std::optional<int> WrittenDayOrder(const QString& text);
 std::span<const DayRegister> GridDayRegisters();
 
 struct UnreadRecord {
-    enum class Kind { Day, NoDay, Mark };
+    enum class Kind { Day, NoDay, Mark, Time };  // Time: a time of day that does not read
     QString title;   // the register's title (the table's name for a table of none)
     QString person;  // as NamesOf names him; "" for a record of nobody
     Kind kind = Kind::Day;

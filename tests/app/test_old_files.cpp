@@ -1387,7 +1387,7 @@ class TestOldFiles : public QObject {
 
     // The start names each record once, however many of its values do not read, with whose
     // record it is: a control visit's child through its dispensary record, a room journal's
-    // room; and stores every value as it was.
+    // room; a time as a time; and stores every value as it was.
     void startNamesEachRecordOnce() {
         const QString path = env_.path(QStringLiteral("once.mdb"));
         QVERIFY(WriteFile(
@@ -1401,11 +1401,15 @@ class TestOldFiles : public QObject {
                    "-1, 0)",
                    "INSERT INTO room (IDR, rname) VALUES (900, \"Кабинет\")",
                    "INSERT INTO room_work (IDRW, rwname) VALUES (900, \"Кварцевание\")",
-                   "INSERT INTO j_room_work (IDR, IDRW, jdate) VALUES (900, 900, '31.11.2026')"}));
+                   "INSERT INTO j_room_work (IDR, IDRW, jdate) VALUES (900, 900, '31.11.2026')",
+                   "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj, [time]) VALUES (900, "
+                   "#11/12/2026#, 18, 50, '25:99')"}));
         const QStringList told = Open(path);
         QCOMPARE(told.size(), 1);
         for (const QString& line :
-             {QStringLiteral("(записей: 3)"),
+             {QStringLiteral("(записей: 4)"),
+              QStringLiteral("«Журнал учета температуры и влажности в складских помещениях»: "
+                             "Кабинет — время «25:99»"),
               QStringLiteral("«Прививочный журнал»: Ребенок40 Имя (20.01.2022) — "
                              "даты «31.11.2026», «2026-02-30»"),
               QStringLiteral("«Контрольные явки»: Ребенок40 Имя (20.01.2022) — дата «2026-11-31»"),
@@ -1414,8 +1418,9 @@ class TestOldFiles : public QObject {
             QVERIFY2(told[0].contains(line), qPrintable(line + u'\n' + told[0]));
         QCOMPARE(Rows(QStringLiteral("SELECT jpdate1, jpdate2 FROM j_priviv UNION ALL SELECT "
                                      "Years, Null FROM J_DISP_WAS UNION ALL SELECT jdate, Null "
-                                     "FROM j_room_work")),
-                 (QStringList{"31.11.2026|2026-02-30", "2026-11-31|-", "31.11.2026|-"}));
+                                     "FROM j_room_work UNION ALL SELECT [time], Null FROM "
+                                     "J_TEMP_VL_R")),
+                 (QStringList{"31.11.2026|2026-02-30", "2026-11-31|-", "31.11.2026|-", "25:99|-"}));
         CloseProgram();
     }
 
