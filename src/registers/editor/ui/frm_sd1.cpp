@@ -575,6 +575,10 @@ void frmSD1::BuildTime(int i, const FieldCell& cell) {
             box->setTime(stored);
             Tag[size_t(i)] = kv::convert::FormatTime(stored);
         } else if (OpensUnreadDay(i)) {
+            // A stored time that names no time ("25:99") is shown as stored while the box keeps
+            // it: the time box has no empty face, and 0:00 would be a time she never gave.
+            box->setTime(box->minimumTime());
+            box->setSpecialValueText(kv::convert::ToText(Stored(i)).trimmed());
             unreadTimes_[i] = box->time();
         }
     } else if ((EditorCode == RegRoomSanitation && i == 3) || EditorCode == RegStoreroomClimate) {

@@ -2,6 +2,7 @@
 // with its check boxes ticked and one with them cleared, every other column filled, are opened
 // in the record editor, and neither is marked modified, so closing asks nothing.
 
+#include <QDateTimeEdit>
 #include <QTest>
 #include <memory>
 
@@ -105,8 +106,8 @@ class TestUntouchedRecords : public QObject {
 
     // A stored day that names no day ("2026-02-30", an older file) opens empty and is kept
     // through a save of its record: a required one is asked for and nothing is stored, an
-    // optional one left empty stays as stored. Every register with a screen, row 9002 with every
-    // date column so stored.
+    // optional one left empty stays as stored; a time box shows it as stored. Every register
+    // with a screen, row 9002 with every date column so stored.
     void unreadDaysKeptThroughASave() {
         Database& db = *App().AppDb;
         QHash<QString, QStringList> dates;  // table → its date columns
@@ -128,6 +129,7 @@ class TestUntouchedRecords : public QObject {
             dates.insert(table.toLower(), columns);
         }
         QStringList saved, lost;
+        int times = 0;  // time boxes over such a value
         for (int code = 0; code < kv::core::RegisterTableSize; ++code) {
             if (!DefineEditorFields(RegisterCode(code), {})) continue;
             const QString table = kv::core::RegisterTables(RegisterCode(code)).toLower();
@@ -143,6 +145,15 @@ class TestUntouchedRecords : public QObject {
             {
                 ui::frmSD1 window;
                 if (!window.Form_Load()) continue;
+                // A time box shows the stored text, as it keeps it.
+                for (size_t i = 0; i < window.Fields.size(); ++i) {
+                    if (window.Fields[i].kind != FieldKind::Time || !window.DT1[i] ||
+                        !dates[table].contains(window.Fields[i].Column(), Qt::CaseInsensitive))
+                        continue;
+                    ++times;
+                    if (window.DT1[i]->text() != u"2026-02-30")
+                        lost << QStringLiteral("%1: shown %2").arg(table, window.DT1[i]->text());
+                }
                 window.IsModified = true;
                 window.Ok->click();
                 saved << QString::number(code);
@@ -157,8 +168,46 @@ class TestUntouchedRecords : public QObject {
                                 .arg(table, dates[table][c], kv::convert::ToText(rs.Value(c)));
         }
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u' ')));
+        QVERIFY(times >= 2);  // the room sanitation's and the storeroom's
         // The staff register among them, whose birth date is optional.
         QVERIFY2(saved.contains(QString::number(kv::core::RegStaff)), qPrintable(saved.join(u' ')));
+    }
+
+    // A storeroom reading whose stored time names no time: the box shows it as stored, and a time
+    // she types over it, on either layout's separator, is the one stored.
+    void unreadTimeTypedOver() {
+        Database& db = *App().AppDb;
+        const QString table = kv::core::RegisterTables(kv::core::RegStoreroomClimate);
+        for (const QString& typed : {QStringLiteral("10:15"), QStringLiteral("10ж15")}) {
+            db.Execute(
+                QStringLiteral("UPDATE [%1] SET [time] = '25:99' WHERE JTVR = 9001").arg(table));
+            kv::messages::ScriptedAnswerer answers;
+            auto& app = App();
+            app.CurrentRegisterCode = kv::core::RegStoreroomClimate;
+            app.CurrentRecordId = 9001;
+            app.CopyMode = false;
+            {
+                ui::frmSD1 window;
+                QVERIFY(window.Form_Load());
+                QDateTimeEdit* box = nullptr;
+                for (size_t i = 0; i < window.Fields.size(); ++i)
+                    if (window.Fields[i].kind == FieldKind::Time) box = window.DT1[i];
+                QVERIFY(box);
+                QCOMPARE(box->text(), QStringLiteral("25:99"));
+                window.show();
+                box->setFocus(Qt::TabFocusReason);  // reached by Tab, as she goes through
+                kv::test::TypeAsKeyboard(box, typed + u'\t',
+                                         typed.contains(u'ж') ? kv::test::KeyboardLayout::Ru
+                                                              : kv::test::KeyboardLayout::Us);
+                QCOMPARE(box->text(), QStringLiteral("10:15"));
+                window.Ok->click();
+            }
+            QCOMPARE(answers.messages().size(), 0);
+            const kv::dao::Recordset rs = db.OpenRecordset(
+                QStringLiteral("SELECT [time] FROM [%1] WHERE JTVR = 9001").arg(table));
+            QVERIFY2(kv::convert::ToText(rs.Value(0)).contains(QStringLiteral("10:15")),
+                     qPrintable(kv::convert::ToText(rs.Value(0))));
+        }
     }
 };
 
