@@ -550,6 +550,12 @@ QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& childr
            QStringLiteral("». Откройте карточку каждого ребенка и выберите его группу.");
 }
 
+QString HistoryMendsDetails(const HistoryMends& mends) {
+    const QStringList shown = UnreadRecordLines(mends.unreadRecords);
+    const QStringList all = UnreadRecordLines(mends.unreadRecords, int(mends.unreadRecords.size()));
+    return shown == all ? QString() : all.join(QStringLiteral(";\n")) + u'.';
+}
+
 QString HistoryMendsMessage(const HistoryMends& mends) {
     if (!mends.Any()) return QString();
     QStringList lines;
@@ -605,7 +611,10 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                          "каждом периоде), а неизвестную отметку показывают знаком «") +
                      QString::fromUtf16(kUnknownDiseaseMark) +
                      QStringLiteral("», отчеты их не учитывают и перечисляют:\n    ") +
-                     UnreadRecordLines(mends.unreadRecords).join(QStringLiteral(";\n    ")) + u';';
+                     UnreadRecordLines(mends.unreadRecords).join(QStringLiteral(";\n    ")) +
+                     (HistoryMendsDetails(mends).isEmpty()
+                          ? QStringLiteral(";")
+                          : QStringLiteral(" (все записи — в подробностях);"));
     line(mends.sameDayMarks,
          QStringLiteral("вторые отметки человека за один день (записей убрано: %1): осталась "
                         "отметка, которую показывает журнал, с данными остальных;"));

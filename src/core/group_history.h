@@ -111,6 +111,9 @@ inline constexpr char16_t kChildrenWithoutGroupText[] = u"Без группы";
 QString ChildrenWithoutGroupMessage(const std::vector<ChildWithoutGroup>& children);
 // The message that tells what the pass mended, each kind with its count; "" when nothing was.
 QString HistoryMendsMessage(const HistoryMends& mends);
+// Every record the message names only the first of, one a line, for her to open from the
+// message; "" when it names them all.
+QString HistoryMendsDetails(const HistoryMends& mends);
 // The message that names the records of persons no longer in the file; "" when there are none.
 QString RecordsOfNobodyMessage(const RecordsOfNobody& gone);
 // The message that tells her steps of the pass failed, and why; "" when none did.

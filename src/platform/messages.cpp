@@ -132,8 +132,9 @@ Answer DefaultAnswer(Buttons buttons, std::optional<Answer> requested) {
 namespace {
 
 Answer Ask(const QString& text, Icon icon, Buttons buttons, std::optional<Answer> defaultButton,
-           bool choice) {
+           bool choice, const QString& details = {}) {
     Message m;
+    m.details = details;
     m.text = text;
     m.icon = icon;
     m.buttons = buttons;
@@ -149,6 +150,10 @@ Answer Ask(const QString& text, Icon icon, Buttons buttons, std::optional<Answer
 
 Answer Show(const QString& text, Icon icon, Buttons buttons, std::optional<Answer> defaultButton) {
     return Ask(text, icon, buttons, defaultButton, false);
+}
+
+void ShowWithDetails(const QString& text, const QString& details, Icon icon) {
+    Ask(text, icon, Buttons::Ok, std::nullopt, false, details);
 }
 
 Answer Choose(const QString& text, Icon icon, Buttons buttons,

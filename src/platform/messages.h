@@ -35,6 +35,10 @@ Answer DefaultAnswer(Buttons buttons, std::optional<Answer> requested = {});
 Answer Show(const QString& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok,
             std::optional<Answer> defaultButton = {});
 
+// A message whose `details` (every line of a long list the text names the first of) she opens
+// from the box; none when empty.
+void ShowWithDetails(const QString& text, const QString& details, Icon icon);
+
 // A question each of whose answers writes something ("Да" executes a document, "Нет" keeps it a
 // draft): Esc and the window's close button leave it open until she picks a button. Closed from
 // outside (the program ending) it gives Cancel, which writes nothing.
@@ -110,6 +114,7 @@ struct Message {
     Answer defaultButton = Answer::Ok;
     QString title;
     bool choice = false;  // asked by Choose: no Esc, no close button; Cancel when closed so
+    QString details;      // shown on her asking (ShowWithDetails); "" for none
 };
 
 struct FileRequest {

@@ -28,11 +28,13 @@ QString Initial(const QString& name) {
 void NoteUnreadRecords(Report& r, const std::vector<kv::core::UnreadRecord>& unread) {
     if (unread.empty()) return;
     r.unread += qsizetype(unread.size());
-    r.notes << QStringLiteral(
-                   "Не учтены записи, дату или отметку которых программа не может прочитать "
-                   "(записей: %1): ")
-                       .arg(unread.size()) +
-                   kv::core::UnreadRecordLines(unread).join(QStringLiteral("; ")) + u'.';
+    r.notes
+        << QStringLiteral(
+               "Не учтены записи, дату или отметку которых программа не может прочитать "
+               "(записей: %1): ")
+                   .arg(unread.size()) +
+               kv::core::UnreadRecordLines(unread, int(unread.size())).join(QStringLiteral("; ")) +
+               u'.';
 }
 
 QString ShortName(const QString& fullName) {

@@ -146,15 +146,17 @@ void CloseProgram() {
 }
 
 // Starts the program on the file at `path` as she does; the messages of the start.
-QStringList Open(const QString& path) {
+QStringList Open(const QString& path, QStringList* details = nullptr) {
     kv::settings::SaveSetting(QStringLiteral("User"), QStringLiteral("DB"), path);
     kv::messages::ScriptedAnswerer answers;
     answers.onDialog(closeSplash);
     if (!kv::app::Main({}) || !App().DbOpen) return {QStringLiteral("no start")};
     CloseAll();
     QStringList texts;
-    for (const kv::messages::Message& m : answers.messages())
+    for (const kv::messages::Message& m : answers.messages()) {
         texts << m.text;
+        if (details) *details << m.details;
+    }
     return texts;
 }
 
@@ -1421,6 +1423,32 @@ class TestOldFiles : public QObject {
                                      "FROM j_room_work UNION ALL SELECT [time], Null FROM "
                                      "J_TEMP_VL_R")),
                  (QStringList{"31.11.2026|2026-02-30", "2026-11-31|-", "31.11.2026|-", "25:99|-"}));
+        CloseProgram();
+    }
+
+    // A notice of more records than it names lists every one of them in its details, which she
+    // opens from the notice.
+    void startListsEveryRecordInItsDetails() {
+        const QString path = env_.path(QStringLiteral("many.mdb"));
+        QStringList shape{Child(40, 1), History(40, 0, 1)};
+        for (int day = 1; day <= 12; ++day)
+            shape << QStringLiteral(
+                         "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) "
+                         "VALUES (40, '%1.13.2026', 1, -1, 1)")
+                         .arg(day, 2, 10, QLatin1Char('0'));
+        QVERIFY(WriteFile(path, shape));
+        QStringList details;
+        const QStringList told = Open(path, &details);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("(записей: 12)")), qPrintable(told[0]));
+        QVERIFY2(told[0].contains(QStringLiteral("и ещё 2 (все записи — в подробностях)")),
+                 qPrintable(told[0]));
+        for (int day = 1; day <= 12; ++day)
+            QVERIFY2(details.value(0).contains(
+                         QStringLiteral("«Журнал учета посещаемости детей»: Ребенок40 Имя "
+                                        "(20.01.2022) — дата «%1.13.2026»")
+                             .arg(day, 2, 10, QLatin1Char('0'))),
+                     qPrintable(details.value(0)));
         CloseProgram();
     }
 

@@ -409,7 +409,9 @@ void RunGroupHistoryPass() {
         if (!pass.failures.isEmpty())
             kv::messages::Show(PassFailuresMessage(pass.failures), kv::messages::Icon::Exclamation);
         if (pass.mended.Any())
-            kv::messages::Show(HistoryMendsMessage(pass.mended), kv::messages::Icon::Information);
+            kv::messages::ShowWithDetails(HistoryMendsMessage(pass.mended),
+                                          HistoryMendsDetails(pass.mended),
+                                          kv::messages::Icon::Information);
         // Records of persons no longer in the file stay where they are, counted by no reader;
         // the pass finds them once a file.
         if (pass.gone.count > 0)

@@ -134,6 +134,7 @@ class RealHandler : public Handler {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         box.setText(text);
+        if (!m.details.isEmpty()) box.setDetailedText(m.details);
         const QList<Answer> answers = ButtonAnswers(m.buttons);
         for (Answer a : answers) {
             box.addButton(ToStandard(a));

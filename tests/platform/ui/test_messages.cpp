@@ -564,6 +564,26 @@ class TestMessages : public QObject {
         QVERIFY(openAfterClose);
         QCOMPARE(got, expected);
     }
+
+    // A message's details are in the real box, behind its button.
+    void detailsInTheBox() {
+        Handler* saved = SetHandler(nullptr);
+        QString shown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            poll.stop();
+            shown = box->detailedText();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->done(-1);
+        });
+        poll.start(10);
+        kv::messages::ShowWithDetails(QStringLiteral("Найдены записи"),
+                                      QStringLiteral("первая;\nвторая."), Icon::Information);
+        SetHandler(saved);
+        QCOMPARE(shown, QStringLiteral("первая;\nвторая."));
+    }
 };
 
 QTEST_MAIN(TestMessages)
