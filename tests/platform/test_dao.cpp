@@ -136,6 +136,10 @@ class TestDao : public QObject {
              "select Year(\"2026-11-31\"), Month(\"31.11.2026\"), Day(\"весна\"), "
              "Year(\"2026-11-30\")",
              "<null>|<null>|<null>|2026"},
+            {"TimeValue and DateValue of a text that names no time or day read none",
+             "select TimeValue(\"25:99\"), DateValue(\"2026-11-31\"), "
+             "Format(TimeValue(\"весна\"), \"H:mm\"), TimeValue(\"9:05\")",
+             "<null>|<null>|<null>|9:05:00"},
             {"IsDate keeps Month from a day no month has",
              "select count(*), min(Month(d)) from (select \"2026-11-31\" as d union all "
              "select \"2026-11-05\") as x where IsDate(d)",

@@ -967,12 +967,15 @@ void dateSerial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, StoredDate(d));
 }
 
+// DateValue() and TimeValue() of a text that names no day or time ("2026-11-31", "25:99") read
+// none, Null, as the date parts do: a list that shows a time still shows its other records.
 void dateValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const QVariant v = dateArgument(argv[0]);
     if (v.typeId() == QMetaType::QDate) return resultText(ctx, StoredDate(v.toDate()));
     if (v.typeId() == QMetaType::QDateTime)
         return resultText(ctx, StoredDate(v.toDateTime().date()));
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) return sqlite3_result_null(ctx);
     typeMismatch(ctx);
 }
 
@@ -991,6 +994,7 @@ void timeValue(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (v.typeId() == QMetaType::QDateTime)
         return resultText(ctx, StoredTime(v.toDateTime().time()));
     if (v.typeId() == QMetaType::QDate) return resultText(ctx, StoredTime(QTime(0, 0)));
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) return sqlite3_result_null(ctx);
     typeMismatch(ctx);
 }
 

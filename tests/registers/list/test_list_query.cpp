@@ -425,6 +425,39 @@ class TestListQuery : public QObject {
         QCOMPARE(tried, periods);
     }
 
+    // Every list opens over stored days and times that do not read ("2026-02-30", "25:99",
+    // "весна") in every date column of the file: what it shows of them is empty, and the other
+    // rows are listed as before.
+    void everyListOpensOverDaysThatDoNotRead() {
+        for (const char* text : {"2026-02-30", "25:99", "весна"}) {
+            kv::dao::Transaction undone(db());  // rolled back at the end of the pass
+            for (const QString& table : db().TableNames()) {
+                const std::optional<kv::dao::TableDef> t = db().TableDefinition(table);
+                if (!t) continue;
+                for (const kv::dao::FieldDef& f : t->fields)
+                    if (f.type == kv::dao::dbDate)
+                        db().Execute(
+                            QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%2] IS NOT NULL")
+                                .arg(table, f.name),
+                            {QString::fromUtf8(text)});
+            }
+            for (const Case& c : kCases) {
+                setStockKept(c.stockKept);
+                try {
+                    Recordset rs = open(RegisterCode(c.code), filterOf(c), c.master);
+                    for (; rs.IsOpen() && !rs.Eof(); rs.MoveNext())
+                        for (int f = 0; f < rs.FieldCount(); ++f)
+                            (void)rs.DisplayText(f);
+                } catch (const std::exception& e) {
+                    QFAIL(qPrintable(QStringLiteral("%1 over «%2»: %3")
+                                         .arg(QString::fromUtf8(c.name), QString::fromUtf8(text),
+                                              QString::fromUtf8(e.what()))));
+                }
+            }
+        }
+        setStockKept(false);
+    }
+
     // Every field a list shows comes back from its query, with every filter chosen.
     void everyShownFieldIsReturned() {
         setStockKept(true);
