@@ -319,7 +319,8 @@ qint32 KeyValue(const QVariant& value) {
 // latest of the latest start year, the latest end year and the current year; kind 48 three years
 // later. A row without a start date takes no part at all (it would make an empty first year,
 // and its end alone says nothing of when it began); an open row, started but not ended, counts
-// its start year.
+// its start year. A day that does not read ("31.11.2026", "весна") names no year: the lists place
+// its record by the day as written.
 void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
     const int shift = kind == list_kind::DispensaryYearsShifted ? 3 : 0;
     const int currentYear = QDate::currentDate().year();
@@ -328,7 +329,7 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
     // No register to read: the list starts with the current year.
     kv::ContinueOnError("dispensary start years", [&] {
         auto rs = db.OpenRecordset(
-            QStringLiteral("select Year(DateBeg) from j_disp where DateBeg is not null order by "
+            QStringLiteral("select Year(DateBeg) from j_disp where IsDate(DateBeg) order by "
                            "Year(DateBeg) asc"));
         if (!rs.Eof()) {
             first = rs.Value(0).toInt() + shift;
@@ -340,8 +341,8 @@ void AddYearItems(QList<LookupItem>& items, int kind, kv::dao::Database& db) {
     // No end years to read: the start years and today decide.
     kv::ContinueOnError("dispensary end years", [&] {
         auto rs = db.OpenRecordset(
-            QStringLiteral("select year(DateEnd) from j_disp where DateBeg is not null and "
-                           "DateEnd is not null order by year(DateEnd) desc"));
+            QStringLiteral("select year(DateEnd) from j_disp where IsDate(DateBeg) and "
+                           "IsDate(DateEnd) order by year(DateEnd) desc"));
         if (!rs.Eof()) {
             const int latestEnd = rs.Value(0).toInt();
             if (!upper || latestEnd > *upper) upper = latestEnd;

@@ -103,6 +103,25 @@ class TestLookupItems : public QObject {
         QCOMPARE(children[0].text, QStringLiteral("Орлова Вера"));
     }
 
+    // The dispensary years run from the earliest start year that reads to the latest year of a
+    // start or removal that reads, or this year: a day that does not read names no year ("0").
+    void dispensaryYearsOverDaysThatDoNotRead() {
+        auto db = kv::dao::Database::Create(env_.path(QStringLiteral("years.mdb")));
+        db->Execute(QStringLiteral(
+            "CREATE TABLE j_disp ([IDJD] COUNTER, [DateBeg] DATETIME, [DateEnd] DATETIME)"));
+        for (const char* row : {"#09/01/2024#, Null", "'31.11.2026', Null", "'весна', '2026-02-30'",
+                                "#03/01/2025#, 'весна'"})
+            db->Execute(QStringLiteral("INSERT INTO j_disp (DateBeg, DateEnd) VALUES (%1)")
+                            .arg(QString::fromUtf8(row)));
+        QStringList years;
+        for (const LookupItem& item : LookupItems(db.get(), list_kind::DispensaryYears, {}))
+            years << item.text;
+        QStringList expected;
+        for (int year = 2024; year <= std::max(2025, QDate::currentDate().year()); ++year)
+            expected << QString::number(year);
+        QCOMPARE(years, expected);
+    }
+
     // The staff list of a record offers the staff employed on its day, as the staff grid lists
     // them: hired by then (or with no hiring date), not dismissed before it (the day of dismissal
     // is still worked; a member marked dismissed without a date is none). A register that keeps
