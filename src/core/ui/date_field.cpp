@@ -724,9 +724,4 @@ void TimeField::putValue(const TypedValue& v) {
     if (v.is == TypedValue::Is::Value) setTime(v.time);
 }
 
-void TimeField::taken() {
-    typedByHand_ = true;
-    setSpecialValueText(QString());
-}
-
 }  // namespace kv::core

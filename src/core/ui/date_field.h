@@ -234,16 +234,10 @@ class TimeField : public TypedBox<QTimeEdit> {
   public:
     explicit TimeField(QWidget* parent = nullptr);
     void stepBy(int steps) override;
-    // She gave the box a time herself, by typing or stepping; a text shown in place of its
-    // first time (a stored time that names no time) is then gone.
-    bool typedByHand() const { return typedByHand_; }
 
   private:
     TypedValue shownValue() const override;
     void putValue(const TypedValue& v) override;
-    void taken() override;
-
-    bool typedByHand_ = false;
 };
 
 // The box's date as a proposal compares it: empty for none.

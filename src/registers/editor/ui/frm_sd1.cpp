@@ -23,7 +23,6 @@
 #include "core/placement.h"
 #include "core/setting_keys.h"
 #include "core/ui/combo_typeahead.h"
-#include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "database/db_procedures.h"
@@ -1070,9 +1069,8 @@ bool frmSD1::OpensUnreadDay(int i) const {
 
 bool frmSD1::ShowsUnreadTime(int i) const {
     const auto it = unreadTimes_.find(i);
-    if (it == unreadTimes_.end() || i >= int(DT1.size()) || !DT1[size_t(i)]) return false;
-    const auto* typed = qobject_cast<const kv::core::TimeField*>(DT1[size_t(i)]);
-    return DT1[size_t(i)]->time() == it->second && !(typed && typed->typedByHand());
+    return it != unreadTimes_.end() && i < int(DT1.size()) && DT1[size_t(i)] &&
+           DT1[size_t(i)]->time() == it->second;
 }
 
 std::optional<qint32> frmSD1::StoredChoice(int i) const {

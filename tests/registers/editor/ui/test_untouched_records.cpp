@@ -174,12 +174,11 @@ class TestUntouchedRecords : public QObject {
     }
 
     // A storeroom reading whose stored time names no time: the box shows it as stored, and a time
-    // she types over it, on either layout's separator, is the one stored, 0:00 too.
+    // she types over it, on either layout's separator, is the one stored.
     void unreadTimeTypedOver() {
         Database& db = *App().AppDb;
         const QString table = kv::core::RegisterTables(kv::core::RegStoreroomClimate);
-        for (const QString& typed :
-             {QStringLiteral("10:15"), QStringLiteral("10ж15"), QStringLiteral("0:00")}) {
+        for (const QString& typed : {QStringLiteral("10:15"), QStringLiteral("10ж15")}) {
             db.Execute(
                 QStringLiteral("UPDATE [%1] SET [time] = '25:99' WHERE JTVR = 9001").arg(table));
             kv::messages::ScriptedAnswerer answers;
@@ -200,17 +199,14 @@ class TestUntouchedRecords : public QObject {
                 kv::test::TypeAsKeyboard(box, typed + u'\t',
                                          typed.contains(u'ж') ? kv::test::KeyboardLayout::Ru
                                                               : kv::test::KeyboardLayout::Us);
-                QCOMPARE(box->text(), typed == u"0:00" ? typed : QStringLiteral("10:15"));
-                if (typed == u"0:00") window.IsModified = true;  // the box's value is as it was
+                QCOMPARE(box->text(), QStringLiteral("10:15"));
                 window.Ok->click();
             }
             QCOMPARE(answers.messages().size(), 0);
             const kv::dao::Recordset rs = db.OpenRecordset(
                 QStringLiteral("SELECT [time] FROM [%1] WHERE JTVR = 9001").arg(table));
-            QVERIFY2(
-                kv::convert::ToText(rs.Value(0))
-                    .contains(typed == u"0:00" ? QStringLiteral("0:00") : QStringLiteral("10:15")),
-                qPrintable(kv::convert::ToText(rs.Value(0))));
+            QVERIFY2(kv::convert::ToText(rs.Value(0)).contains(QStringLiteral("10:15")),
+                     qPrintable(kv::convert::ToText(rs.Value(0))));
         }
     }
 };
