@@ -1570,9 +1570,7 @@ bool logicClauses(Nodes& nodes, Clause clause) {
     return changed;
 }
 
-}  // namespace
-
-QString TranslateJet(const QString& jetSql) {
+QString translate(const QString& jetSql) {
     // SQLite would read the text only up to the NUL.
     if (jetSql.contains(QChar(0)))
         throw Error(err::SqlError, QStringLiteral("Недопустимый символ в выражении SQL."));
@@ -1586,6 +1584,21 @@ QString TranslateJet(const QString& jetSql) {
     if (!isDefinition(nodes)) logicClauses(nodes, Clause::None);
     rewriteSequence(nodes);
     return render(nodes);
+}
+
+}  // namespace
+
+QString TranslateJet(const QString& jetSql) {
+    // The program runs the same texts again and again (a month grid's queries for each of its
+    // rows, a list's for each period, the start's checks): each is translated once a thread.
+    // A text the translator refuses is not kept, and is refused again each time.
+    constexpr qsizetype kKept = 2048;
+    thread_local QHash<QString, QString> translated;
+    if (const auto it = translated.constFind(jetSql); it != translated.cend()) return *it;
+    QString sql = translate(jetSql);
+    if (translated.size() >= kKept) translated.clear();
+    translated.insert(jetSql, sql);
+    return sql;
 }
 
 std::optional<QTime> ParseJetTime(const QString& text) {
