@@ -1199,6 +1199,80 @@ class TestFrmImport : public QObject {
         QCOMPARE(childrenNamed("Выбор1") + childrenNamed("Выбор3") + childrenNamed("Выбор5"), 0);
     }
 
+    // Her selection decides what OK imports: after three rows picked with a click and a Shift+click
+    // on their names, no printable key of either layout, the keypad's included, changes it (a
+    // type-ahead would leave one row selected, and one row imports them all).
+    void typedKeysKeepHerSelection() {
+        const QStringList rooms{"Йод",  "Quiet", "Выбор3", "Выбор4", "Выбор5",
+                                "Зал",  "1-я",   "+2",     "Ёлка",   "Яма"};
+        QByteArray sheet = xls::Label(1, 1, "Наименование");
+        for (int i = 0; i < rooms.size(); ++i)
+            sheet += xls::Label(i + 2, 1, rooms[i]);
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("rooms_chosen.xls"), book));
+        answers.answer(msg::Answer::Yes);
+        QStringList changed;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+            const auto nameOf = [&](int row) {
+                return list->visualItemRect(list->topLevelItem(row)).center() +
+                       QPoint(list->columnViewportPosition(1) + 10 -
+                                  list->visualItemRect(list->topLevelItem(row)).center().x(),
+                              0);
+            };
+            kv::test::ClickOver(list->viewport(), nameOf(2));
+            QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::ShiftModifier,
+                              list->viewport()->mapTo(&d, nameOf(4)),
+                              QApplication::doubleClickInterval() + 1);
+            const auto selected = [&] {
+                QStringList rows;
+                for (QTreeWidgetItem* item : list->selectedItems())
+                    rows << item->text(1);
+                rows.sort();
+                return rows;
+            };
+            const QStringList chosen{"Выбор3", "Выбор4", "Выбор5"};
+            if (selected() != chosen) changed << "clicks: " + selected().join(u',');
+            const auto typed = [&](const QString& keys, kv::test::KeyboardLayout layout) {
+                // Each layout starts a fresh search, with a key that begins a row.
+                QTest::qWait(QApplication::keyboardInputInterval() + 50);
+                for (const QChar c : keys) {
+                    kv::test::TypeAsKeyboard(list, QString(c), layout);
+                    if (selected() != chosen) changed << QString(c) + ": " + selected().join(u',');
+                }
+            };
+            typed(QString::fromUtf16(u"qwertyuiop[]asdfghjkl;'zxcvbnm,./`1234567890-=\\ "
+                                     u"QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~!@#$%^&*()_+|"),
+                  kv::test::KeyboardLayout::Us);
+            typed(QString::fromUtf16(u"йцукенгшщзхъфывапролджэячсмитьбю.ё1234567890-=\\ "
+                                     u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ!\"№;%:?*()_+/,"),
+                  kv::test::KeyboardLayout::Ru);
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash,
+                                      Qt::Key_2, Qt::Key_Period}) {
+                QTest::keyClick(list, key, Qt::KeypadModifier);
+                if (selected() != chosen) changed << "keypad: " + selected().join(u',');
+            }
+            click(d, "OKButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegRooms);
+        QCOMPARE(changed, QStringList());
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Выделено строк: 3 из 10. Импортировать только выделенные строки? "
+                                "«Да» - импортировать выделенные строки, остальные (7) не "
+                                "импортировать; «Нет» - вернуться к списку."));
+        kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+            "SELECT rname FROM room WHERE rname IN ('Йод', 'Quiet', 'Выбор3', 'Выбор4', 'Выбор5', "
+            "'Зал', '1-я', '+2', 'Ёлка', 'Яма') ORDER BY rname");
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0);
+        QCOMPARE(stored, QStringList({"Выбор3", "Выбор4", "Выбор5"}));
+    }
+
     // A workbook of several sheets: she is told which sheet is read and that the others are not.
     void otherSheetsAreNamed() {
         xls::Book book;

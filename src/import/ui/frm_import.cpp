@@ -47,6 +47,15 @@ void setStatus(const QString& text) {
 // sorted or thinned by a check.
 constexpr int kSheetRowRole = Qt::UserRole + 1;
 
+// Her selection decides which rows OK imports: no typed key may change it. The toolkit's
+// type-ahead would make the row a typed letter finds the only one selected, and one selected row
+// imports every row.
+class ImportList : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    void keyboardSearch(const QString&) override {}
+};
+
 }  // namespace
 
 QString SheetNote(const workbook::Workbook& book) {
@@ -75,7 +84,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(px(9270), px(5760));
 
-    list_ = new QTreeWidget(this);
+    list_ = new ImportList(this);
     list_->setObjectName(QStringLiteral("Спр"));
     list_->setGeometry(0, 0, px(9255), px(5055));
     list_->setRootIsDecorated(false);
