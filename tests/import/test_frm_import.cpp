@@ -619,9 +619,9 @@ class TestFrmImport : public QObject {
     // letter, every dash and hyphen (blanks around it aside), another apostrophe, a comma after
     // the surname, a name and patronymic in one cell, two names with a blank for the dash,
     // surname and name swapped (born the same day). Each is asked about beside the stored one,
-    // with what she cannot see; a new child written twice, once with a digit, is a repeat; a
-    // new child written with a Latin letter is stored with the Russian one, and the list says
-    // so. «Нет» stores nobody twice, with «Проверка» first or not.
+    // with what she cannot see, and a digit read as a letter, a near look-alike, as a stray
+    // letter; a new child written with a Latin letter is stored with the Russian one, and the
+    // list says so. «Нет» stores nobody twice, with «Проверка» first or not.
     void lookAlikesOfEveryKind_data() {
         QTest::addColumn<bool>("checkFirst");
         QTest::newRow("OK alone") << false;
@@ -685,9 +685,17 @@ class TestFrmImport : public QObject {
             return 0;
         });
         onRowList(answers, lists, msg::Answer::No);
+        onRowList(answers, lists, msg::Answer::No);
         onRowList(answers, lists);
         onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
+        // A digit read as a letter is a near look-alike: its rows are asked about as stray
+        // letters, first.
+        const auto digit = [](int row, const QString& surname, const QString& d) {
+            return QStringLiteral("Строка %1: в поле «Фамилия» «%2» есть цифра «%3».")
+                .arg(row)
+                .arg(surname, d);
+        };
         // The row, what she cannot see in it, and the stored child where he is written
         // otherwise.
         const auto known = [](int row, const QString& who, const QString& stored,
@@ -697,9 +705,9 @@ class TestFrmImport : public QObject {
                 .arg(who, hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")",
                      stored.isEmpty() ? QString() : ": «" + stored + "»");
         };
-        const QStringList named{
-            known(2, "0рехов Олег, 01.01.2020", "Орехов Олег, 01.01.2020", "цифра «0»"),
-            known(3, "3отова Зоя, 02.01.2020", "Зотова Зоя, 02.01.2020", "цифра «3»"),
+        const QStringList strayNamed{digit(2, "0рехов", "0"), digit(3, "3отова", "3"),
+                                     digit(17, "3айцев", "3")};
+        const QStringList knownNamed{
             known(4, QString::fromUtf16(u"Осип\u03BFва Ольга, 03.01.2020"),
                   "Осипова Ольга, 03.01.2020", QString::fromUtf16(u"греческая буква «\u03BF»")),
             known(5, QString::fromUtf16(u"\u039Fлейникова Ольга, 04.01.2020"),
@@ -718,16 +726,19 @@ class TestFrmImport : public QObject {
             known(12, "Орлова, Ирина Петровна, 11.01.2020", "Орлова Ирина Петровна, 11.01.2020"),
             known(13, "Ларина Ирина Петровна, 12.01.2020", ""),
             known(14, "Кузьмина Анна Мария, 13.01.2020", "Кузьмина Анна-Мария, 13.01.2020"),
-            known(15, "Алла Гришина, 14.01.2020", "Гришина Алла, 14.01.2020"),
-            "Строка 17: ребенок «3айцев Захар, 15.01.2020» (в книге: цифра «3») повторяет "
-            "строку 16."};
+            known(15, "Алла Гришина, 14.01.2020", "Гришина Алла, 14.01.2020")};
+        const QStringList named = strayNamed.mid(0, 2) + knownNamed + strayNamed.mid(2);
         const QString changed =
             "Строка 18: импортирована: в поле «Фамилия» «Бeлоусов» записано как «Белоусов» (в "
             "книге: латинская буква «e»).";
-        QCOMPARE(lists.size(), checkFirst ? 3 : 2);
+        QCOMPARE(lists.size(), checkFirst ? 4 : 3);
         QCOMPARE(lists[0].text,
-                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 15."} +
-                  named)
+                 (QStringList{"Строки, в именах которых есть буквы другого алфавита: 3."} +
+                  strayNamed)
+                     .join(u'\n'));
+        QCOMPARE(lists[1].text,
+                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 12."} +
+                  knownNamed)
                      .join(u'\n'));
         const QString result =
             "Импортировано строк: 2.\n" +
@@ -735,7 +746,7 @@ class TestFrmImport : public QObject {
             "Строк, в которых знаки, похожие на русские буквы, записаны русскими буквами: 1.\n" +
             (checkFirst ? QString() : named.join(u'\n') + u'\n') + changed;
         if (checkFirst)
-            QCOMPARE(lists[1].text, (QStringList{"Исключено строк: 15."} + named).join(u'\n'));
+            QCOMPARE(lists[2].text, (QStringList{"Исключено строк: 15."} + named).join(u'\n'));
         QCOMPARE(lists.last().text, result);
         // Nobody twice: the two new children once each, the one with a Latin letter as read.
         QCOMPARE(db.OpenRecordset("SELECT count(*) FROM child WHERE IDCH > ?", {before}).Int(0),

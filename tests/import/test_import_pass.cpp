@@ -448,16 +448,18 @@ class TestImportPass : public QObject {
         QVERIFY(LeftOutRows(unread).empty());
     }
 
-    // A name is stored as she reads it: a letter of another alphabet, or a digit, that she
-    // reads as a Russian letter in a word otherwise Russian is written as that letter, and the
-    // run says so for the row; a word of another alphabet stays as written; the check changes
-    // nothing.
+    // A name is stored as she reads it: a letter of another alphabet that is the very Russian
+    // letter she reads, in a word otherwise Russian, is written as that letter, and the run says
+    // so for the row; a word of another alphabet stays as written; the check changes nothing. A
+    // near look-alike («r» for «г», «b» for «ь», a digit) is never written so: the row is refused
+    // naming it, and stored as written when she takes it.
     void namesStoredAsSheReadsThem() {
         const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
         const std::vector<QStringList> children{
             rowOf(RegChildren, "Фамилия=Бeлов|Имя=Бoрис|Отчество=Ильич" + at),
-            rowOf(RegChildren, "Фамилия=0рехова|Имя=Smith" + at),
-            rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at)};
+            rowOf(RegChildren, "Фамилия=Oрехова|Имя=Smith" + at),
+            rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at),
+            rowOf(RegChildren, "Фамилия=Петrова|Имя=Ильbина|Отчество=0легова" + at)};
         const qint64 before = count("child");
         ImportPass pass = passOf(RegChildren);
         QVERIFY(pass.Check(children).failure.isEmpty());
@@ -468,16 +470,27 @@ class TestImportPass : public QObject {
                 {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
                  "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
                  "буква «o»)",
-                 "в поле «Фамилия» «0рехова» записано как «Орехова» (в книге: цифра «0»)", ""}));
-        QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6})),
+                 "в поле «Фамилия» «Oрехова» записано как «Орехова» (в книге: латинская буква "
+                 "«O»)",
+                 "", ""}));
+        const QString near =
+            "в поле «Фамилия» «Петrова» есть латинская буква «r»; в поле «Имя» «Ильbина» есть "
+            "латинская буква «b»; в поле «Отчество» «0легова» есть цифра «0»";
+        QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6, 7})),
                  QStringList({"Строка 4: импортирована: " + imported.changes[0] + ".",
-                              "Строка 5: импортирована: " + imported.changes[1] + "."}));
+                              "Строка 5: импортирована: " + imported.changes[1] + ".",
+                              "Строка 7: " + near + "."}));
+        pass.SetKeepStrayLetters(true);
+        const ImportOutcome taken = pass.Import({children[3]});
+        QCOMPARE(taken.count, 1);
+        QCOMPARE(taken.changes, std::vector<QString>({""}));
         kv::dao::Recordset rs = db().OpenRecordset(
-            "SELECT fam, name_sh FROM child WHERE IDCH > ? ORDER BY IDCH", {before});
+            "SELECT fam, name_sh, otch FROM child WHERE IDCH > ? ORDER BY IDCH", {before});
         QStringList stored;
         for (; !rs.Eof(); rs.MoveNext())
-            stored << rs.Text(0) + u' ' + rs.Text(1);
-        QCOMPARE(stored, QStringList({"Белов Борис", "Орехова Smith", "Чистов Иван"}));
+            stored << QStringList{rs.Text(0), rs.Text(1), rs.Text(2)}.join(u' ').trimmed();
+        QCOMPARE(stored, QStringList({"Белов Борис Ильич", "Орехова Smith", "Чистов Иван",
+                                      "Петrова Ильbина 0легова"}));
         const ImportOutcome staff =
             passOf(RegStaff).Import({rowOf(RegStaff, "Должность=Воспитатель|ФИО=Сeмёнова Ольга")});
         QCOMPARE(staff.changes, std::vector<QString>({"в поле «ФИО» «Сeмёнова Ольга» записано как "
