@@ -94,6 +94,20 @@ QByteArray matchKey(const QString& text) {
     return dao::RussianSortKey(text);
 }
 
+// A name as she reads it (core/name_reading): one key for every way of writing it.
+QByteArray readKey(QStringView text) {
+    std::vector<char16_t> read;
+    AppendNameAsRead(text, read);
+    return QByteArray(reinterpret_cast<const char*>(read.data()),
+                      qsizetype(read.size() * sizeof(char16_t)));
+}
+
+// Whether a reference column names a group, read as a name is read.
+bool namesGroup(const QString& table, const QString& field) {
+    return table.compare(QStringLiteral("groupp"), Qt::CaseInsensitive) == 0 &&
+           field.compare(QStringLiteral("gname"), Qt::CaseInsensitive) == 0;
+}
+
 // A value named in a message: a long one by its beginning, which is enough to find it and
 // keeps the messages of a run small.
 constexpr qsizetype kShownChars = 100;
@@ -239,6 +253,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                              c.ImportField.startsWith(QStringLiteral("idi"), Qt::CaseInsensitive)
                          ? c.ImportField.left(c.ImportField.size() - 1)
                          : c.ImportField;
+        l.asRead = namesGroup(c.ImportRefTable, c.ImportRefNameField);
         l.setsGroup = (code_ == RegChildren || code_ == RegGroups) &&
                       (c.ImportField.compare(QStringLiteral("IDG"), Qt::CaseInsensitive) == 0 ||
                        c.ImportField.compare(QStringLiteral("idtg"), Qt::CaseInsensitive) == 0);
@@ -266,6 +281,7 @@ QDate ImportPass::groupDay(qint32 group) {
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
+    namesAsRead_.clear();
     persons_.reset();
     marksToStep_.clear();
     // A place for every column: a column whose stored values cannot be read has none.
@@ -276,8 +292,10 @@ void ImportPass::startRun() {
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
+        l.namesAsRead = nullptr;
         l.found.Clear();
         l.keys.clear();
+        l.alike.clear();
     }
     findMissing();
 }
@@ -337,6 +355,27 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
     return map;
 }
 
+const ImportPass::NamesAsRead& ImportPass::namesAsRead(const ImportColumn& column,
+                                                       const QString& keyField) {
+    const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
+    auto found = namesAsRead_.find(id);
+    if (found != namesAsRead_.end()) return found->second;
+    NamesAsRead& map = namesAsRead_[id];
+    try {
+        dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
+        const int name = rs.FieldIndex(column.ImportRefNameField);
+        const int key = rs.FieldIndex(keyField);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (rs.IsNull(name)) continue;
+            const QString text = rs.Text(name);
+            map[readKey(text)].emplace_back(text, rs.Int(key));
+        }
+    } catch (const Error&) {
+        map.clear();
+    }
+    return map;
+}
+
 ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     if (uniques_.size() <= k) uniques_.resize(columns_.size());
     uniques_[k] = std::make_unique<UniqueValues>();
@@ -344,6 +383,8 @@ ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     u.text = types_[k].type == dao::dbText;
     // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
     u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
+    // A group's name too: «Ёлочкa» with a Latin «a» would be a twin of «Елочка».
+    u.groupName = u.text && namesGroup(table_, columns_[k].ImportField);
     return u;
 }
 
@@ -442,6 +483,8 @@ void ImportPass::appendUniqueKey(size_t k, const UniqueValues& u, QStringView va
         uniqueName_.Clear();
         uniqueName_.AddWords(value);
         uniqueName_.AppendKey(out);
+    } else if (u.groupName) {
+        out.append(readKey(value));
     } else if (u.text) {
         dao::AppendRussianEqualityKey(value, out);
     } else if (const auto number = convert::ParseNumber(value.toString())) {
@@ -465,7 +508,8 @@ void ImportPass::judgeUnique(size_t k, const QString& value, qsizetype at, size_
     const int* holder = u.holders.Find(row.KeyOf(unique), hash);
     if (holder)
         row.reject(QStringLiteral("значение ") + quoted(value) +
-                   (u.person ? hiddenNote(value) : QString()) + QStringLiteral(" поля ") +
+                   (u.person || u.groupName ? hiddenNote(value) : QString()) +
+                   QStringLiteral(" поля ") +
                    quoted(caption(k)) + repeats(*holder, u.stored, value));
     row.uniques.push_back(unique);
     row.uniques.back().known = holder != nullptr;
@@ -700,19 +744,37 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     const size_t place = at ? size_t(*at) : l.keys.size();
     if (!at) {
         std::optional<qint64> key;
+        QString alike;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
             const auto it = l.names->constFind(matchKey(*name));
-            if (it != l.names->constEnd()) key = *it;
+            if (it != l.names->constEnd()) {
+                key = *it;
+            } else if (l.asRead) {
+                // As she reads it: one stored name is hers; several she is told of.
+                if (!l.namesAsRead) l.namesAsRead = &namesAsRead(c, l.keyField);
+                const auto read = l.namesAsRead->constFind(readKey(*name));
+                if (read != l.namesAsRead->constEnd() && read->size() == 1) key = read->front().second;
+                if (read != l.namesAsRead->constEnd() && read->size() > 1)
+                    for (const auto& [stored, storedKey] : *read)
+                        alike += (alike.isEmpty() ? QString() : QStringLiteral(", ")) +
+                                 quoted(stored);
+            }
         }
         l.keys.push_back(key);
+        l.alike.push_back(alike);
         l.found.Add(text, hash, int(place));
     }
     const std::optional<qint64>& found = l.keys[place];
     const qint64 key = found.value_or(0);
     // A name the book lacks is never stored as nothing: the row is named, so that she adds
     // the name to the book or mends the file.
-    if (!found)
+    if (!found && !l.alike[place].isEmpty())
+        row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
+                   quoted(value) + hiddenNote(value) +
+                   QStringLiteral(" читается как несколько записей справочника: ") +
+                   l.alike[place]);
+    else if (!found)
         row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
                    quoted(value) + QStringLiteral(" не найдено в справочнике") +
                    (bookTitle(c.ImportRefTable).isEmpty()

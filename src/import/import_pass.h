@@ -167,7 +167,8 @@ class ImportPass {
     };
     struct UniqueValues {
         bool text = true;
-        bool person = false;  // a person's name, matched as she reads it
+        bool person = false;     // a person's name, matched as she reads it
+        bool groupName = false;  // a group's name, likewise
         // Match key -> the list row that holds it first (counted from 1); for a value stored
         // in the database, 0 or -(its place in `stored` + 1).
         KeyTable holders;
@@ -276,14 +277,24 @@ class ImportPass {
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
     std::map<QString, QHash<QByteArray, qint64>> names_;  // by "table.name.key"
+    // A reference book's names as she reads them: each with the stored names and keys that
+    // read so.
+    using NamesAsRead = QHash<QByteArray, std::vector<std::pair<QString, qint64>>>;
+    std::map<QString, NamesAsRead> namesAsRead_;  // likewise
+    const NamesAsRead& namesAsRead(const ImportColumn& column, const QString& keyField);
     // A reference column's lookup: what each distinct cell text found (nullopt: nothing).
     struct Lookup {
         QString keyField;
         bool datesGroup = false;                           // a group's "Существует с"
         bool setsGroup = false;                            // the key is the row's group
         const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
+        // A group's name: one the database does not find is looked for as she reads it
+        // («Ёлочкa» with a Latin «a» is «Елочка»).
+        bool asRead = false;
+        const NamesAsRead* namesAsRead = nullptr;  // read on the first such value
         KeyTable found;  // its text's characters -> its place in keys
         std::vector<std::optional<qint64>> keys;
+        std::vector<QString> alike;  // per place: the stored names it reads as, where several
     };
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column

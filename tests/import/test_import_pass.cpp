@@ -499,6 +499,56 @@ class TestImportPass : public QObject {
         QCOMPARE(lastStored("personal", "pname"), QStringLiteral("Семёнова Ольга"));
     }
 
+    // A group's name is read as a name is read («ё» as «е», a Latin letter as the Russian one
+    // it is, letter case aside): a child's or staff member's group written so is that group, and
+    // a group imported so is a repeat of it, named with what she cannot see. Two stored groups
+    // that read alike are named rather than one taken on a guess.
+    void groupNamesAsSheReadsThem() {
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (7, 'Елочка', 1)");
+        const qint64 fir = keyOf("SELECT IDG FROM groupp WHERE gname = 'Елочка'");
+        const auto cleanup = qScopeGuard([] {
+            db().Execute("DELETE FROM groupp WHERE num >= 7");
+            db().Execute("DELETE FROM child WHERE fam = 'Хвоин'");
+            db().Execute("DELETE FROM personal WHERE pname LIKE 'Хвоина%'");
+        });
+        const QString child = "Фамилия=Хвоин|Дата зачисления=01.09.2023|Группа=";
+        const std::vector<QStringList> children{
+            rowOf(RegChildren, child + "Ёлочкa|Имя=Ян"), rowOf(RegChildren, child + "ЁЛОЧКА|Имя=Лев"),
+            rowOf(RegChildren, child + " елочка |Имя=Ким")};
+        ImportOutcome imported = passOf(RegChildren).Import(children);
+        QCOMPARE(imported.count, 3);
+        QCOMPARE(keyOf("SELECT count(*) FROM child WHERE fam = 'Хвоин' AND IDG = " +
+                       QString::number(fir)),
+                 3);
+        imported = passOf(RegStaff).Import(
+            {rowOf(RegStaff, "Должность=Воспитатель|ФИО=Хвоина Ия|Работает на группе=Ёлочка")});
+        QCOMPARE(imported.count, 1);
+        QCOMPARE(lastStored("personal", "idg"), QString::number(fir));
+        // Imported groups: the twins are refused, a new group is stored.
+        const QString group = "|Существует с=01.09.2024|Возрастная группа=" +
+                              db().OpenRecordset("SELECT tgname FROM type_group").Text(0);
+        const qint64 groups = count("groupp");
+        imported = passOf(RegGroups).Import({rowOf(RegGroups, "Номер=8|Наименование=Ёлочкa" + group),
+                                             rowOf(RegGroups, "Номер=9|Наименование=ёлочка" + group),
+                                             rowOf(RegGroups, "Номер=10|Наименование=Берёзка" + group),
+                                             rowOf(RegGroups, "Номер=11|Наименование=Березка" + group)});
+        QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems)),
+                 QStringList({"Строка 1: значение «Ёлочкa» (в книге: латинская буква «a») поля "
+                              "«Наименование» уже есть в базе данных: «Елочка».",
+                              "Строка 2: значение «ёлочка» поля «Наименование» уже есть в базе "
+                              "данных: «Елочка».",
+                              "Строка 4: значение «Березка» поля «Наименование» повторяет "
+                              "строку 3."}));
+        QCOMPARE(count("groupp"), groups + 1);
+        // Two stored groups she reads alike: neither is taken.
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (12, 'Ёлочка', 1)");
+        const CheckOutcome checked = passOf(RegChildren).Check({rowOf(RegChildren, child + "Ёлочкa|Имя=Ия")});
+        QCOMPARE(linesOf(LeftOutRows(checked)),
+                 QStringList({"Строка 1: в поле «Группа» значение «Ёлочкa» (в книге: латинская "
+                              "буква «a») читается как несколько записей справочника: «Елочка», "
+                              "«Ёлочка»."}));
+    }
+
     // A name is read as ICU's skeleton reads it, whatever letters that reaches, and written
     // otherwise only in a word whose other letters are all Cyrillic. A word of one alphabet with
     // letters of another (a Latin name begun on the Russian layout, a Latin «i» in a Cyrillic
