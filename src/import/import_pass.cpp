@@ -509,8 +509,8 @@ void ImportPass::judgeUnique(size_t k, const QString& value, qsizetype at, size_
     if (holder)
         row.reject(QStringLiteral("значение ") + quoted(value) +
                    (u.person || u.groupName ? hiddenNote(value) : QString()) +
-                   QStringLiteral(" поля ") +
-                   quoted(caption(k)) + repeats(*holder, u.stored, value));
+                   QStringLiteral(" поля ") + quoted(caption(k)) +
+                   repeats(*holder, u.stored, value));
     row.uniques.push_back(unique);
     row.uniques.back().known = holder != nullptr;
 }
@@ -754,11 +754,12 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
                 // As she reads it: one stored name is hers; several she is told of.
                 if (!l.namesAsRead) l.namesAsRead = &namesAsRead(c, l.keyField);
                 const auto read = l.namesAsRead->constFind(readKey(*name));
-                if (read != l.namesAsRead->constEnd() && read->size() == 1) key = read->front().second;
+                if (read != l.namesAsRead->constEnd() && read->size() == 1)
+                    key = read->front().second;
                 if (read != l.namesAsRead->constEnd() && read->size() > 1)
                     for (const auto& [stored, storedKey] : *read)
-                        alike += (alike.isEmpty() ? QString() : QStringLiteral(", ")) +
-                                 quoted(stored);
+                        alike +=
+                            (alike.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(stored);
             }
         }
         l.keys.push_back(key);

@@ -292,7 +292,7 @@ class ImportPass {
         // («Ёлочкa» with a Latin «a» is «Елочка»).
         bool asRead = false;
         const NamesAsRead* namesAsRead = nullptr;  // read on the first such value
-        KeyTable found;  // its text's characters -> its place in keys
+        KeyTable found;                            // its text's characters -> its place in keys
         std::vector<std::optional<qint64>> keys;
         std::vector<QString> alike;  // per place: the stored names it reads as, where several
     };

@@ -732,10 +732,10 @@ class TestFrmImport : public QObject {
             "Строка 18: импортирована: в поле «Фамилия» «Бeлоусов» записано как «Белоусов» (в "
             "книге: латинская буква «e»).";
         QCOMPARE(lists.size(), checkFirst ? 4 : 3);
-        QCOMPARE(lists[0].text,
-                 (QStringList{"Строки, в именах которых есть буквы другого алфавита: 3."} +
-                  strayNamed)
-                     .join(u'\n'));
+        QCOMPARE(
+            lists[0].text,
+            (QStringList{"Строки, в именах которых есть буквы другого алфавита: 3."} + strayNamed)
+                .join(u'\n'));
         QCOMPARE(lists[1].text,
                  (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 12."} +
                   knownNamed)
@@ -1214,8 +1214,8 @@ class TestFrmImport : public QObject {
     // on their names, no printable key of either layout, the keypad's included, changes it (a
     // type-ahead would leave one row selected, and one row imports them all).
     void typedKeysKeepHerSelection() {
-        const QStringList rooms{"Йод",  "Quiet", "Выбор3", "Выбор4", "Выбор5",
-                                "Зал",  "1-я",   "+2",     "Ёлка",   "Яма"};
+        const QStringList rooms{"Йод", "Quiet", "Выбор3", "Выбор4", "Выбор5",
+                                "Зал", "1-я",   "+2",     "Ёлка",   "Яма"};
         QByteArray sheet = xls::Label(1, 1, "Наименование");
         for (int i = 0; i < rooms.size(); ++i)
             sheet += xls::Label(i + 2, 1, rooms[i]);

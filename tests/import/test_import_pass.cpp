@@ -464,15 +464,14 @@ class TestImportPass : public QObject {
         ImportPass pass = passOf(RegChildren);
         QVERIFY(pass.Check(children).failure.isEmpty());
         const ImportOutcome imported = pass.Import(children);
-        QCOMPARE(
-            imported.changes,
-            std::vector<QString>(
-                {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
-                 "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
-                 "буква «o»)",
-                 "в поле «Фамилия» «Oрехова» записано как «Орехова» (в книге: латинская буква "
-                 "«O»)",
-                 "", ""}));
+        QCOMPARE(imported.changes,
+                 std::vector<QString>(
+                     {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
+                      "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
+                      "буква «o»)",
+                      "в поле «Фамилия» «Oрехова» записано как «Орехова» (в книге: латинская буква "
+                      "«O»)",
+                      "", ""}));
         const QString near =
             "в поле «Фамилия» «Петrова» есть латинская буква «r»; в поле «Имя» «Ильbина» есть "
             "латинская буква «b»; в поле «Отчество» «0легова» есть цифра «0»";
@@ -512,9 +511,9 @@ class TestImportPass : public QObject {
             db().Execute("DELETE FROM personal WHERE pname LIKE 'Хвоина%'");
         });
         const QString child = "Фамилия=Хвоин|Дата зачисления=01.09.2023|Группа=";
-        const std::vector<QStringList> children{
-            rowOf(RegChildren, child + "Ёлочкa|Имя=Ян"), rowOf(RegChildren, child + "ЁЛОЧКА|Имя=Лев"),
-            rowOf(RegChildren, child + " елочка |Имя=Ким")};
+        const std::vector<QStringList> children{rowOf(RegChildren, child + "Ёлочкa|Имя=Ян"),
+                                                rowOf(RegChildren, child + "ЁЛОЧКА|Имя=Лев"),
+                                                rowOf(RegChildren, child + " елочка |Имя=Ким")};
         ImportOutcome imported = passOf(RegChildren).Import(children);
         QCOMPARE(imported.count, 3);
         QCOMPARE(keyOf("SELECT count(*) FROM child WHERE fam = 'Хвоин' AND IDG = " +
@@ -528,10 +527,11 @@ class TestImportPass : public QObject {
         const QString group = "|Существует с=01.09.2024|Возрастная группа=" +
                               db().OpenRecordset("SELECT tgname FROM type_group").Text(0);
         const qint64 groups = count("groupp");
-        imported = passOf(RegGroups).Import({rowOf(RegGroups, "Номер=8|Наименование=Ёлочкa" + group),
-                                             rowOf(RegGroups, "Номер=9|Наименование=ёлочка" + group),
-                                             rowOf(RegGroups, "Номер=10|Наименование=Берёзка" + group),
-                                             rowOf(RegGroups, "Номер=11|Наименование=Березка" + group)});
+        imported =
+            passOf(RegGroups).Import({rowOf(RegGroups, "Номер=8|Наименование=Ёлочкa" + group),
+                                      rowOf(RegGroups, "Номер=9|Наименование=ёлочка" + group),
+                                      rowOf(RegGroups, "Номер=10|Наименование=Берёзка" + group),
+                                      rowOf(RegGroups, "Номер=11|Наименование=Березка" + group)});
         QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems)),
                  QStringList({"Строка 1: значение «Ёлочкa» (в книге: латинская буква «a») поля "
                               "«Наименование» уже есть в базе данных: «Елочка».",
@@ -542,7 +542,8 @@ class TestImportPass : public QObject {
         QCOMPARE(count("groupp"), groups + 1);
         // Two stored groups she reads alike: neither is taken.
         db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (12, 'Ёлочка', 1)");
-        const CheckOutcome checked = passOf(RegChildren).Check({rowOf(RegChildren, child + "Ёлочкa|Имя=Ия")});
+        const CheckOutcome checked =
+            passOf(RegChildren).Check({rowOf(RegChildren, child + "Ёлочкa|Имя=Ия")});
         QCOMPARE(linesOf(LeftOutRows(checked)),
                  QStringList({"Строка 1: в поле «Группа» значение «Ёлочкa» (в книге: латинская "
                               "буква «a») читается как несколько записей справочника: «Елочка», "

@@ -452,9 +452,9 @@ class TestPersonName : public QObject {
         QTest::newRow("Latin H, o") << "Hовикова Ниннo"
                                     << "Новикова Нинно"
                                     << "";
-        QTest::newRow("Latin y, Y, B, capital Greek Γ") << QString::fromUtf16(u"Юрьeв Yна yна Bера \u0393оша")
-                                                 << "Юрьев Уна уна Вера Гоша"
-                                                 << "";
+        QTest::newRow("Latin y, Y, B, capital Greek Γ")
+            << QString::fromUtf16(u"Юрьeв Yна yна Bера \u0393оша") << "Юрьев Уна уна Вера Гоша"
+            << "";
         // A near look-alike is no slip she reads through: asked about, never rewritten.
         QTest::newRow("Latin r") << "Петrова"
                                  << "Петrова"
