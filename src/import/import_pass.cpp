@@ -18,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
+#include "registers/editor/editor_save.h"
 
 namespace kv::import {
 
@@ -233,6 +234,45 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
         readAgain_[k] = childPart_[k] >= 0 ||
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
+    }
+    // The heads and the fields under them, as the record window's save empties them.
+    if (code_ == RegChildren || code_ == RegStaff) {
+        namespace editor = registers::editor;
+        const std::vector<EditorField> screen = editor::ScreenFields(code_, false);
+        const auto columnOfField = [&](int i) {
+            const QString field = screen[size_t(i)].Column();
+            size_t k = 0;
+            while (k < columns_.size() &&
+                   columns_[k].ImportField.compare(field, Qt::CaseInsensitive))
+                ++k;
+            return k;
+        };
+        for (const editor::EmptiedFields& emptied : editor::FieldsEmptiedByChoice(code_, screen)) {
+            Head head{columnOfField(emptied.controller), {}, false, false};
+            if (head.column >= columns_.size()) continue;
+            for (const int i : emptied.fields)
+                if (const size_t k = columnOfField(i); k < columns_.size())
+                    head.fields.push_back(k);
+            // A yes/no column: a status list on its first status (0) or on another, a box
+            // ticked or not.
+            const bool list = screen[size_t(emptied.controller)].kind == FieldKind::List;
+            for (const bool on : {false, true}) {
+                editor::FieldState state;
+                state.exists = true;
+                state.position = 0;
+                state.key = list && on ? -1 : 0;
+                state.checked = on ? 1 : 0;
+                (on ? head.emptiesWhenOn : head.emptiesWhenOff) =
+                    editor::ChoiceEmpties(code_, screen, emptied.controller, state);
+            }
+            if (head.fields.empty()) continue;
+            std::sort(head.fields.begin(), head.fields.end());  // named in the sheet's order
+            // Their values are read by the check too.
+            readAgain_[head.column] = true;
+            for (const size_t k : head.fields)
+                readAgain_[k] = true;
+            heads_.push_back(std::move(head));
+        }
     }
     nameColumn_.assign(columns_.size(), false);
     for (size_t k = 0; k < columns_.size(); ++k)
@@ -972,6 +1012,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.person = false;
     row.knownPerson = false;
     row.strayLetters = false;
+    row.headOff = false;
     row.changes.clear();
     // Every cell of every row passes here: the tables are read through locals, which the calls
     // below cannot change, rather than loaded again for each cell.
@@ -1017,15 +1058,17 @@ void ImportPass::judge(const Cells& given, Row& row) {
     if (code_ == RegStaff && row.accepted) {
         const QVariant* hired = valueOf(row, u"pdate");
         const QVariant* left = valueOf(row, u"pdate2");
+        if (hired && left && hired->toDate() > left->toDate())
+            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
+        else
+            judgeHeads(row);  // may leave values out: the row's values are read after it
+    }
+    if (code_ == RegStaff && row.accepted) {
         const QVariant* const name = valueOf(row, u"pname");
         const std::array<QStringView, 3> names{textOf(name), {}, {}};
         const QDate born = dateOf(valueOf(row, u"born"));
-        if (hired && left && hired->toDate() > left->toDate()) {
-            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
-        } else {
-            readPerson(names, born);
-            if (personName_.MayHoldOtherLetters()) judgeStrayLetters(row, {&name, 1});
-        }
+        readPerson(names, born);
+        if (personName_.MayHoldOtherLetters()) judgeStrayLetters(row, {&name, 1});
         if (row.accepted) judgePerson(row, names, born);
     }
     // A child's first history row may not put him in his group before the group's first day,
@@ -1041,6 +1084,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
                            core::GroupStartText(*start));
         }
     }
+    if (code_ == RegChildren && row.accepted) judgeHeads(row);
     if (code_ == RegChildren && row.accepted) {
         // Found in one look over the row: every row of a list of children asks for them.
         ChildValues values{};
@@ -1107,6 +1151,59 @@ void ImportPass::judgeStrayLetters(Row& row, std::span<const QVariant* const> na
     if (!keepStrayLetters_) row.reject(why);
 }
 
+QStringList ImportPass::HeadCaptions() const {
+    QStringList captions;
+    for (const Head& head : heads_)
+        captions << caption(head.column);
+    return captions;
+}
+
+// Stored with its head off and the fields under it filled, a row would show those fields under a
+// head she sees off, and the record window's next save would empty them: she is asked first.
+void ImportPass::judgeHeads(Row& row) {
+    for (const Head& head : heads_) {
+        const QVariant* value = valueAt(row, head.column);
+        const bool on = value && value->toBool();
+        if (!(on ? head.emptiesWhenOn : head.emptiesWhenOff)) continue;
+        bool filled = false;
+        for (const size_t k : head.fields)
+            filled = filled || valueAt(row, k);
+        if (!filled) continue;
+        row.headOff = true;
+        if (headOff_ == HeadOff::AsWritten) continue;
+        if (headOff_ == HeadOff::Emptied) {
+            Shape shape;
+            QVariantList values;
+            for (size_t i = 0; i < row.shape.size(); ++i) {
+                const size_t k = size_t(uchar(row.shape[i]));
+                if (std::find(head.fields.begin(), head.fields.end(), k) != head.fields.end())
+                    continue;
+                shape.push_back(char(k));
+                values.append(row.values[qsizetype(i)]);
+            }
+            row.shape = shape;
+            row.values = std::move(values);
+            continue;
+        }
+        QStringList names, shown;
+        for (const size_t k : head.fields) {
+            const QVariant* v = valueAt(row, k);
+            if (!v) continue;
+            names << quoted(caption(k));
+            shown << quoted(v->metaType().id() == QMetaType::QDate
+                                ? convert::FormatDate(v->toDate())
+                                : v->toString());
+        }
+        row.reject(
+            QStringLiteral("поле ") + quoted(caption(head.column)) +
+            (names.size() == 1 ? QStringLiteral(" не отмечено, а поле ")
+                               : QStringLiteral(" не отмечено, а поля ")) +
+            names.join(QStringLiteral(", ")) +
+            (names.size() == 1 ? QStringLiteral(" заполнено: ") : QStringLiteral(" заполнены: ")) +
+            shown.join(QStringLiteral(", ")));
+    }
+}
+
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     storing_ = false;
@@ -1116,6 +1213,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.problems.resize(count);
         out.knownPerson.resize(count);
         out.strayLetters.resize(count);
+        out.headOff.resize(count);
         reserveUniques(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
@@ -1125,6 +1223,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
                 out.problems[i] = row.problem;
                 out.knownPerson[i] = row.knownPerson;
                 out.strayLetters[i] = row.strayLetters && !keepStrayLetters_;
+                out.headOff[i] = row.headOff && headOff_ == HeadOff::Refused;
                 continue;
             }
             remember(row, rowNumber(i));

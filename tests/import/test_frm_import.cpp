@@ -20,6 +20,7 @@
 #include "database/create.h"
 #include "import/ui/frm_import.h"
 #include "import/ui/row_list.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/print_preview.h"
@@ -1039,6 +1040,129 @@ class TestFrmImport : public QObject {
                                            "латинская буква «i») поля «ФИО» уже есть в базе "
                                            "данных: «Крылов Кирилл»."),
                      qPrintable(lists.last()));
+    }
+
+    // A row whose head is off while fields under it are filled (a child not released with
+    // «Направлен в:», a staff member not dismissed with «Дата увольнения») is named before
+    // anything is stored, by «Проверка» and by OK alike, and she chooses: the row as the book has
+    // it, without those values, or not at all (the default, Esc too). Stored rows compared.
+    void headOffRowsAreAsked_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("checkFirst");
+        QTest::addColumn<int>("way");  // 0 «Как в книге», 1 «Без этих значений», 2 «Не…», 3 Esc
+        for (const bool staff : {false, true})
+            for (const bool checkFirst : {false, true})
+                for (const int way : {0, 1, 2, 3})
+                    QTest::addRow("%s, %s, %d", staff ? "staff" : "children",
+                                  checkFirst ? "Проверка" : "OK", way)
+                        << staff << checkFirst << way;
+    }
+    void headOffRowsAreAsked() {
+        QFETCH(bool, staff);
+        QFETCH(bool, checkFirst);
+        QFETCH(int, way);
+        auto& db = *App().AppDb;
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM child WHERE fam LIKE 'Голов%'");
+            db.Execute("DELETE FROM personal WHERE pname LIKE 'Голов%'");
+        });
+        if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        QByteArray sheet;
+        if (staff) {
+            const QStringList captions{"ФИО", "Должность", "Уволен", "Дата увольнения"};
+            const QList<QStringList> rows{{"Голова Ия", "Няня", "", "20.10.2026"},
+                                          {"Голова Ян", "Няня", "да", "20.10.2026"},
+                                          {"Голова Ким", "Няня", "нет", ""}};
+            for (int c = 0; c < captions.size(); ++c)
+                sheet += xls::Label(1, c + 1, captions[c]);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty()) sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        } else {
+            const QStringList captions{
+                "Фамилия", "Имя",          "Дата зачисления", "Группа",
+                "Выпущен", "Направлен в:", "Дата выпуска",    "Дата выдачи документов на руки"};
+            const QString in = "01.09.2024", group = "Ромашка 3";
+            const QList<QStringList> rows{
+                {"Голова", "Ия", in, group, "", "СОШ 12", "31.05.2025", ""},
+                {"Головин", "Ян", in, group, "да", "СОШ 5", "31.05.2025", ""},
+                {"Головач", "Ким", in, group, "нет", "", "", ""}};
+            for (int c = 0; c < captions.size(); ++c)
+                sheet += xls::Label(1, c + 1, captions[c]);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty()) sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        }
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("head_off.xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            if (checkFirst) click(d, "CheckIt");
+            click(d, "OKButton");
+            return 0;
+        });
+        QStringList lists;
+        qint64 storedWhileAsked = -1;
+        const QString table = staff ? "personal" : "child";
+        for (int i = 0; i < 3; ++i)
+            answers.onDialog([&](QDialog& d) {
+                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+                const auto* list = qobject_cast<RowList*>(&d);
+                QString byDefault;
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->isDefault()) byDefault = b->text();
+                lists << (list ? list->Text() : QStringLiteral("not a list")) +
+                             (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
+                if (!question) {
+                    click(d, "OK");
+                    return 0;
+                }
+                storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+                if (way == 3) {
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                    return RowList::kFirstChoice;  // left open, it would be taken as the first
+                }
+                clickButton(d.findChild<QPushButton*>(
+                    QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
+                return 0;
+            });
+        const qint64 before = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+        OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
+        const QString named =
+            staff ? "Строки, в которых поле «Уволен» не отмечено, а поля, которые к нему "
+                    "относятся, заполнены: 1.\nСтрока 2: поле «Уволен» не отмечено, а поле «Дата "
+                    "увольнения» заполнено: «20.10.2026»."
+                  : "Строки, в которых поле «Выпущен» не отмечено, а поля, которые к нему "
+                    "относятся, заполнены: 1.\nСтрока 2: поле «Выпущен» не отмечено, а поля «Дата "
+                    "выпуска», «Направлен в:» заполнены: «31.05.2025», «СОШ 12».";
+        QVERIFY2(!lists.isEmpty(), "nothing asked");
+        QCOMPARE(lists[0], named +
+                               "\n\nКак импортировать эти строки? «Как в книге» - записать все "
+                               "значения так, как они есть в книге; «Без этих значений» - "
+                               "записать строки, оставив эти поля пустыми; «Не импортировать» - "
+                               "не импортировать эти строки.\nНе импортировать");
+        QCOMPARE(storedWhileAsked, before);
+        QStringList stored;
+        kv::dao::Recordset rs = db.OpenRecordset(
+            staff ? "SELECT pname, status, pdate2 FROM personal WHERE pname LIKE 'Голов%' ORDER "
+                    "BY pname"
+                  : "SELECT fam, status, direction, date_direction FROM child WHERE fam LIKE "
+                    "'Голов%' ORDER BY fam");
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row{rs.Text(0), QString::number(rs.Value(1).toBool())};
+            for (int f = 2; f < rs.FieldCount(); ++f)
+                row << kv::convert::ToText(rs.Value(f));
+            stored << row.join(u'|');
+        }
+        QStringList expected = staff ? QStringList{"Голова Ким|0|", "Голова Ян|1|20.10.2026"}
+                                     : QStringList{"Головач|0||", "Головин|1|СОШ 5|31.05.2025"};
+        if (way == 0) expected << (staff ? "Голова Ия|0|20.10.2026" : "Голова|0|СОШ 12|31.05.2025");
+        if (way == 1) expected << (staff ? "Голова Ия|0|" : "Голова|0||");
+        expected.sort();
+        stored.sort();
+        QCOMPARE(stored, expected);
     }
 
     // A heading written twice is named before anything is stored, with the column that is

@@ -191,7 +191,7 @@ class TestImportPass : public QObject {
         QTest::newRow("staff hired and dismissed the same day")
             << S
             << "Должность=Воспитатель|ФИО=Ф5|Дата приема на работу=01.02.2020|"
-               "Дата увольнения=01.02.2020"
+               "Уволен=да|Дата увольнения=01.02.2020"
             << "pname"
             << "Ф5";
         const QString med = "Вид средства=Вакцины|Серия и завод-изготовитель=TRUE|";
@@ -350,7 +350,8 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}}).empty());
+        QVERIFY(
+            LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}, {}}).empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank
@@ -496,6 +497,92 @@ class TestImportPass : public QObject {
                                                       "«Семёнова Ольга» (в книге: латинская "
                                                       "буква «e»)"}));
         QCOMPARE(lastStored("personal", "pname"), QStringLiteral("Семёнова Ольга"));
+    }
+
+    // A row whose head is off while fields under it are filled (a child not released with where
+    // he went, a staff member not dismissed with a dismissal date) is refused naming them, by the
+    // check and the import alike; stored as the sheet has it, or with those fields empty, as she
+    // chooses. A head on, or nothing under it, stores as before.
+    void headOffWithFieldsUnderIt_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("refused") << int(HeadOff::Refused);
+        QTest::newRow("as written") << int(HeadOff::AsWritten);
+        QTest::newRow("emptied") << int(HeadOff::Emptied);
+    }
+    void headOffWithFieldsUnderIt() {
+        QFETCH(int, way);
+        const auto cleanup = qScopeGuard([] {
+            db().Execute("DELETE FROM child WHERE fam LIKE 'Голова%'");
+            db().Execute("DELETE FROM personal WHERE pname LIKE 'Голова%'");
+        });
+        const QString child = "Дата зачисления=01.09.2023|Группа=Ромашка|Имя=Ян|Фамилия=";
+        const std::vector<QStringList> children{
+            rowOf(RegChildren, child + "Голова1|Направлен в:=СОШ 12|Дата выпуска=31.05.2024"),
+            rowOf(RegChildren,
+                  child + "Голова2|Выпущен=нет|Дата выдачи документов на руки=01.06.2024"),
+            rowOf(RegChildren,
+                  child + "Голова3|Выпущен=да|Направлен в:=СОШ 5|Дата выпуска=31.05.2024"),
+            rowOf(RegChildren, child + "Голова4|Выпущен=нет")};
+        const QString staff = "Должность=Воспитатель|Дата приема на работу=01.02.2020|ФИО=";
+        const std::vector<QStringList> members{
+            rowOf(RegStaff, staff + "Голова Ия|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Ян|Уволен=нет|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Лев|Уволен=да|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Ким|Уволен=нет")};
+        ImportPass childPass = passOf(RegChildren), staffPass = passOf(RegStaff);
+        QCOMPARE(childPass.HeadCaptions(), QStringList({"Выпущен"}));
+        QCOMPARE(staffPass.HeadCaptions(), QStringList({"Уволен"}));
+        const QStringList refused{
+            "Строка 1: поле «Выпущен» не отмечено, а поля «Дата выпуска», «Направлен в:» "
+            "заполнены: «31.05.2024», «СОШ 12».",
+            "Строка 2: поле «Выпущен» не отмечено, а поле «Дата выдачи документов на руки» "
+            "заполнено: «01.06.2024».",
+            "Строка 1: поле «Уволен» не отмечено, а поле «Дата увольнения» заполнено: "
+            "«20.10.2026».",
+            "Строка 2: поле «Уволен» не отмечено, а поле «Дата увольнения» заполнено: "
+            "«20.10.2026»."};
+        const CheckOutcome checkedChildren = childPass.Check(children);
+        const CheckOutcome checkedStaff = staffPass.Check(members);
+        QCOMPARE(linesOf(LeftOutRows(checkedChildren)) + linesOf(LeftOutRows(checkedStaff)),
+                 refused);
+        QCOMPARE(checkedChildren.headOff, std::vector<bool>({true, true, false, false}));
+        QCOMPARE(checkedStaff.headOff, std::vector<bool>({true, true, false, false}));
+        childPass.SetHeadOff(HeadOff(way));
+        staffPass.SetHeadOff(HeadOff(way));
+        const ImportOutcome importedChildren = childPass.Import(children);
+        const ImportOutcome importedStaff = staffPass.Import(members);
+        const bool refusedWay = HeadOff(way) == HeadOff::Refused;
+        QCOMPARE(linesOf(LeftOutRows(importedChildren.keep, importedChildren.problems)) +
+                     linesOf(LeftOutRows(importedStaff.keep, importedStaff.problems)),
+                 refusedWay ? refused : QStringList());
+        // What is stored, row by row.
+        QStringList stored;
+        kv::dao::Recordset rs = db().OpenRecordset(
+            "SELECT fam, status, direction, date_direction, date_issue FROM child WHERE fam LIKE "
+            "'Голова%' ORDER BY fam");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << QStringList{rs.Text(0), QString::number(rs.Value(1).toBool()), rs.Text(2),
+                                  kv::convert::ToText(rs.Value(3)),
+                                  kv::convert::ToText(rs.Value(4))}
+                          .join(u'|');
+        rs = db().OpenRecordset(
+            "SELECT pname, status, pdate2 FROM personal WHERE pname LIKE 'Голова%' ORDER BY pname");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << QStringList{rs.Text(0), QString::number(rs.Value(1).toBool()),
+                                  kv::convert::ToText(rs.Value(2))}
+                          .join(u'|');
+        const bool written = HeadOff(way) == HeadOff::AsWritten;
+        QStringList expected;
+        if (!refusedWay)
+            expected << (written ? "Голова1|0|СОШ 12|31.05.2024|" : "Голова1|0|||")
+                     << (written ? "Голова2|0|||01.06.2024" : "Голова2|0|||");
+        expected << "Голова3|1|СОШ 5|31.05.2024|"
+                 << "Голова4|0|||";
+        if (!refusedWay) expected << (written ? "Голова Ия|0|20.10.2026" : "Голова Ия|0|");
+        expected << "Голова Ким|0|"
+                 << "Голова Лев|1|20.10.2026";
+        if (!refusedWay) expected << (written ? "Голова Ян|0|20.10.2026" : "Голова Ян|0|");
+        QCOMPARE(stored, expected);
     }
 
     // A group's name is read as a name is read («ё» as «е», a Latin letter as the Russian one
