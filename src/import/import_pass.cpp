@@ -248,7 +248,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
             return k;
         };
         for (const editor::EmptiedFields& emptied : editor::FieldsEmptiedByChoice(code_, screen)) {
-            Head head{columnOfField(emptied.controller), {}, false, false};
+            Head head{columnOfField(emptied.controller), {}, 0, false, false};
             if (head.column >= columns_.size()) continue;
             for (const int i : emptied.fields)
                 if (const size_t k = columnOfField(i); k < columns_.size())
@@ -267,6 +267,8 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
             }
             if (head.fields.empty()) continue;
             std::sort(head.fields.begin(), head.fields.end());  // named in the sheet's order
+            for (const size_t k : head.fields)
+                head.mask |= k < 64 ? quint64(1) << k : 0;
             // Their values are read by the check too.
             readAgain_[head.column] = true;
             for (const size_t k : head.fields)
@@ -1162,13 +1164,17 @@ QStringList ImportPass::HeadCaptions() const {
 // head she sees off, and the record window's next save would empty them: she is asked first.
 void ImportPass::judgeHeads(Row& row) {
     for (const Head& head : heads_) {
-        const QVariant* value = valueAt(row, head.column);
-        const bool on = value && value->toBool();
-        if (!(on ? head.emptiesWhenOn : head.emptiesWhenOff)) continue;
+        // Found in one look over the row (one value a column in these registers): every row of
+        // a list asks.
+        const QVariant* value = nullptr;
         bool filled = false;
-        for (const size_t k : head.fields)
-            filled = filled || valueAt(row, k);
-        if (!filled) continue;
+        for (size_t i = 0; i < row.shape.size(); ++i) {
+            const size_t k = size_t(uchar(row.shape[i]));
+            if (k == head.column) value = &row.values[qsizetype(i)];
+            filled = filled || (k < 64 && (head.mask >> k & 1));
+        }
+        const bool on = value && value->toBool();
+        if (!filled || !(on ? head.emptiesWhenOn : head.emptiesWhenOff)) continue;
         row.headOff = true;
         if (headOff_ == HeadOff::AsWritten) continue;
         if (headOff_ == HeadOff::Emptied) {

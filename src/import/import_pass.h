@@ -336,6 +336,7 @@ class ImportPass {
     struct Head {
         size_t column;
         std::vector<size_t> fields;
+        quint64 mask;  // the fields' columns, a bit each
         bool emptiesWhenOn, emptiesWhenOff;
     };
     std::vector<Head> heads_;
