@@ -594,6 +594,7 @@ class TestImportPass : public QObject {
         const qint64 fir = keyOf("SELECT IDG FROM groupp WHERE gname = 'Елочка'");
         const auto cleanup = qScopeGuard([] {
             db().Execute("DELETE FROM groupp WHERE num >= 7");
+            db().Execute("DELETE FROM type_group WHERE tgname = 'Хвоя'");
             db().Execute("DELETE FROM child WHERE fam = 'Хвоин'");
             db().Execute("DELETE FROM personal WHERE pname LIKE 'Хвоина%'");
         });
@@ -611,8 +612,8 @@ class TestImportPass : public QObject {
         QCOMPARE(imported.count, 1);
         QCOMPARE(lastStored("personal", "idg"), QString::number(fir));
         // Imported groups: the twins are refused, a new group is stored.
-        const QString group = "|Существует с=01.09.2024|Возрастная группа=" +
-                              db().OpenRecordset("SELECT tgname FROM type_group").Text(0);
+        db().Execute("INSERT INTO type_group (tgname, status, yj) VALUES ('Хвоя', -1, 9)");
+        const QString group = "|Существует с=01.09.2024|Возрастная группа=Хвоя";
         const qint64 groups = count("groupp");
         imported =
             passOf(RegGroups).Import({rowOf(RegGroups, "Номер=8|Наименование=Ёлочкa" + group),
