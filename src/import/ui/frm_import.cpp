@@ -437,8 +437,8 @@ void frmImport::OKButton_Click() {
     std::vector<int> numbers;
     const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
     ImportPass pass = makePass(numbers);
-    // Children and staff already there, and names with letters of another alphabet, are asked
-    // about before anything is stored.
+    // Children and staff already there, names with letters of another alphabet, and heads off
+    // with fields under them filled are asked about before anything is stored.
     if ((code_ == core::RegChildren || code_ == core::RegStaff) &&
         (!askedKnownPersons_ || !askedStrayLetters_ || !askedHeadOff_)) {
         CheckOutcome outcome = pass.Check(rows);
