@@ -295,6 +295,21 @@ struct WordLook {
 // The alphabet of a digit read as a letter: never the word's.
 constexpr int kDigitScript = -1;
 
+// Whether a character is the very Russian letter it looks like, so that a name may be written
+// with that letter: a capital that reads as a Russian capital («H» is «Н», «B» «В»), or a small
+// letter whose capital reads as that letter's capital («o» and «O», «y» and «Y»). A near
+// look-alike is not: a digit or a sign («0», «3», «6», «×»), a small letter whose capital reads
+// otherwise or not at all («b» reads «Ь» but «B» «В», «r» reads «г» and «R» nothing), a letter
+// without case. A word holding one is asked about.
+bool readsAsTheLetter(char32_t c) {
+    const char16_t r = lookAlikeOf(c);
+    if (!r || !QChar::isLetter(c)) return false;
+    if (QChar::isUpper(c)) return QChar::isUpper(r);
+    if (!QChar::isLower(c) || !QChar::isLower(r)) return false;
+    const char32_t capital = QChar::toUpper(c);
+    return capital != c && lookAlikeOf(capital) == QChar::toUpper(char32_t(r));
+}
+
 // Each word of `chars` looked at: `visit(const WordLook&)`. Its letters are the letters, the
 // characters read as Russian letters, and the digits so read where a letter follows them in the
 // word («0рехов», «П0пов»): digits at a word's end are a number («Иванов3»). A word is written
@@ -335,11 +350,12 @@ void forEachWord(const QList<uint>& chars, Visit&& visit) {
         const auto isCyrillic = [](const auto& l) { return l.second == QChar::Script_Cyrillic; };
         const auto cyrillic = std::count_if(letters.begin(), letters.end(), isCyrillic);
         const auto foreign = qsizetype(letters.size()) - cyrillic;
-        // One letter of another alphabet among Cyrillic ones is a slip she reads through; a
-        // Cyrillic letter among Latin ones («Сora»), or two slips, she is asked about instead.
+        // One letter of another alphabet among Cyrillic ones, the very letter she reads, is a
+        // slip she reads through; a Cyrillic letter among Latin ones («Сora»), two slips, or a
+        // near look-alike («Петrова», «0рехов») she is asked about instead.
         const bool rewrite = cyrillic > 0 && foreign == 1 && !other &&
                              std::all_of(letters.begin(), letters.end(), [&](const auto& l) {
-                                 return isCyrillic(l) || lookAlikeOf(chars[l.first]);
+                                 return isCyrillic(l) || readsAsTheLetter(chars[l.first]);
                              });
         if (rewrite)
             for (const auto& l : letters)

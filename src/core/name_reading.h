@@ -70,10 +70,11 @@ qsizetype BeginsAsRead(QStringView text, QStringView start);
 // type-ahead, which finds a name written as she types it before one she reads so.
 qsizetype BeginsAsTyped(QStringView text, QStringView start);
 
-// The name written with the letters she reads: a character of another alphabet that looks like
-// a Russian letter (or a digit a letter follows) is written as that letter only in a word whose
-// other letters are all Cyrillic («Бeлов» with a Latin «e» gives «Белов», «0рехов» gives
-// «Орехов»). Any other word stays as written: one of another alphabet with a Cyrillic letter in
+// The name written with the letters she reads: a letter of another alphabet that is the very
+// Russian letter it looks like is written as that letter only in a word whose other letters are
+// all Cyrillic («Бeлов» with a Latin «e» gives «Белов», «Hина» gives «Нина»). Any other word
+// stays as written: one with a near look-alike, a digit or a letter whose other case reads
+// otherwise («0рехов», «Петrова», «Ильbина»), one of another alphabet with a Cyrillic letter in
 // it («Сora» with the Russian «С»), one with two letters of another alphabet, one that ends in
 // digits («Иванов3»); so do the dashes, apostrophes, invisible characters and the letters of other
 // Cyrillic alphabets («Айгүл»). The text itself where nothing changes.

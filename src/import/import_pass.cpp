@@ -18,6 +18,7 @@
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/error.h"
+#include "registers/editor/editor_save.h"
 
 namespace kv::import {
 
@@ -92,6 +93,20 @@ std::optional<QString> referenceName(RegisterCode code, const QString& caption,
 // takes for equal.
 QByteArray matchKey(const QString& text) {
     return dao::RussianSortKey(text);
+}
+
+// A name as she reads it (core/name_reading): one key for every way of writing it.
+QByteArray readKey(QStringView text) {
+    std::vector<char16_t> read;
+    AppendNameAsRead(text, read);
+    return QByteArray(reinterpret_cast<const char*>(read.data()),
+                      qsizetype(read.size() * sizeof(char16_t)));
+}
+
+// Whether a reference column names a group, read as a name is read.
+bool namesGroup(const QString& table, const QString& field) {
+    return table.compare(QStringLiteral("groupp"), Qt::CaseInsensitive) == 0 &&
+           field.compare(QStringLiteral("gname"), Qt::CaseInsensitive) == 0;
 }
 
 // A value named in a message: a long one by its beginning, which is enough to find it and
@@ -220,6 +235,47 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                         (code_ == RegStaff &&
                          (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
     }
+    // The heads and the fields under them, as the record window's save empties them.
+    if (code_ == RegChildren || code_ == RegStaff) {
+        namespace editor = registers::editor;
+        const std::vector<EditorField> screen = editor::ScreenFields(code_, false);
+        const auto columnOfField = [&](int i) {
+            const QString field = screen[size_t(i)].Column();
+            size_t k = 0;
+            while (k < columns_.size() &&
+                   columns_[k].ImportField.compare(field, Qt::CaseInsensitive))
+                ++k;
+            return k;
+        };
+        for (const editor::EmptiedFields& emptied : editor::FieldsEmptiedByChoice(code_, screen)) {
+            Head head{columnOfField(emptied.controller), {}, 0, false, false};
+            if (head.column >= columns_.size()) continue;
+            for (const int i : emptied.fields)
+                if (const size_t k = columnOfField(i); k < columns_.size())
+                    head.fields.push_back(k);
+            // A yes/no column: a status list on its first status (0) or on another, a box
+            // ticked or not.
+            const bool list = screen[size_t(emptied.controller)].kind == FieldKind::List;
+            for (const bool on : {false, true}) {
+                editor::FieldState state;
+                state.exists = true;
+                state.position = 0;
+                state.key = list && on ? -1 : 0;
+                state.checked = on ? 1 : 0;
+                (on ? head.emptiesWhenOn : head.emptiesWhenOff) =
+                    editor::ChoiceEmpties(code_, screen, emptied.controller, state);
+            }
+            if (head.fields.empty()) continue;
+            std::sort(head.fields.begin(), head.fields.end());  // named in the sheet's order
+            for (const size_t k : head.fields)
+                head.mask |= k < 64 ? quint64(1) << k : 0;
+            // Their values are read by the check too.
+            readAgain_[head.column] = true;
+            for (const size_t k : head.fields)
+                readAgain_[k] = true;
+            heads_.push_back(std::move(head));
+        }
+    }
     nameColumn_.assign(columns_.size(), false);
     for (size_t k = 0; k < columns_.size(); ++k)
         nameColumn_[k] = (childPart_[k] >= 0 && childPart_[k] <= 2) ||
@@ -239,6 +295,7 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
                              c.ImportField.startsWith(QStringLiteral("idi"), Qt::CaseInsensitive)
                          ? c.ImportField.left(c.ImportField.size() - 1)
                          : c.ImportField;
+        l.asRead = namesGroup(c.ImportRefTable, c.ImportRefNameField);
         l.setsGroup = (code_ == RegChildren || code_ == RegGroups) &&
                       (c.ImportField.compare(QStringLiteral("IDG"), Qt::CaseInsensitive) == 0 ||
                        c.ImportField.compare(QStringLiteral("idtg"), Qt::CaseInsensitive) == 0);
@@ -266,6 +323,7 @@ QDate ImportPass::groupDay(qint32 group) {
 // Every run reads the reference books and the unique values as the database holds them then.
 void ImportPass::startRun() {
     names_.clear();
+    namesAsRead_.clear();
     persons_.reset();
     marksToStep_.clear();
     // A place for every column: a column whose stored values cannot be read has none.
@@ -276,8 +334,10 @@ void ImportPass::startRun() {
     memos_.assign(columns_.size(), CellMemo());
     for (Lookup& l : lookups_) {
         l.names = nullptr;
+        l.namesAsRead = nullptr;
         l.found.Clear();
         l.keys.clear();
+        l.alike.clear();
     }
     findMissing();
 }
@@ -337,6 +397,27 @@ const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
     return map;
 }
 
+const ImportPass::NamesAsRead& ImportPass::namesAsRead(const ImportColumn& column,
+                                                       const QString& keyField) {
+    const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
+    auto found = namesAsRead_.find(id);
+    if (found != namesAsRead_.end()) return found->second;
+    NamesAsRead& map = namesAsRead_[id];
+    try {
+        dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
+        const int name = rs.FieldIndex(column.ImportRefNameField);
+        const int key = rs.FieldIndex(keyField);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (rs.IsNull(name)) continue;
+            const QString text = rs.Text(name);
+            map[readKey(text)].emplace_back(text, rs.Int(key));
+        }
+    } catch (const Error&) {
+        map.clear();
+    }
+    return map;
+}
+
 ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     if (uniques_.size() <= k) uniques_.resize(columns_.size());
     uniques_[k] = std::make_unique<UniqueValues>();
@@ -344,6 +425,8 @@ ImportPass::UniqueValues& ImportPass::newUniques(size_t k) {
     u.text = types_[k].type == dao::dbText;
     // A staff member's full name is a person's: «Фёдор» and «Федор» are one.
     u.person = u.text && code_ == RegStaff && columns_[k].ImportField == QStringLiteral("pname");
+    // A group's name too: «Ёлочкa» with a Latin «a» would be a twin of «Елочка».
+    u.groupName = u.text && namesGroup(table_, columns_[k].ImportField);
     return u;
 }
 
@@ -442,6 +525,8 @@ void ImportPass::appendUniqueKey(size_t k, const UniqueValues& u, QStringView va
         uniqueName_.Clear();
         uniqueName_.AddWords(value);
         uniqueName_.AppendKey(out);
+    } else if (u.groupName) {
+        out.append(readKey(value));
     } else if (u.text) {
         dao::AppendRussianEqualityKey(value, out);
     } else if (const auto number = convert::ParseNumber(value.toString())) {
@@ -465,8 +550,9 @@ void ImportPass::judgeUnique(size_t k, const QString& value, qsizetype at, size_
     const int* holder = u.holders.Find(row.KeyOf(unique), hash);
     if (holder)
         row.reject(QStringLiteral("значение ") + quoted(value) +
-                   (u.person ? hiddenNote(value) : QString()) + QStringLiteral(" поля ") +
-                   quoted(caption(k)) + repeats(*holder, u.stored, value));
+                   (u.person || u.groupName ? hiddenNote(value) : QString()) +
+                   QStringLiteral(" поля ") + quoted(caption(k)) +
+                   repeats(*holder, u.stored, value));
     row.uniques.push_back(unique);
     row.uniques.back().known = holder != nullptr;
 }
@@ -700,19 +786,38 @@ void ImportPass::judgeReference(size_t k, const QString& value, Row& row) {
     const size_t place = at ? size_t(*at) : l.keys.size();
     if (!at) {
         std::optional<qint64> key;
+        QString alike;
         if (const auto name = referenceName(code_, c.ImportCaption, value)) {
             if (!l.names) l.names = &names(c, l.keyField);
             const auto it = l.names->constFind(matchKey(*name));
-            if (it != l.names->constEnd()) key = *it;
+            if (it != l.names->constEnd()) {
+                key = *it;
+            } else if (l.asRead) {
+                // As she reads it: one stored name is hers; several she is told of.
+                if (!l.namesAsRead) l.namesAsRead = &namesAsRead(c, l.keyField);
+                const auto read = l.namesAsRead->constFind(readKey(*name));
+                if (read != l.namesAsRead->constEnd() && read->size() == 1)
+                    key = read->front().second;
+                if (read != l.namesAsRead->constEnd() && read->size() > 1)
+                    for (const auto& [stored, storedKey] : *read)
+                        alike +=
+                            (alike.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(stored);
+            }
         }
         l.keys.push_back(key);
+        l.alike.push_back(alike);
         l.found.Add(text, hash, int(place));
     }
     const std::optional<qint64>& found = l.keys[place];
     const qint64 key = found.value_or(0);
     // A name the book lacks is never stored as nothing: the row is named, so that she adds
     // the name to the book or mends the file.
-    if (!found)
+    if (!found && !l.alike[place].isEmpty())
+        row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
+                   quoted(value) + hiddenNote(value) +
+                   QStringLiteral(" читается как несколько записей справочника: ") +
+                   l.alike[place]);
+    else if (!found)
         row.reject(QStringLiteral("в поле ") + quoted(caption(k)) + QStringLiteral(" значение ") +
                    quoted(value) + QStringLiteral(" не найдено в справочнике") +
                    (bookTitle(c.ImportRefTable).isEmpty()
@@ -909,6 +1014,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.person = false;
     row.knownPerson = false;
     row.strayLetters = false;
+    row.headOff = false;
     row.changes.clear();
     // Every cell of every row passes here: the tables are read through locals, which the calls
     // below cannot change, rather than loaded again for each cell.
@@ -954,15 +1060,17 @@ void ImportPass::judge(const Cells& given, Row& row) {
     if (code_ == RegStaff && row.accepted) {
         const QVariant* hired = valueOf(row, u"pdate");
         const QVariant* left = valueOf(row, u"pdate2");
+        if (hired && left && hired->toDate() > left->toDate())
+            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
+        else
+            judgeHeads(row);  // may leave values out: the row's values are read after it
+    }
+    if (code_ == RegStaff && row.accepted) {
         const QVariant* const name = valueOf(row, u"pname");
         const std::array<QStringView, 3> names{textOf(name), {}, {}};
         const QDate born = dateOf(valueOf(row, u"born"));
-        if (hired && left && hired->toDate() > left->toDate()) {
-            row.reject(QStringLiteral("дата приема на работу позже даты увольнения"));
-        } else {
-            readPerson(names, born);
-            if (personName_.MayHoldOtherLetters()) judgeStrayLetters(row, {&name, 1});
-        }
+        readPerson(names, born);
+        if (personName_.MayHoldOtherLetters()) judgeStrayLetters(row, {&name, 1});
         if (row.accepted) judgePerson(row, names, born);
     }
     // A child's first history row may not put him in his group before the group's first day,
@@ -978,6 +1086,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
                            core::GroupStartText(*start));
         }
     }
+    if (code_ == RegChildren && row.accepted) judgeHeads(row);
     if (code_ == RegChildren && row.accepted) {
         // Found in one look over the row: every row of a list of children asks for them.
         ChildValues values{};
@@ -1044,6 +1153,63 @@ void ImportPass::judgeStrayLetters(Row& row, std::span<const QVariant* const> na
     if (!keepStrayLetters_) row.reject(why);
 }
 
+QStringList ImportPass::HeadCaptions() const {
+    QStringList captions;
+    for (const Head& head : heads_)
+        captions << caption(head.column);
+    return captions;
+}
+
+// Stored with its head off and the fields under it filled, a row would show those fields under a
+// head she sees off, and the record window's next save would empty them: she is asked first.
+void ImportPass::judgeHeads(Row& row) {
+    for (const Head& head : heads_) {
+        // Found in one look over the row (one value a column in these registers): every row of
+        // a list asks.
+        const QVariant* value = nullptr;
+        bool filled = false;
+        for (size_t i = 0; i < row.shape.size(); ++i) {
+            const size_t k = size_t(uchar(row.shape[i]));
+            if (k == head.column) value = &row.values[qsizetype(i)];
+            filled = filled || (k < 64 && (head.mask >> k & 1));
+        }
+        const bool on = value && value->toBool();
+        if (!filled || !(on ? head.emptiesWhenOn : head.emptiesWhenOff)) continue;
+        row.headOff = true;
+        if (headOff_ == HeadOff::AsWritten) continue;
+        if (headOff_ == HeadOff::Emptied) {
+            Shape shape;
+            QVariantList values;
+            for (size_t i = 0; i < row.shape.size(); ++i) {
+                const size_t k = size_t(uchar(row.shape[i]));
+                if (std::find(head.fields.begin(), head.fields.end(), k) != head.fields.end())
+                    continue;
+                shape.push_back(char(k));
+                values.append(row.values[qsizetype(i)]);
+            }
+            row.shape = shape;
+            row.values = std::move(values);
+            continue;
+        }
+        QStringList names, shown;
+        for (const size_t k : head.fields) {
+            const QVariant* v = valueAt(row, k);
+            if (!v) continue;
+            names << quoted(caption(k));
+            shown << quoted(v->metaType().id() == QMetaType::QDate
+                                ? convert::FormatDate(v->toDate())
+                                : v->toString());
+        }
+        row.reject(
+            QStringLiteral("поле ") + quoted(caption(head.column)) +
+            (names.size() == 1 ? QStringLiteral(" не отмечено, а поле ")
+                               : QStringLiteral(" не отмечено, а поля ")) +
+            names.join(QStringLiteral(", ")) +
+            (names.size() == 1 ? QStringLiteral(" заполнено: ") : QStringLiteral(" заполнены: ")) +
+            shown.join(QStringLiteral(", ")));
+    }
+}
+
 template <typename RowAt>
 CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
     storing_ = false;
@@ -1053,6 +1219,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.problems.resize(count);
         out.knownPerson.resize(count);
         out.strayLetters.resize(count);
+        out.headOff.resize(count);
         reserveUniques(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
@@ -1062,6 +1229,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
                 out.problems[i] = row.problem;
                 out.knownPerson[i] = row.knownPerson;
                 out.strayLetters[i] = row.strayLetters && !keepStrayLetters_;
+                out.headOff[i] = row.headOff && headOff_ == HeadOff::Refused;
                 continue;
             }
             remember(row, rowNumber(i));

@@ -37,6 +37,10 @@ namespace kv::import {
 
 enum ImportMode { ImportModeImport = 0, ImportModeCheck = 1 };
 
+// How a row is stored whose head is off while fields under it are filled: refused (the default),
+// as the sheet has it, or with those fields left empty, as the record window would store it.
+enum class HeadOff { Refused, AsWritten, Emptied };
+
 struct CheckOutcome {
     std::vector<bool> keep;         // per row: false for a row the check removes ("удалить")
     std::vector<QString> problems;  // per row: why it is removed, naming the field; "" if kept
@@ -52,6 +56,9 @@ struct CheckOutcome {
     // Not empty: the check could not be made (the database could not be read), and the rest
     // says nothing.
     QString failure;
+    // Per row: refused only because a head is off (a child not released, a staff member not
+    // dismissed) while fields under it are filled; stored as she chooses (SetHeadOff).
+    std::vector<bool> headOff;
 };
 
 // A row she is told of: its number in the sheet and why, naming the field.
@@ -120,6 +127,11 @@ class ImportPass {
     // Children and staff: whether a row whose names hold stray letters is stored all the same,
     // with its names as written. It is refused by default.
     void SetKeepStrayLetters(bool keep) { keepStrayLetters_ = keep; }
+    // Children and staff: how a row whose head is off, with fields under it filled, is stored.
+    void SetHeadOff(HeadOff way) { headOff_ = way; }
+    // The captions of the heads of the register's record window that the sheet's columns fill
+    // («Выпущен», «Уволен»).
+    QStringList HeadCaptions() const;
 
   private:
     // The columns that gave a row's values, by number, in order: rows of one shape share a
@@ -159,6 +171,7 @@ class ImportPass {
         bool person = false;        // its person judged: personName_ holds it until remembered
         bool knownPerson = false;   // refused for that alone
         bool strayLetters = false;  // likewise
+        bool headOff = false;       // likewise
         QString changes;            // its names as written otherwise (ImportOutcome::changes)
         void reject(const QString& why) {
             if (accepted) problem = why;
@@ -167,7 +180,8 @@ class ImportPass {
     };
     struct UniqueValues {
         bool text = true;
-        bool person = false;  // a person's name, matched as she reads it
+        bool person = false;     // a person's name, matched as she reads it
+        bool groupName = false;  // a group's name, likewise
         // Match key -> the list row that holds it first (counted from 1); for a value stored
         // in the database, 0 or -(its place in `stored` + 1).
         KeyTable holders;
@@ -220,6 +234,9 @@ class ImportPass {
     void writeNamesAsRead(Row& row);
     // A row whose names (values of the row, nullptr for none) hold stray letters, each named.
     void judgeStrayLetters(Row& row, std::span<const QVariant* const> names);
+    // A row whose head is off with fields under it filled: refused naming them, stored as the
+    // sheet has it, or with them left out, as headOff_ says.
+    void judgeHeads(Row& row);
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -276,14 +293,24 @@ class ImportPass {
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
     std::map<QString, QHash<QByteArray, qint64>> names_;  // by "table.name.key"
+    // A reference book's names as she reads them: each with the stored names and keys that
+    // read so.
+    using NamesAsRead = QHash<QByteArray, std::vector<std::pair<QString, qint64>>>;
+    std::map<QString, NamesAsRead> namesAsRead_;  // likewise
+    const NamesAsRead& namesAsRead(const ImportColumn& column, const QString& keyField);
     // A reference column's lookup: what each distinct cell text found (nullopt: nothing).
     struct Lookup {
         QString keyField;
         bool datesGroup = false;                           // a group's "Существует с"
         bool setsGroup = false;                            // the key is the row's group
         const QHash<QByteArray, qint64>* names = nullptr;  // read on the first value
-        KeyTable found;  // its text's characters -> its place in keys
+        // A group's name: one the database does not find is looked for as she reads it
+        // («Ёлочкa» with a Latin «a» is «Елочка»).
+        bool asRead = false;
+        const NamesAsRead* namesAsRead = nullptr;  // read on the first such value
+        KeyTable found;                            // its text's characters -> its place in keys
         std::vector<std::optional<qint64>> keys;
+        std::vector<QString> alike;  // per place: the stored names it reads as, where several
     };
     std::vector<Lookup> lookups_;                         // per column
     std::vector<CellMemo> memos_;                         // per column
@@ -302,6 +329,17 @@ class ImportPass {
     std::vector<int> rowNumbers_;
     bool keepKnownPersons_ = false;
     bool keepStrayLetters_ = false;
+    HeadOff headOff_ = HeadOff::Refused;
+    // The heads of the record window whose column the import fills, each with the columns of the
+    // fields it empties when off (as the record window's save does), and whether a head ticked
+    // (a child released, a staff member dismissed) or not empties them.
+    struct Head {
+        size_t column;
+        std::vector<size_t> fields;
+        quint64 mask;  // the fields' columns, a bit each
+        bool emptiesWhenOn, emptiesWhenOff;
+    };
+    std::vector<Head> heads_;
     // Per column: whether it holds a person's name (a child's surname, name and patronymic, a
     // staff member's full name); whether the register's table lacks what it writes, read once a
     // run.

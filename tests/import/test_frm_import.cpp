@@ -20,6 +20,7 @@
 #include "database/create.h"
 #include "import/ui/frm_import.h"
 #include "import/ui/row_list.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/print_preview.h"
@@ -619,9 +620,9 @@ class TestFrmImport : public QObject {
     // letter, every dash and hyphen (blanks around it aside), another apostrophe, a comma after
     // the surname, a name and patronymic in one cell, two names with a blank for the dash,
     // surname and name swapped (born the same day). Each is asked about beside the stored one,
-    // with what she cannot see; a new child written twice, once with a digit, is a repeat; a
-    // new child written with a Latin letter is stored with the Russian one, and the list says
-    // so. «Нет» stores nobody twice, with «Проверка» first or not.
+    // with what she cannot see, and a digit read as a letter, a near look-alike, as a stray
+    // letter; a new child written with a Latin letter is stored with the Russian one, and the
+    // list says so. «Нет» stores nobody twice, with «Проверка» first or not.
     void lookAlikesOfEveryKind_data() {
         QTest::addColumn<bool>("checkFirst");
         QTest::newRow("OK alone") << false;
@@ -685,9 +686,17 @@ class TestFrmImport : public QObject {
             return 0;
         });
         onRowList(answers, lists, msg::Answer::No);
+        onRowList(answers, lists, msg::Answer::No);
         onRowList(answers, lists);
         onRowList(answers, lists);
         OpenImportWindow(kv::core::RegChildren);
+        // A digit read as a letter is a near look-alike: its rows are asked about as stray
+        // letters, first.
+        const auto digit = [](int row, const QString& surname, const QString& d) {
+            return QStringLiteral("Строка %1: в поле «Фамилия» «%2» есть цифра «%3».")
+                .arg(row)
+                .arg(surname, d);
+        };
         // The row, what she cannot see in it, and the stored child where he is written
         // otherwise.
         const auto known = [](int row, const QString& who, const QString& stored,
@@ -697,9 +706,9 @@ class TestFrmImport : public QObject {
                 .arg(who, hidden.isEmpty() ? QString() : " (в книге: " + hidden + ")",
                      stored.isEmpty() ? QString() : ": «" + stored + "»");
         };
-        const QStringList named{
-            known(2, "0рехов Олег, 01.01.2020", "Орехов Олег, 01.01.2020", "цифра «0»"),
-            known(3, "3отова Зоя, 02.01.2020", "Зотова Зоя, 02.01.2020", "цифра «3»"),
+        const QStringList strayNamed{digit(2, "0рехов", "0"), digit(3, "3отова", "3"),
+                                     digit(17, "3айцев", "3")};
+        const QStringList knownNamed{
             known(4, QString::fromUtf16(u"Осип\u03BFва Ольга, 03.01.2020"),
                   "Осипова Ольга, 03.01.2020", QString::fromUtf16(u"греческая буква «\u03BF»")),
             known(5, QString::fromUtf16(u"\u039Fлейникова Ольга, 04.01.2020"),
@@ -718,16 +727,19 @@ class TestFrmImport : public QObject {
             known(12, "Орлова, Ирина Петровна, 11.01.2020", "Орлова Ирина Петровна, 11.01.2020"),
             known(13, "Ларина Ирина Петровна, 12.01.2020", ""),
             known(14, "Кузьмина Анна Мария, 13.01.2020", "Кузьмина Анна-Мария, 13.01.2020"),
-            known(15, "Алла Гришина, 14.01.2020", "Гришина Алла, 14.01.2020"),
-            "Строка 17: ребенок «3айцев Захар, 15.01.2020» (в книге: цифра «3») повторяет "
-            "строку 16."};
+            known(15, "Алла Гришина, 14.01.2020", "Гришина Алла, 14.01.2020")};
+        const QStringList named = strayNamed.mid(0, 2) + knownNamed + strayNamed.mid(2);
         const QString changed =
             "Строка 18: импортирована: в поле «Фамилия» «Бeлоусов» записано как «Белоусов» (в "
             "книге: латинская буква «e»).";
-        QCOMPARE(lists.size(), checkFirst ? 3 : 2);
-        QCOMPARE(lists[0].text,
-                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 15."} +
-                  named)
+        QCOMPARE(lists.size(), checkFirst ? 4 : 3);
+        QCOMPARE(
+            lists[0].text,
+            (QStringList{"Строки, в именах которых есть буквы другого алфавита: 3."} + strayNamed)
+                .join(u'\n'));
+        QCOMPARE(lists[1].text,
+                 (QStringList{"Дети, которые уже есть в базе данных или повторяются в книге: 12."} +
+                  knownNamed)
                      .join(u'\n'));
         const QString result =
             "Импортировано строк: 2.\n" +
@@ -735,7 +747,7 @@ class TestFrmImport : public QObject {
             "Строк, в которых знаки, похожие на русские буквы, записаны русскими буквами: 1.\n" +
             (checkFirst ? QString() : named.join(u'\n') + u'\n') + changed;
         if (checkFirst)
-            QCOMPARE(lists[1].text, (QStringList{"Исключено строк: 15."} + named).join(u'\n'));
+            QCOMPARE(lists[2].text, (QStringList{"Исключено строк: 15."} + named).join(u'\n'));
         QCOMPARE(lists.last().text, result);
         // Nobody twice: the two new children once each, the one with a Latin letter as read.
         QCOMPARE(db.OpenRecordset("SELECT count(*) FROM child WHERE IDCH > ?", {before}).Int(0),
@@ -1030,6 +1042,129 @@ class TestFrmImport : public QObject {
                      qPrintable(lists.last()));
     }
 
+    // A row whose head is off while fields under it are filled (a child not released with
+    // «Направлен в:», a staff member not dismissed with «Дата увольнения») is named before
+    // anything is stored, by «Проверка» and by OK alike, and she chooses: the row as the book has
+    // it, without those values, or not at all (the default, Esc too). Stored rows compared.
+    void headOffRowsAreAsked_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("checkFirst");
+        QTest::addColumn<int>("way");  // 0 «Как в книге», 1 «Без этих значений», 2 «Не…», 3 Esc
+        for (const bool staff : {false, true})
+            for (const bool checkFirst : {false, true})
+                for (const int way : {0, 1, 2, 3})
+                    QTest::addRow("%s, %s, %d", staff ? "staff" : "children",
+                                  checkFirst ? "Проверка" : "OK", way)
+                        << staff << checkFirst << way;
+    }
+    void headOffRowsAreAsked() {
+        QFETCH(bool, staff);
+        QFETCH(bool, checkFirst);
+        QFETCH(int, way);
+        auto& db = *App().AppDb;
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM child WHERE fam LIKE 'Голов%'");
+            db.Execute("DELETE FROM personal WHERE pname LIKE 'Голов%'");
+        });
+        if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        QByteArray sheet;
+        if (staff) {
+            const QStringList captions{"ФИО", "Должность", "Уволен", "Дата увольнения"};
+            const QList<QStringList> rows{{"Голова Ия", "Няня", "", "20.10.2026"},
+                                          {"Голова Ян", "Няня", "да", "20.10.2026"},
+                                          {"Голова Ким", "Няня", "нет", ""}};
+            for (int c = 0; c < captions.size(); ++c)
+                sheet += xls::Label(1, c + 1, captions[c]);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty()) sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        } else {
+            const QStringList captions{
+                "Фамилия", "Имя",          "Дата зачисления", "Группа",
+                "Выпущен", "Направлен в:", "Дата выпуска",    "Дата выдачи документов на руки"};
+            const QString in = "01.09.2024", group = "Ромашка 3";
+            const QList<QStringList> rows{
+                {"Голова", "Ия", in, group, "", "СОШ 12", "31.05.2025", ""},
+                {"Головин", "Ян", in, group, "да", "СОШ 5", "31.05.2025", ""},
+                {"Головач", "Ким", in, group, "нет", "", "", ""}};
+            for (int c = 0; c < captions.size(); ++c)
+                sheet += xls::Label(1, c + 1, captions[c]);
+            for (int r = 0; r < rows.size(); ++r)
+                for (int c = 0; c < rows[r].size(); ++c)
+                    if (!rows[r][c].isEmpty()) sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        }
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("head_off.xls"), book));
+        answers.onDialog([&](QDialog& d) {
+            if (checkFirst) click(d, "CheckIt");
+            click(d, "OKButton");
+            return 0;
+        });
+        QStringList lists;
+        qint64 storedWhileAsked = -1;
+        const QString table = staff ? "personal" : "child";
+        for (int i = 0; i < 3; ++i)
+            answers.onDialog([&](QDialog& d) {
+                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+                const auto* list = qobject_cast<RowList*>(&d);
+                QString byDefault;
+                for (QPushButton* b : d.findChildren<QPushButton*>())
+                    if (b->isDefault()) byDefault = b->text();
+                lists << (list ? list->Text() : QStringLiteral("not a list")) +
+                             (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
+                if (!question) {
+                    click(d, "OK");
+                    return 0;
+                }
+                storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+                if (way == 3) {
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                    return RowList::kFirstChoice;  // left open, it would be taken as the first
+                }
+                clickButton(d.findChild<QPushButton*>(
+                    QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
+                return 0;
+            });
+        const qint64 before = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+        OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
+        const QString named =
+            staff ? "Строки, в которых поле «Уволен» не отмечено, а поля, которые к нему "
+                    "относятся, заполнены: 1.\nСтрока 2: поле «Уволен» не отмечено, а поле «Дата "
+                    "увольнения» заполнено: «20.10.2026»."
+                  : "Строки, в которых поле «Выпущен» не отмечено, а поля, которые к нему "
+                    "относятся, заполнены: 1.\nСтрока 2: поле «Выпущен» не отмечено, а поля «Дата "
+                    "выпуска», «Направлен в:» заполнены: «31.05.2025», «СОШ 12».";
+        QVERIFY2(!lists.isEmpty(), "nothing asked");
+        QCOMPARE(lists[0], named +
+                               "\n\nКак импортировать эти строки? «Как в книге» - записать все "
+                               "значения так, как они есть в книге; «Без этих значений» - "
+                               "записать строки, оставив эти поля пустыми; «Не импортировать» - "
+                               "не импортировать эти строки.\nНе импортировать");
+        QCOMPARE(storedWhileAsked, before);
+        QStringList stored;
+        kv::dao::Recordset rs = db.OpenRecordset(
+            staff ? "SELECT pname, status, pdate2 FROM personal WHERE pname LIKE 'Голов%' ORDER "
+                    "BY pname"
+                  : "SELECT fam, status, direction, date_direction FROM child WHERE fam LIKE "
+                    "'Голов%' ORDER BY fam");
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row{rs.Text(0), QString::number(rs.Value(1).toBool())};
+            for (int f = 2; f < rs.FieldCount(); ++f)
+                row << kv::convert::ToText(rs.Value(f));
+            stored << row.join(u'|');
+        }
+        QStringList expected = staff ? QStringList{"Голова Ким|0|", "Голова Ян|1|20.10.2026"}
+                                     : QStringList{"Головач|0||", "Головин|1|СОШ 5|31.05.2025"};
+        if (way == 0) expected << (staff ? "Голова Ия|0|20.10.2026" : "Голова|0|СОШ 12|31.05.2025");
+        if (way == 1) expected << (staff ? "Голова Ия|0|" : "Голова|0||");
+        expected.sort();
+        stored.sort();
+        QCOMPARE(stored, expected);
+    }
+
     // A heading written twice is named before anything is stored, with the column that is
     // read, its first; «Да» reads that one: a stored child written in the first «Фамилия» is
     // known, and the first «Дата рождения» stored.
@@ -1197,6 +1332,80 @@ class TestFrmImport : public QObject {
             QStringLiteral("Импортировано строк: 2.\nНе выделены и не импортированы строки: 3."));
         QCOMPARE(childrenNamed("Выбор2") + childrenNamed("Выбор4"), 2);
         QCOMPARE(childrenNamed("Выбор1") + childrenNamed("Выбор3") + childrenNamed("Выбор5"), 0);
+    }
+
+    // Her selection decides what OK imports: after three rows picked with a click and a Shift+click
+    // on their names, no printable key of either layout, the keypad's included, changes it (a
+    // type-ahead would leave one row selected, and one row imports them all).
+    void typedKeysKeepHerSelection() {
+        const QStringList rooms{"Йод", "Quiet", "Выбор3", "Выбор4", "Выбор5",
+                                "Зал", "1-я",   "+2",     "Ёлка",   "Яма"};
+        QByteArray sheet = xls::Label(1, 1, "Наименование");
+        for (int i = 0; i < rooms.size(); ++i)
+            sheet += xls::Label(i + 2, 1, rooms[i]);
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("rooms_chosen.xls"), book));
+        answers.answer(msg::Answer::Yes);
+        QStringList changed;
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+            const auto nameOf = [&](int row) {
+                return list->visualItemRect(list->topLevelItem(row)).center() +
+                       QPoint(list->columnViewportPosition(1) + 10 -
+                                  list->visualItemRect(list->topLevelItem(row)).center().x(),
+                              0);
+            };
+            kv::test::ClickOver(list->viewport(), nameOf(2));
+            QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::ShiftModifier,
+                              list->viewport()->mapTo(&d, nameOf(4)),
+                              QApplication::doubleClickInterval() + 1);
+            const auto selected = [&] {
+                QStringList rows;
+                for (QTreeWidgetItem* item : list->selectedItems())
+                    rows << item->text(1);
+                rows.sort();
+                return rows;
+            };
+            const QStringList chosen{"Выбор3", "Выбор4", "Выбор5"};
+            if (selected() != chosen) changed << "clicks: " + selected().join(u',');
+            const auto typed = [&](const QString& keys, kv::test::KeyboardLayout layout) {
+                // Each layout starts a fresh search, with a key that begins a row.
+                QTest::qWait(QApplication::keyboardInputInterval() + 50);
+                for (const QChar c : keys) {
+                    kv::test::TypeAsKeyboard(list, QString(c), layout);
+                    if (selected() != chosen) changed << QString(c) + ": " + selected().join(u',');
+                }
+            };
+            typed(QString::fromUtf16(u"qwertyuiop[]asdfghjkl;'zxcvbnm,./`1234567890-=\\ "
+                                     u"QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~!@#$%^&*()_+|"),
+                  kv::test::KeyboardLayout::Us);
+            typed(QString::fromUtf16(u"йцукенгшщзхъфывапролджэячсмитьбю.ё1234567890-=\\ "
+                                     u"ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ!\"№;%:?*()_+/,"),
+                  kv::test::KeyboardLayout::Ru);
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash,
+                                      Qt::Key_2, Qt::Key_Period}) {
+                QTest::keyClick(list, key, Qt::KeypadModifier);
+                if (selected() != chosen) changed << "keypad: " + selected().join(u',');
+            }
+            click(d, "OKButton");
+            return 0;
+        });
+        OpenImportWindow(kv::core::RegRooms);
+        QCOMPARE(changed, QStringList());
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Выделено строк: 3 из 10. Импортировать только выделенные строки? "
+                                "«Да» - импортировать выделенные строки, остальные (7) не "
+                                "импортировать; «Нет» - вернуться к списку."));
+        kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+            "SELECT rname FROM room WHERE rname IN ('Йод', 'Quiet', 'Выбор3', 'Выбор4', 'Выбор5', "
+            "'Зал', '1-я', '+2', 'Ёлка', 'Яма') ORDER BY rname");
+        QStringList stored;
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0);
+        QCOMPARE(stored, QStringList({"Выбор3", "Выбор4", "Выбор5"}));
     }
 
     // A workbook of several sheets: she is told which sheet is read and that the others are not.

@@ -191,7 +191,7 @@ class TestImportPass : public QObject {
         QTest::newRow("staff hired and dismissed the same day")
             << S
             << "Должность=Воспитатель|ФИО=Ф5|Дата приема на работу=01.02.2020|"
-               "Дата увольнения=01.02.2020"
+               "Уволен=да|Дата увольнения=01.02.2020"
             << "pname"
             << "Ф5";
         const QString med = "Вид средства=Вакцины|Серия и завод-изготовитель=TRUE|";
@@ -350,7 +350,8 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}}).empty());
+        QVERIFY(
+            LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}, {}}).empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank
@@ -448,42 +449,193 @@ class TestImportPass : public QObject {
         QVERIFY(LeftOutRows(unread).empty());
     }
 
-    // A name is stored as she reads it: a letter of another alphabet, or a digit, that she
-    // reads as a Russian letter in a word otherwise Russian is written as that letter, and the
-    // run says so for the row; a word of another alphabet stays as written; the check changes
-    // nothing.
+    // A name is stored as she reads it: a letter of another alphabet that is the very Russian
+    // letter she reads, in a word otherwise Russian, is written as that letter, and the run says
+    // so for the row; a word of another alphabet stays as written; the check changes nothing. A
+    // near look-alike («r» for «г», «b» for «ь», a digit) is never written so: the row is refused
+    // naming it, and stored as written when she takes it.
     void namesStoredAsSheReadsThem() {
         const QString at = "|Дата зачисления=01.09.2023|Группа=Ромашка";
         const std::vector<QStringList> children{
             rowOf(RegChildren, "Фамилия=Бeлов|Имя=Бoрис|Отчество=Ильич" + at),
-            rowOf(RegChildren, "Фамилия=0рехова|Имя=Smith" + at),
-            rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at)};
+            rowOf(RegChildren, "Фамилия=Oрехова|Имя=Smith" + at),
+            rowOf(RegChildren, "Фамилия=Чистов|Имя=Иван" + at),
+            rowOf(RegChildren, "Фамилия=Петrова|Имя=Ильbина|Отчество=0легова" + at)};
         const qint64 before = count("child");
         ImportPass pass = passOf(RegChildren);
         QVERIFY(pass.Check(children).failure.isEmpty());
         const ImportOutcome imported = pass.Import(children);
-        QCOMPARE(
-            imported.changes,
-            std::vector<QString>(
-                {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
-                 "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
-                 "буква «o»)",
-                 "в поле «Фамилия» «0рехова» записано как «Орехова» (в книге: цифра «0»)", ""}));
-        QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6})),
+        QCOMPARE(imported.changes,
+                 std::vector<QString>(
+                     {"в поле «Фамилия» «Бeлов» записано как «Белов» (в книге: латинская буква "
+                      "«e»); в поле «Имя» «Бoрис» записано как «Борис» (в книге: латинская "
+                      "буква «o»)",
+                      "в поле «Фамилия» «Oрехова» записано как «Орехова» (в книге: латинская буква "
+                      "«O»)",
+                      "", ""}));
+        const QString near =
+            "в поле «Фамилия» «Петrова» есть латинская буква «r»; в поле «Имя» «Ильbина» есть "
+            "латинская буква «b»; в поле «Отчество» «0легова» есть цифра «0»";
+        QCOMPARE(linesOf(ImportedRowNotes(imported, {4, 5, 6, 7})),
                  QStringList({"Строка 4: импортирована: " + imported.changes[0] + ".",
-                              "Строка 5: импортирована: " + imported.changes[1] + "."}));
+                              "Строка 5: импортирована: " + imported.changes[1] + ".",
+                              "Строка 7: " + near + "."}));
+        pass.SetKeepStrayLetters(true);
+        const ImportOutcome taken = pass.Import({children[3]});
+        QCOMPARE(taken.count, 1);
+        QCOMPARE(taken.changes, std::vector<QString>({""}));
         kv::dao::Recordset rs = db().OpenRecordset(
-            "SELECT fam, name_sh FROM child WHERE IDCH > ? ORDER BY IDCH", {before});
+            "SELECT fam, name_sh, otch FROM child WHERE IDCH > ? ORDER BY IDCH", {before});
         QStringList stored;
         for (; !rs.Eof(); rs.MoveNext())
-            stored << rs.Text(0) + u' ' + rs.Text(1);
-        QCOMPARE(stored, QStringList({"Белов Борис", "Орехова Smith", "Чистов Иван"}));
+            stored << QStringList{rs.Text(0), rs.Text(1), rs.Text(2)}.join(u' ').trimmed();
+        QCOMPARE(stored, QStringList({"Белов Борис Ильич", "Орехова Smith", "Чистов Иван",
+                                      "Петrова Ильbина 0легова"}));
         const ImportOutcome staff =
             passOf(RegStaff).Import({rowOf(RegStaff, "Должность=Воспитатель|ФИО=Сeмёнова Ольга")});
         QCOMPARE(staff.changes, std::vector<QString>({"в поле «ФИО» «Сeмёнова Ольга» записано как "
                                                       "«Семёнова Ольга» (в книге: латинская "
                                                       "буква «e»)"}));
         QCOMPARE(lastStored("personal", "pname"), QStringLiteral("Семёнова Ольга"));
+    }
+
+    // A row whose head is off while fields under it are filled (a child not released with where
+    // he went, a staff member not dismissed with a dismissal date) is refused naming them, by the
+    // check and the import alike; stored as the sheet has it, or with those fields empty, as she
+    // chooses. A head on, or nothing under it, stores as before.
+    void headOffWithFieldsUnderIt_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("refused") << int(HeadOff::Refused);
+        QTest::newRow("as written") << int(HeadOff::AsWritten);
+        QTest::newRow("emptied") << int(HeadOff::Emptied);
+    }
+    void headOffWithFieldsUnderIt() {
+        QFETCH(int, way);
+        const auto cleanup = qScopeGuard([] {
+            db().Execute("DELETE FROM child WHERE fam LIKE 'Голова%'");
+            db().Execute("DELETE FROM personal WHERE pname LIKE 'Голова%'");
+        });
+        const QString child = "Дата зачисления=01.09.2023|Группа=Ромашка|Имя=Ян|Фамилия=";
+        const std::vector<QStringList> children{
+            rowOf(RegChildren, child + "Голова1|Направлен в:=СОШ 12|Дата выпуска=31.05.2024"),
+            rowOf(RegChildren,
+                  child + "Голова2|Выпущен=нет|Дата выдачи документов на руки=01.06.2024"),
+            rowOf(RegChildren,
+                  child + "Голова3|Выпущен=да|Направлен в:=СОШ 5|Дата выпуска=31.05.2024"),
+            rowOf(RegChildren, child + "Голова4|Выпущен=нет")};
+        const QString staff = "Должность=Воспитатель|Дата приема на работу=01.02.2020|ФИО=";
+        const std::vector<QStringList> members{
+            rowOf(RegStaff, staff + "Голова Ия|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Ян|Уволен=нет|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Лев|Уволен=да|Дата увольнения=20.10.2026"),
+            rowOf(RegStaff, staff + "Голова Ким|Уволен=нет")};
+        ImportPass childPass = passOf(RegChildren), staffPass = passOf(RegStaff);
+        QCOMPARE(childPass.HeadCaptions(), QStringList({"Выпущен"}));
+        QCOMPARE(staffPass.HeadCaptions(), QStringList({"Уволен"}));
+        const QStringList refused{
+            "Строка 1: поле «Выпущен» не отмечено, а поля «Дата выпуска», «Направлен в:» "
+            "заполнены: «31.05.2024», «СОШ 12».",
+            "Строка 2: поле «Выпущен» не отмечено, а поле «Дата выдачи документов на руки» "
+            "заполнено: «01.06.2024».",
+            "Строка 1: поле «Уволен» не отмечено, а поле «Дата увольнения» заполнено: "
+            "«20.10.2026».",
+            "Строка 2: поле «Уволен» не отмечено, а поле «Дата увольнения» заполнено: "
+            "«20.10.2026»."};
+        const CheckOutcome checkedChildren = childPass.Check(children);
+        const CheckOutcome checkedStaff = staffPass.Check(members);
+        QCOMPARE(linesOf(LeftOutRows(checkedChildren)) + linesOf(LeftOutRows(checkedStaff)),
+                 refused);
+        QCOMPARE(checkedChildren.headOff, std::vector<bool>({true, true, false, false}));
+        QCOMPARE(checkedStaff.headOff, std::vector<bool>({true, true, false, false}));
+        childPass.SetHeadOff(HeadOff(way));
+        staffPass.SetHeadOff(HeadOff(way));
+        const ImportOutcome importedChildren = childPass.Import(children);
+        const ImportOutcome importedStaff = staffPass.Import(members);
+        const bool refusedWay = HeadOff(way) == HeadOff::Refused;
+        QCOMPARE(linesOf(LeftOutRows(importedChildren.keep, importedChildren.problems)) +
+                     linesOf(LeftOutRows(importedStaff.keep, importedStaff.problems)),
+                 refusedWay ? refused : QStringList());
+        // What is stored, row by row.
+        QStringList stored;
+        kv::dao::Recordset rs = db().OpenRecordset(
+            "SELECT fam, status, direction, date_direction, date_issue FROM child WHERE fam LIKE "
+            "'Голова%' ORDER BY fam");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << QStringList{rs.Text(0), QString::number(rs.Value(1).toBool()), rs.Text(2),
+                                  kv::convert::ToText(rs.Value(3)),
+                                  kv::convert::ToText(rs.Value(4))}
+                          .join(u'|');
+        rs = db().OpenRecordset(
+            "SELECT pname, status, pdate2 FROM personal WHERE pname LIKE 'Голова%' ORDER BY pname");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << QStringList{rs.Text(0), QString::number(rs.Value(1).toBool()),
+                                  kv::convert::ToText(rs.Value(2))}
+                          .join(u'|');
+        const bool written = HeadOff(way) == HeadOff::AsWritten;
+        QStringList expected;
+        if (!refusedWay)
+            expected << (written ? "Голова1|0|СОШ 12|31.05.2024|" : "Голова1|0|||")
+                     << (written ? "Голова2|0|||01.06.2024" : "Голова2|0|||");
+        expected << "Голова3|1|СОШ 5|31.05.2024|"
+                 << "Голова4|0|||";
+        if (!refusedWay) expected << (written ? "Голова Ия|0|20.10.2026" : "Голова Ия|0|");
+        expected << "Голова Ким|0|"
+                 << "Голова Лев|1|20.10.2026";
+        if (!refusedWay) expected << (written ? "Голова Ян|0|20.10.2026" : "Голова Ян|0|");
+        QCOMPARE(stored, expected);
+    }
+
+    // A group's name is read as a name is read («ё» as «е», a Latin letter as the Russian one
+    // it is, letter case aside): a child's or staff member's group written so is that group, and
+    // a group imported so is a repeat of it, named with what she cannot see. Two stored groups
+    // that read alike are named rather than one taken on a guess.
+    void groupNamesAsSheReadsThem() {
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (7, 'Елочка', 1)");
+        const qint64 fir = keyOf("SELECT IDG FROM groupp WHERE gname = 'Елочка'");
+        const auto cleanup = qScopeGuard([] {
+            db().Execute("DELETE FROM groupp WHERE num >= 7");
+            db().Execute("DELETE FROM type_group WHERE tgname = 'Хвоя'");
+            db().Execute("DELETE FROM child WHERE fam = 'Хвоин'");
+            db().Execute("DELETE FROM personal WHERE pname LIKE 'Хвоина%'");
+        });
+        const QString child = "Фамилия=Хвоин|Дата зачисления=01.09.2023|Группа=";
+        const std::vector<QStringList> children{rowOf(RegChildren, child + "Ёлочкa|Имя=Ян"),
+                                                rowOf(RegChildren, child + "ЁЛОЧКА|Имя=Лев"),
+                                                rowOf(RegChildren, child + " елочка |Имя=Ким")};
+        ImportOutcome imported = passOf(RegChildren).Import(children);
+        QCOMPARE(imported.count, 3);
+        QCOMPARE(keyOf("SELECT count(*) FROM child WHERE fam = 'Хвоин' AND IDG = " +
+                       QString::number(fir)),
+                 3);
+        imported = passOf(RegStaff).Import(
+            {rowOf(RegStaff, "Должность=Воспитатель|ФИО=Хвоина Ия|Работает на группе=Ёлочка")});
+        QCOMPARE(imported.count, 1);
+        QCOMPARE(lastStored("personal", "idg"), QString::number(fir));
+        // Imported groups: the twins are refused, a new group is stored.
+        db().Execute("INSERT INTO type_group (tgname, status, yj) VALUES ('Хвоя', -1, 9)");
+        const QString group = "|Существует с=01.09.2024|Возрастная группа=Хвоя";
+        const qint64 groups = count("groupp");
+        imported =
+            passOf(RegGroups).Import({rowOf(RegGroups, "Номер=8|Наименование=Ёлочкa" + group),
+                                      rowOf(RegGroups, "Номер=9|Наименование=ёлочка" + group),
+                                      rowOf(RegGroups, "Номер=10|Наименование=Берёзка" + group),
+                                      rowOf(RegGroups, "Номер=11|Наименование=Березка" + group)});
+        QCOMPARE(linesOf(LeftOutRows(imported.keep, imported.problems)),
+                 QStringList({"Строка 1: значение «Ёлочкa» (в книге: латинская буква «a») поля "
+                              "«Наименование» уже есть в базе данных: «Елочка».",
+                              "Строка 2: значение «ёлочка» поля «Наименование» уже есть в базе "
+                              "данных: «Елочка».",
+                              "Строка 4: значение «Березка» поля «Наименование» повторяет "
+                              "строку 3."}));
+        QCOMPARE(count("groupp"), groups + 1);
+        // Two stored groups she reads alike: neither is taken.
+        db().Execute("INSERT INTO groupp (num, gname, IDTG) VALUES (12, 'Ёлочка', 1)");
+        const CheckOutcome checked =
+            passOf(RegChildren).Check({rowOf(RegChildren, child + "Ёлочкa|Имя=Ия")});
+        QCOMPARE(linesOf(LeftOutRows(checked)),
+                 QStringList({"Строка 1: в поле «Группа» значение «Ёлочкa» (в книге: латинская "
+                              "буква «a») читается как несколько записей справочника: «Елочка», "
+                              "«Ёлочка»."}));
     }
 
     // A name is read as ICU's skeleton reads it, whatever letters that reaches, and written

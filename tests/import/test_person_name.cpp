@@ -452,21 +452,31 @@ class TestPersonName : public QObject {
         QTest::newRow("Latin H, o") << "Hовикова Ниннo"
                                     << "Новикова Нинно"
                                     << "";
-        QTest::newRow("Latin b") << "Игорb"
-                                 << "Игорь"
-                                 << "";
+        QTest::newRow("Latin y, Y, B, capital Greek Γ")
+            << QString::fromUtf16(u"Юрьeв Yна yна Bера \u0393оша") << "Юрьев Уна уна Вера Гоша"
+            << "";
+        // A near look-alike is no slip she reads through: asked about, never rewritten.
+        QTest::newRow("Latin r") << "Петrова"
+                                 << "Петrова"
+                                 << "латинская буква «r»";
+        QTest::newRow("Latin b") << "Ильbина Игорb"
+                                 << "Ильbина Игорb"
+                                 << "латинская буква «b»";
+        QTest::newRow("Greek γ, σ") << QString::fromUtf16(u"\u03B3лов \u03C3ля")
+                                    << QString::fromUtf16(u"\u03B3лов \u03C3ля")
+                                    << QString::fromUtf16(u"греческие буквы «\u03B3», «\u03C3»");
         QTest::newRow("digit 0 at the start") << "0рехов"
-                                              << "Орехов"
-                                              << "";
-        QTest::newRow("digit 3 at the start") << "3отова"
-                                              << "Зотова"
-                                              << "";
+                                              << "0рехов"
+                                              << "цифра «0»";
+        QTest::newRow("digits 3, 6") << "3отова 6орис"
+                                     << "3отова 6орис"
+                                     << "цифры «3», «6»";
         QTest::newRow("digit 0 inside") << "П0пов"
-                                        << "Попов"
-                                        << "";
+                                        << "П0пов"
+                                        << "цифра «0»";
         QTest::newRow("digit 0 among capitals") << "ПЕТР0В"
-                                                << "ПЕТРОВ"
-                                                << "";
+                                                << "ПЕТР0В"
+                                                << "цифра «0»";
         QTest::newRow("Greek") << QString::fromUtf16(u"\u039Fлейникова Осип\u03BFва")
                                << "Олейникова Осипова"
                                << "";

@@ -47,6 +47,15 @@ void setStatus(const QString& text) {
 // sorted or thinned by a check.
 constexpr int kSheetRowRole = Qt::UserRole + 1;
 
+// Her selection decides which rows OK imports: no typed key may change it. The toolkit's
+// type-ahead would make the row a typed letter finds the only one selected, and one selected row
+// imports every row.
+class ImportList : public QTreeWidget {
+  public:
+    using QTreeWidget::QTreeWidget;
+    void keyboardSearch(const QString&) override {}
+};
+
 }  // namespace
 
 QString SheetNote(const workbook::Workbook& book) {
@@ -75,7 +84,7 @@ frmImport::frmImport(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(px(9270), px(5760));
 
-    list_ = new QTreeWidget(this);
+    list_ = new ImportList(this);
     list_->setObjectName(QStringLiteral("Спр"));
     list_->setGeometry(0, 0, px(9255), px(5055));
     list_->setRootIsDecorated(false);
@@ -233,6 +242,7 @@ ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
     pass.NumberRows(numbers);
     pass.SetKeepKnownPersons(keepKnownPersons_);
     pass.SetKeepStrayLetters(keepStrayLetters_);
+    pass.SetHeadOff(headOff_);
     return pass;
 }
 
@@ -310,8 +320,45 @@ bool frmImport::askAboutStrayLetters(const CheckOutcome& outcome, const std::vec
     return yes;
 }
 
+// A row whose head is off (a child not released, a staff member not dismissed) while fields
+// under it are filled would show them under a head she sees off: the rows are named before
+// anything is stored, and she chooses how they are imported; the default leaves them out.
+void frmImport::askAboutHeadOff(const CheckOutcome& outcome, const std::vector<int>& numbers) {
+    if (askedHeadOff_) return;
+    std::vector<bool> keep(outcome.keep.size(), true);
+    for (size_t i = 0; i < outcome.headOff.size() && i < keep.size(); ++i)
+        keep[i] = !outcome.headOff[i];
+    std::vector<RowNote> rows = LeftOutRows(keep, outcome.problems, numbers);
+    if (rows.empty()) return;
+    askedHeadOff_ = true;
+    QStringList heads;
+    for (const QString& caption : makePass({}).HeadCaptions())
+        heads << QStringLiteral("«") + caption + QStringLiteral("»");
+    const QString heading =
+        QStringLiteral(
+            "Строки, в которых поле %1 не отмечено, а поля, которые к нему относятся, "
+            "заполнены: %2.")
+            .arg(heads.join(QStringLiteral(", ")))
+            .arg(rows.size());
+    const int chosen = ShowRowChoice(
+        heading, std::move(rows),
+        QStringLiteral("Как импортировать эти строки? «Как в книге» - записать все значения так, "
+                       "как они есть в книге; «Без этих значений» - записать строки, оставив эти "
+                       "поля пустыми; «Не импортировать» - не импортировать эти строки."),
+        {QStringLiteral("Как в книге"), QStringLiteral("Без этих значений"),
+         QStringLiteral("Не импортировать")});
+    headOff_ = chosen == 0 ? HeadOff::AsWritten : chosen == 1 ? HeadOff::Emptied : HeadOff::Refused;
+}
+
 void frmImport::askAboutPersons(ImportPass& pass, const std::vector<QStringList>& rows,
                                 CheckOutcome& outcome, const std::vector<int>& numbers) {
+    if (!askedHeadOff_) {
+        askAboutHeadOff(outcome, numbers);
+        if (headOff_ != HeadOff::Refused) {
+            pass.SetHeadOff(headOff_);
+            outcome = pass.Check(rows);
+        }
+    }
     if (askAboutStrayLetters(outcome, numbers)) {
         pass.SetKeepStrayLetters(true);
         outcome = pass.Check(rows);
@@ -390,10 +437,10 @@ void frmImport::OKButton_Click() {
     std::vector<int> numbers;
     const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
     ImportPass pass = makePass(numbers);
-    // Children and staff already there, and names with letters of another alphabet, are asked
-    // about before anything is stored.
+    // Children and staff already there, names with letters of another alphabet, and heads off
+    // with fields under them filled are asked about before anything is stored.
     if ((code_ == core::RegChildren || code_ == core::RegStaff) &&
-        (!askedKnownPersons_ || !askedStrayLetters_)) {
+        (!askedKnownPersons_ || !askedStrayLetters_ || !askedHeadOff_)) {
         CheckOutcome outcome = pass.Check(rows);
         askAboutPersons(pass, rows, outcome, numbers);
     }

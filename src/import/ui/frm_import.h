@@ -56,13 +56,15 @@ class frmImport : public QDialog {
     bool askAboutKnownPersons(const CheckOutcome& outcome, const std::vector<int>& numbers);
     // Likewise whether rows whose names hold letters of another alphabet are imported as written.
     bool askAboutStrayLetters(const CheckOutcome& outcome, const std::vector<int>& numbers);
+    // Likewise how rows whose head is off while fields under it are filled are imported.
+    void askAboutHeadOff(const CheckOutcome& outcome, const std::vector<int>& numbers);
     // The rows `flagged` named under `heading` (its %1 their count) with `question`, once while
     // `asked` is false; true when she answered «Да».
     bool askAboutRows(const std::vector<bool>& flagged, const CheckOutcome& outcome,
                       const std::vector<int>& numbers, bool& asked, const QString& heading,
                       const QString& question);
     // Children and staff: asks about the rows of the check `outcome` of `pass` that she may take
-    // all the same, stray letters first, and keeps her answers in `pass`.
+    // all the same, heads off first, then stray letters, and keeps her answers in `pass`.
     void askAboutPersons(ImportPass& pass, const std::vector<QStringList>& rows,
                          CheckOutcome& outcome, const std::vector<int>& numbers);
     // Where she selected some rows and not all: whether only those are imported.
@@ -81,6 +83,8 @@ class frmImport : public QDialog {
     bool askedKnownPersons_ = false;
     bool keepKnownPersons_ = false;
     bool askedStrayLetters_ = false;
+    bool askedHeadOff_ = false;
+    HeadOff headOff_ = HeadOff::Refused;
     bool keepStrayLetters_ = false;
     int sortColumn_ = -1;
     bool descending_ = false;

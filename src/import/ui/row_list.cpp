@@ -61,7 +61,7 @@ class RowModel : public QAbstractTableModel {
 }  // namespace
 
 RowList::RowList(const QString& heading, std::vector<RowNote> rows, const QString& question,
-                 QWidget* parent)
+                 QWidget* parent, const QStringList& choices)
     : QDialog(parent), heading_(heading), rows_(std::move(rows)) {
     setObjectName(QStringLiteral("RowList"));
     setWindowTitle(kTitle);
@@ -131,7 +131,13 @@ RowList::RowList(const QString& heading, std::vector<RowNote> rows, const QStrin
         PrintRows();
         view_->setFocus();
     });
-    if (question.isEmpty()) {
+    if (!choices.isEmpty()) {
+        for (int i = 0; i < choices.size(); ++i) {
+            QPushButton* b = add(choices[i]);
+            b->setDefault(i == choices.size() - 1);
+            connect(b, &QPushButton::clicked, this, [this, i] { done(kFirstChoice + i); });
+        }
+    } else if (question.isEmpty()) {
         QPushButton* ok = add(QStringLiteral("OK"));
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, [this] { done(int(msg::Answer::Ok)); });
@@ -204,6 +210,13 @@ msg::Answer ShowRowList(const QString& heading, std::vector<RowNote> rows,
     const int result = msg::Exec(window);
     if (question.isEmpty()) return msg::Answer::Ok;
     return result == int(msg::Answer::Yes) ? msg::Answer::Yes : msg::Answer::No;
+}
+
+int ShowRowChoice(const QString& heading, std::vector<RowNote> rows, const QString& question,
+                  const QStringList& choices) {
+    RowList window(heading, std::move(rows), question, msg::DialogParent(), choices);
+    const int chosen = msg::Exec(window) - RowList::kFirstChoice;
+    return chosen >= 0 && chosen < choices.size() ? chosen : int(choices.size()) - 1;
 }
 
 }  // namespace kv::import

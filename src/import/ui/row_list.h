@@ -21,9 +21,11 @@ class RowList : public QDialog {
 
   public:
     // Without `question`, one button «OK»; with it, the question under the list and «Да» and
-    // «Нет», «Нет» the default.
+    // «Нет», «Нет» the default, or a button for each of `choices`, the last the default (the
+    // window closes with kFirstChoice + its place).
     RowList(const QString& heading, std::vector<RowNote> rows, const QString& question,
-            QWidget* parent = nullptr);
+            QWidget* parent = nullptr, const QStringList& choices = {});
+    static constexpr int kFirstChoice = 100;
 
     // The heading, then a line per row, as the clipboard and the printed page give them.
     QString Text() const;
@@ -46,5 +48,9 @@ class RowList : public QDialog {
 // (No where the window was closed otherwise), Ok for a list alone.
 messages::Answer ShowRowList(const QString& heading, std::vector<RowNote> rows,
                              const QString& question = QString());
+// The list with the question and a button for each of `choices`: the place of the one she
+// pressed, that of the last (the default) where she closed the window otherwise.
+int ShowRowChoice(const QString& heading, std::vector<RowNote> rows, const QString& question,
+                  const QStringList& choices);
 
 }  // namespace kv::import
