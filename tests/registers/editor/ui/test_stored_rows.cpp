@@ -1102,8 +1102,9 @@ class TestStoredRows : public QObject {
         PassedThroughAndStored(*w, answers, table, key, 940, stored);
     }
 
-    // A released child's card: "Статус" set to «не выпущен» with the keys she uses keeps
-    // "Направлен в:" and the dates on screen, locked; «выпущен» gives them back.
+    // A released child's card: "Статус" set to «не выпущен» with the keys she uses empties
+    // "Направлен в:" and the dates on screen, locked, as OK stores them; «выпущен» gives them
+    // back.
     void releaseFieldsKeptUntilTheSave() {
         static const char* const child[] = {
             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
@@ -1126,7 +1127,8 @@ class TestStoredRows : public QObject {
             RegChildren, 906, QStringLiteral("child"), QStringLiteral("IDCH"),
             [&](frmSD1& w) {
                 type(w, "н", "не выпущен");
-                QCOMPARE(w.Text1[22]->text(), QStringLiteral("Школа 5"));
+                QCOMPARE(w.Text1[22]->text(), QString());
+                QCOMPARE(w.DateValue(23), QDate());
                 QVERIFY(!w.Text1[22]->isEnabled());
             },
             [&](frmSD1& w) {
@@ -1175,8 +1177,8 @@ class TestStoredRows : public QObject {
         }
     }
 
-    // A parasite screening treated and examined again: "Лечение" unticked locks the later
-    // sections with their ticks and values; ticked again, they open as they were.
+    // A parasite screening treated and examined again: "Лечение" unticked locks and empties
+    // the later sections, ticks and values, as OK stores them; ticked again, they come back.
     void laterSectionsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO infect_agents (IDIAG, name) VALUES (960, 'Острицы')",
@@ -1196,8 +1198,8 @@ class TestStoredRows : public QObject {
                 const int controlBox =
                     w.FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
                 QCheckBox* control = w.Ch1[size_t(controlBox)];
-                QVERIFY(control->isChecked() && !control->isEnabled());
-                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QStringLiteral("не обнаружены"));
+                QVERIFY(!control->isChecked() && !control->isEnabled());
+                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QString());
                 QVERIFY(!w.Text1[size_t(controlBox + 2)]->isEnabled());
             },
             [&](frmSD1& w) { click(w, "Лечение"); },
@@ -1206,8 +1208,8 @@ class TestStoredRows : public QObject {
     }
 
     // A parasite screening whose treatment is unticked while the row still holds one (from an
-    // older file): the section opens empty and locked, and a save of another change stores it
-    // empty, its medicine too, as the screen shows it; a list the row holds nothing in stays so.
+    // older file): the section opens locked and shows what the row holds, and a save of another
+    // change keeps it as the screen shows it; a list the row holds nothing in stays so.
     void switchedOffSectionStoredEmpty() {
         static const char* const row[] = {
             "INSERT INTO infect_agents (IDIAG, name) VALUES (961, 'Лямблии')",
@@ -1220,22 +1222,23 @@ class TestStoredRows : public QObject {
         auto w = OpenShown(RegParasiteScreening, 961);
         QVERIFY(w);
         const int medicine = w->FieldIndexByCaption(QStringLiteral("Лечение")) + 2;
-        QCOMPARE(w->Cm1[size_t(medicine)]->currentIndex(), -1);
+        QCOMPARE(w->ChosenKey(medicine), 903);
+        QCOMPARE(w->DateValue(medicine - 1), QDate(2024, 2, 2));
         QVERIFY(!w->Cm1[size_t(medicine)]->isEnabled());
         TypeInto(*w, QStringLiteral("Примечание"), QStringLiteral("сдан"));
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         const QStringList now = RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 961);
-        for (const char* cell : {"comment=сдан", "cure1=0", "IDM1=0", "doza1=Null",
-                                 "date_cure1=Null", "IDM2=Null", "result1=обнаружены"})
+        for (const char* cell : {"comment=сдан", "cure1=0", "IDM1=903", "doza1=1",
+                                 "date_cure1=02.02.2024", "IDM2=Null", "result1=обнаружены"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
                      qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
         for (const auto& m : answers.messages())
             QVERIFY2(false, qPrintable(m.text));
     }
 
-    // An attendance row with lice found and a skin finding: the checks unticked lock what
-    // they hold; ticked again, they give it back.
+    // An attendance row with lice found and a skin finding: the checks unticked lock and empty
+    // what they hold, as OK stores it; ticked again, they give it back.
     void inspectionFindingsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO j_attend (IDJA, IDCH, IDG, jdate, t, ped, vshi, dry, life, koga, "
@@ -1253,16 +1256,16 @@ class TestStoredRows : public QObject {
             [&](frmSD1& w) {
                 clickChecks(w);
                 QVERIFY(!w.Ch1[2]->isChecked() && !w.Ch1[6]->isChecked());
-                QVERIFY(w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
-                QCOMPARE(w.Text1[4]->text(), QStringLiteral("2"));
-                QCOMPARE(w.Text1[7]->text(), QStringLiteral("сыпь"));
+                QVERIFY(!w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
+                QCOMPARE(w.Text1[4]->text(), QString());
+                QCOMPARE(w.Text1[7]->text(), QString());
             },
             clickChecks,
             {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0", "sostkoga=Null", "t=36,6"});
     }
 
-    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch stay on
-    // screen, locked; ticked again, they are as they were.
+    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch are emptied
+    // on screen and locked, as OK stores them; ticked again, they are as they were.
     void doneFieldsKeptUntilTheSave_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
@@ -1290,9 +1293,9 @@ class TestStoredRows : public QObject {
                 QPlainTextEdit* reaction =
                     w.Text2[size_t(w.FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
                 QComboBox* series = w.Cm1[size_t(w.FieldIndexByCaption(QStringLiteral("Серия")))];
-                QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
+                QCOMPARE(reaction->toPlainText(), QString());
                 QVERIFY(!reaction->isEnabled());
-                QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
+                QCOMPARE(series->currentIndex(), -1);
             },
             clickDone, {"DONE=0", "comment=Null", "jpdate2=Null", "id_storage=0", "P_DOZA=Null"});
         App().AppDb->Execute(QStringLiteral("UPDATE ") + table +
