@@ -1237,6 +1237,34 @@ class TestStoredRows : public QObject {
             QVERIFY2(false, qPrintable(m.text));
     }
 
+    // A treatment whose medicine no book holds any more (an older file): its list shows none,
+    // and "Лечение" unticked by her click stores none, the section's dose and date emptied too.
+    void switchedOffSectionDropsAMedicineNotShown() {
+        static const char* const row[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (962, 'Аскариды')",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol) VALUES (962, 901, '2024-02-01', 'обнаружены', 962, -1, "
+            "'2024-02-02', 999, 1, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegParasiteScreening, 962);
+        QVERIFY(w);
+        const int cure = w->FieldIndexByCaption(QStringLiteral("Лечение"));
+        QCOMPARE(w->Cm1[size_t(cure + 2)]->currentIndex(), -1);
+        QCheckBox* box = w->Ch1[size_t(cure)];
+        kv::test::ClickOver(box, QPoint(4, box->height() / 2));
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 962);
+        for (const char* cell : {"cure1=0", "IDM1=0", "doza1=Null", "date_cure1=Null"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+    }
+
     // An attendance row with lice found and a skin finding: the checks unticked lock and empty
     // what they hold, as OK stores it; ticked again, they give it back.
     void inspectionFindingsKeptUntilTheSave() {
