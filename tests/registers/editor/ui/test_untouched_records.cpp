@@ -307,6 +307,74 @@ class TestUntouchedRecords : public QObject {
         QVERIFY2(saved.contains(QString::number(kv::core::RegStaff)), qPrintable(saved.join(u' ')));
     }
 
+    // A stored day that names no day, alone in its row (every other column filled, every tick
+    // on: a dismissed member, a vaccination done, each examination passed), opens empty rather
+    // than with a day the program proposes, and a change of another field, typed as she types,
+    // keeps it as stored; a required one is asked for. Every register with a screen, one date
+    // column at a time.
+    void unreadDayAloneKept() {
+        Database& db = *App().AppDb;
+        QStringList lost, kept;
+        for (int code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (!DefineEditorFields(RegisterCode(code), {})) continue;
+            const QString table = kv::core::RegisterTables(RegisterCode(code));
+            const QString key = kv::core::RegisterKeyFields(RegisterCode(code));
+            const std::optional<kv::dao::TableDef> t = db.TableDefinition(table);
+            if (!t || key.isEmpty()) continue;
+            for (const kv::dao::FieldDef& f : t->fields) {
+                if (f.type != kv::dao::dbDate) continue;
+                const QString name = QStringLiteral("%1 %2").arg(code).arg(f.name);
+                const QString where = QStringLiteral(" WHERE [%1] = 9001").arg(key);
+                const QVariant was =
+                    db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, table) +
+                                     where)
+                        .Value(0);
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '2026-02-30'").arg(table, f.name) +
+                           where);
+                kv::messages::ScriptedAnswerer answers;
+                bool accepted = false;
+                {
+                    auto w = OpenRow(RegisterCode(code), 9001);
+                    if (!w) continue;
+                    for (size_t i = 0; i < w->Fields.size(); ++i)
+                        if (w->Fields[i].kind == FieldKind::Date &&
+                            w->Fields[i].Column().compare(f.name, Qt::CaseInsensitive) == 0 &&
+                            w->DateValue(int(i)).isValid())
+                            lost << name + QStringLiteral(" shown ") +
+                                        kv::convert::FormatDate(w->DateValue(int(i)));
+                    // A change of her own: a letter over the first plain text or memo open to her.
+                    for (size_t i = 0; i < w->Fields.size() && !w->IsModified; ++i) {
+                        QWidget* box = w->Text2[i] ? static_cast<QWidget*>(w->Text2[i])
+                                                   : static_cast<QWidget*>(w->Text1[i]);
+                        if (!box || !box->isEnabled() || w->Fields[i].check != CheckKind::NoCheck ||
+                            w->Fields[i].kind == FieldKind::Password)
+                            continue;
+                        box->setFocus(Qt::TabFocusReason);
+                        kv::test::TypeAsKeyboard(box, QStringLiteral("ю"),
+                                                 kv::test::KeyboardLayout::Ru);
+                    }
+                    w->IsModified = true;
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                    accepted = w->result() == QDialog::Accepted;
+                }
+                const QString now = kv::convert::ToText(
+                    db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, table) +
+                                     where)
+                        .Value(0));
+                if (now != u"2026-02-30") lost << name + QStringLiteral(" stored ") + now;
+                if (accepted) kept << name;
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, f.name) + where,
+                           {was});
+            }
+        }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'\n')));
+        // The days a proposal stood over, kept through a save of another change (a dismissed
+        // member's day is required: she is asked for it).
+        for (const char* day : {"14 nextdate", "14 nextgeldate", "14 nextsundate", "70 jpdate2"})
+            QVERIFY2(kept.contains(QString::fromUtf8(day), Qt::CaseInsensitive),
+                     qPrintable(kept.join(u' ')));
+    }
+
     // Every head of every record window (a status or tick that switches fields off), on a row
     // with every column filled: unticked by her click, the window empties what it switches off
     // and shows what OK stores; unticked and ticked again before OK, nothing is lost; a row
