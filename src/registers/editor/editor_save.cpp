@@ -114,9 +114,15 @@ QString ExclusionClause(const QString& table, const QString& key) {
 
 // ---- Step 5: dates after today -----------------------------------------------------------------
 
+std::vector<bool> KeptUnderHead(const SaveTask& task);
+
 std::optional<Problem> AskDatesAfterToday(const Screen& s, const Asker& ask) {
+    // A day kept as stored under a status or tick that is off is not hers to answer for.
+    const std::vector<bool> kept = KeptUnderHead(s.t);
     for (int i = 0; i < s.size(); ++i) {
-        if (s.f(i).check != CheckKind::NotAfterToday || !s.has(i)) continue;
+        if (s.f(i).check != CheckKind::NotAfterToday || !s.has(i) ||
+            (size_t(i) < kept.size() && kept[size_t(i)]))
+            continue;
         if (s.f(i).kind != FieldKind::Date) continue;
         if (s.t.code == RegDispensaryRegister && !s.v(i).enabled) continue;
         const QDate d = s.date(i);
@@ -1493,7 +1499,9 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
         const QString column = f.Column();
-        if (column.isEmpty() || !s.has(i) || kept[size_t(i)]) continue;
+        if (column.isEmpty() || !s.has(i) ||
+            (size_t(i) < kept.size() && kept[size_t(i)]))
+            continue;
         const FieldState& v = s.v(i);
         std::optional<QVariant> value;
         QString shown = v.text.trimmed();

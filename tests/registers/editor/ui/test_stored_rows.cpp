@@ -1138,6 +1138,36 @@ class TestStoredRows : public QObject {
             {"direction=", "date_direction=Null", "status=0"});
     }
 
+    // A child stored «не выпущен» with a school and a release day ahead (an import, an older
+    // file): the card shows them as stored, locked, and a change of her note stores them as they
+    // were, with no question about a day she cannot reach.
+    void releaseFieldsStoredUnderNotReleasedKept() {
+        static const char* const child[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, pol) VALUES (907, 'Сидоров', 'Иван', 901, 0, "
+            "'2019-03-01', '2020-09-01', 'СОШ 12', '2099-05-31', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, child);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegChildren, 907);
+        QVERIFY(w);
+        QCOMPARE(w->Text1[22]->text(), QStringLiteral("СОШ 12"));
+        QCOMPARE(w->DateValue(23), QDate(2099, 5, 31));
+        QVERIFY(!w->Text1[22]->isEnabled());
+        w->Text2[26]->setFocus();
+        kv::test::TypeAsKeyboard(w->Text2[26], QStringLiteral("аллергия"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 907);
+        for (const char* cell : {"comment=аллергия", "status=0", "direction=СОШ 12",
+                                 "date_direction=31.05.2099"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+    }
+
     // A medicine's kind passed through «Вакцины» and back: the vaccine's tick on "Серия и
     // завод-изготовитель" shows while it is a vaccine, locked, and her own tick (on or off)
     // comes back with the kind; left a vaccine, it is stored ticked.
