@@ -1499,9 +1499,7 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
         const QString column = f.Column();
-        if (column.isEmpty() || !s.has(i) ||
-            (size_t(i) < kept.size() && kept[size_t(i)]))
-            continue;
+        if (column.isEmpty() || !s.has(i) || (size_t(i) < kept.size() && kept[size_t(i)])) continue;
         const FieldState& v = s.v(i);
         std::optional<QVariant> value;
         QString shown = v.text.trimmed();

@@ -260,7 +260,7 @@ class frmSD1 : public QDialog, public FieldControls {
         bool allowEmpty = false;  // a date box's own setting
     };
     std::map<int, HeldValue> heldBack_;
-    std::vector<bool> switchedOff_;  // per field, as FollowHeads last left the screen
+    std::vector<bool> switchedOff_;   // per field, as FollowHeads last left the screen
     std::vector<bool> touchedHeads_;  // per field: changed after the opening
     bool followingHeads_ = false;
     FieldFactory factory_{*this, this};

@@ -1160,8 +1160,8 @@ class TestStoredRows : public QObject {
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         const QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 907);
-        for (const char* cell : {"comment=аллергия", "status=0", "direction=СОШ 12",
-                                 "date_direction=31.05.2099"})
+        for (const char* cell :
+             {"comment=аллергия", "status=0", "direction=СОШ 12", "date_direction=31.05.2099"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
                      qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
         for (const auto& m : answers.messages())

@@ -125,16 +125,16 @@ QStringList Shown(const ui::frmSD1& w) {
 
 // Every column of a stored row, and the row set back to them.
 QVariantList RowValues(Database& db, const QString& table, const QString& key) {
-    const kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
     QVariantList values;
     for (int c = 0; !rs.Eof() && c < rs.FieldCount(); ++c)
         values << rs.Value(c);
     return values;
 }
 void SetRow(Database& db, const QString& table, const QString& key, const QVariantList& values) {
-    const kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
     QStringList sets;
     kv::dao::Params params;
     for (int c = 0; c < rs.FieldCount() && c < values.size(); ++c) {
@@ -142,9 +142,9 @@ void SetRow(Database& db, const QString& table, const QString& key, const QVaria
         sets << u'[' + rs.FieldName(c) + QStringLiteral("] = ?");
         params << values[c];
     }
-    db.Execute(QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = 9001")
-                   .arg(table, sets.join(u','), key),
-               params);
+    db.Execute(
+        QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = 9001").arg(table, sets.join(u','), key),
+        params);
 }
 
 // The fields of `shown` a head switches off.
@@ -329,8 +329,9 @@ class TestUntouchedRecords : public QObject {
                     db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, table) +
                                      where)
                         .Value(0);
-                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = '2026-02-30'").arg(table, f.name) +
-                           where);
+                db.Execute(
+                    QStringLiteral("UPDATE [%1] SET [%2] = '2026-02-30'").arg(table, f.name) +
+                    where);
                 kv::messages::ScriptedAnswerer answers;
                 bool accepted = false;
                 {
@@ -385,12 +386,12 @@ class TestUntouchedRecords : public QObject {
         QStringList faults, tried;
         // The other row of each table holds the same texts, which its unique fields refuse.
         for (const Head& head : EveryHead())
-            db.Execute(QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
+            db.Execute(
+                QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
         for (const Head& head : EveryHead()) {
             db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
-            const QString name = QStringLiteral("%1%2 %3")
-                                     .arg(head.code)
-                                     .arg(head.stock ? QStringLiteral("+") : QString(), head.column);
+            const QString name = QStringLiteral("%1%2 %3").arg(head.code).arg(
+                head.stock ? QStringLiteral("+") : QString(), head.column);
             // Every head of the screen on, as a save of the window stores it.
             const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
             for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
@@ -422,7 +423,8 @@ class TestUntouchedRecords : public QObject {
                     Toggle(*w, head.rule.controller);
                     if (back) Toggle(*w, head.rule.controller);
                     beforeOk = Shown(*w);
-                    if (beforeOk.value(head.rule.controller) == opened.value(head.rule.controller) &&
+                    if (beforeOk.value(head.rule.controller) ==
+                            opened.value(head.rule.controller) &&
                         !back)
                         faults << name + QStringLiteral(": the head did not change");
                     QTest::mouseClick(w->Ok, Qt::LeftButton);
