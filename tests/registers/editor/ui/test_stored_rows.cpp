@@ -1144,12 +1144,12 @@ class TestStoredRows : public QObject {
     void releaseFieldsStoredUnderNotReleasedKept() {
         static const char* const child[] = {
             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
-            "direction, date_direction, pol) VALUES (907, 'Сидоров', 'Иван', 901, 0, "
+            "direction, date_direction, pol) VALUES (908, 'Сидоров', 'Иван', 901, 0, "
             "'2019-03-01', '2020-09-01', 'СОШ 12', '2099-05-31', -1)",
         };
         kv::test::ExecuteAll(*App().AppDb, child);
         kv::messages::ScriptedAnswerer answers;
-        auto w = OpenShown(RegChildren, 907);
+        auto w = OpenShown(RegChildren, 908);
         QVERIFY(w);
         QCOMPARE(w->Text1[22]->text(), QStringLiteral("СОШ 12"));
         QCOMPARE(w->DateValue(23), QDate(2099, 5, 31));
@@ -1159,7 +1159,7 @@ class TestStoredRows : public QObject {
                                  kv::test::KeyboardLayout::Ru);
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        const QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 907);
+        const QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 908);
         for (const char* cell :
              {"comment=аллергия", "status=0", "direction=СОШ 12", "date_direction=31.05.2099"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
