@@ -114,9 +114,15 @@ QString ExclusionClause(const QString& table, const QString& key) {
 
 // ---- Step 5: dates after today -----------------------------------------------------------------
 
+std::vector<bool> KeptUnderHead(const SaveTask& task);
+
 std::optional<Problem> AskDatesAfterToday(const Screen& s, const Asker& ask) {
+    // A day kept as stored under a status or tick that is off is not hers to answer for.
+    const std::vector<bool> kept = KeptUnderHead(s.t);
     for (int i = 0; i < s.size(); ++i) {
-        if (s.f(i).check != CheckKind::NotAfterToday || !s.has(i)) continue;
+        if (s.f(i).check != CheckKind::NotAfterToday || !s.has(i) ||
+            (size_t(i) < kept.size() && kept[size_t(i)]))
+            continue;
         if (s.f(i).kind != FieldKind::Date) continue;
         if (s.t.code == RegDispensaryRegister && !s.v(i).enabled) continue;
         const QDate d = s.date(i);
@@ -1382,22 +1388,38 @@ bool ChoiceEmpties(RegisterCode code, std::span<const EditorField> fields, int c
     return value.checked != 1;
 }
 
-namespace {
-
-// Per field of the task: whether a status or tick empties it now. A controller emptied by an
-// earlier one (a tick under a tick) empties its own fields too.
-std::vector<bool> HiddenByChoice(const SaveTask& task) {
-    std::vector<bool> hidden(task.values.size(), false);
-    for (const EmptiedFields& emptied : FieldsEmptiedByChoice(task.code, task.fields)) {
+std::vector<bool> FieldsHiddenByChoice(RegisterCode code, std::span<const EditorField> fields,
+                                       std::span<const FieldState> values, bool untouchedKeeps) {
+    std::vector<bool> hidden(values.size(), false);
+    for (const EmptiedFields& emptied : FieldsEmptiedByChoice(code, fields)) {
         const size_t c = size_t(emptied.controller);
-        if (c >= task.values.size()) continue;
-        FieldState state = task.values[c];
+        if (c >= values.size()) continue;
+        FieldState state = values[c];
         if (hidden[c]) state.checked = 0;
-        if (!ChoiceEmpties(task.code, task.fields, emptied.controller, state)) continue;
+        if (untouchedKeeps && state.headUntouched && !hidden[c]) continue;
+        if (!ChoiceEmpties(code, fields, emptied.controller, state)) continue;
         for (int i : emptied.fields)
             if (size_t(i) < hidden.size()) hidden[size_t(i)] = true;
     }
     return hidden;
+}
+
+namespace {
+
+// What the save empties: what a status or tick she changed switches off.
+std::vector<bool> HiddenByChoice(const SaveTask& task) {
+    return FieldsHiddenByChoice(task.code, task.fields, task.values,
+                                task.recordId != 0 && !task.copyMode);
+}
+
+// What a status or tick left as the stored row opened switches off: kept as the row holds it.
+std::vector<bool> KeptUnderHead(const SaveTask& task) {
+    std::vector<bool> kept = FieldsHiddenByChoice(task.code, task.fields, task.values);
+    if (task.recordId == 0 || task.copyMode) return std::vector<bool>(kept.size(), false);
+    const std::vector<bool> hidden = HiddenByChoice(task);
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i] = kept[i] && !hidden[i];
+    return kept;
 }
 
 }  // namespace
@@ -1470,12 +1492,14 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
     const Screen s{task};
     const RegisterCode code = task.code;
     const bool notReleased = code == RegChildren && s.chosen(20) && s.key(20) == 0;
-    // What a status or tick empties is written empty (the save has emptied it already).
+    // What a status or tick empties is written empty (the save has emptied it already); what
+    // one left as the row opened switches off keeps what the row holds.
     const std::vector<bool> hidden = HiddenByChoice(task);
+    const std::vector<bool> kept = KeptUnderHead(task);
     for (int i = 0; i < s.size(); ++i) {
         const EditorField& f = s.f(i);
         const QString column = f.Column();
-        if (column.isEmpty() || !s.has(i)) continue;
+        if (column.isEmpty() || !s.has(i) || (size_t(i) < kept.size() && kept[size_t(i)])) continue;
         const FieldState& v = s.v(i);
         std::optional<QVariant> value;
         QString shown = v.text.trimmed();

@@ -39,6 +39,9 @@ struct FieldState {
     // A list shows the choice the editor opened the record with (none, when it opened with none),
     // or a date box is still empty over a stored day that names no day: she left it as it was.
     bool asOpened = false;
+    // A status or tick that switches fields off, on a stored row, unchanged since it opened: the
+    // fields it switches off show what the row holds, and keep it.
+    bool headUntouched = false;
 };
 
 // A refusal: the message and the field the focus goes to (-1: the focus stays).
@@ -113,9 +116,11 @@ struct SaveOutcome {
     std::optional<QString> fillTime, fillNote;
 };
 
-// The fields a status or a tick empties. While it says so they show their values, disabled, and
-// nothing is erased on screen: a status or tick set back gives them back as they were. The save
-// writes them empty only if the status or tick still says so then. Field indexes of `fields`.
+// The fields a status or a tick empties. The window empties them on screen as it is set so, and a
+// status or tick set back gives them back as they were: the window shows what the save stores.
+// A stored row that opens with them switched off and filled shows them as stored, and keeps them
+// while she leaves the status or tick as it opened (FieldState::headUntouched). Field indexes of
+// `fields`.
 struct EmptiedFields {
     int controller = -1;  // the status list or the check box
     std::vector<int> fields;
@@ -127,8 +132,15 @@ std::vector<EmptiedFields> FieldsEmptiedByChoice(RegisterCode code,
 // status list on its emptying status.
 bool ChoiceEmpties(RegisterCode code, std::span<const EditorField> fields, int controller,
                    const FieldState& value);
+// Per field of `values`: whether a status or tick empties it now. A controller emptied by an
+// earlier one (a tick under a tick) empties its own fields too. `untouchedKeeps`: a controller
+// left as the row opened (headUntouched) empties nothing.
+std::vector<bool> FieldsHiddenByChoice(RegisterCode code, std::span<const EditorField> fields,
+                                       std::span<const FieldState> values,
+                                       bool untouchedKeeps = false);
 // The fields of the task that its statuses and ticks empty now, made empty in the task; every
-// save applies it first, so the checks and the write see what will be stored.
+// save applies it first, so the checks and the write see what will be stored. Fields under a
+// status or tick left as the row opened keep what they show.
 void EmptyFieldsHiddenByChoice(SaveTask& task);
 
 // A row of a child's register (a screen whose fields write the child, IDCH, and a date column of

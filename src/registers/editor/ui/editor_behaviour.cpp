@@ -38,6 +38,7 @@ FieldState Snapshot(const frmSD1& w, int i) {
     if (!control || w.Fields[k].kind == FieldKind::Heading) return v;
     v.exists = true;
     v.enabled = control->isEnabled();
+    v.headUntouched = w.HeadUntouched(i);
     switch (w.Fields[k].kind) {
         case FieldKind::Text:
         case FieldKind::Password:
@@ -241,8 +242,7 @@ int At(const frmSD1& w, const char* caption) {
 }
 
 // Ticking "Выполнено" copies the plan date and makes the dose and vaccine required; unticking
-// frees them and locks them with their values, which the save writes empty while it stays
-// unticked.
+// frees them and locks them (the window has emptied them: frmSD1::FollowHeads).
 void VaccinationDone(frmSD1& w) {
     const int plan = At(w, "Дата плана"), done = At(w, "Выполнено"), fact = At(w, "Дата факта");
     const int dose = At(w, "Доза"), vaccine = At(w, "Вакцина"), series = At(w, "Серия");
@@ -461,7 +461,7 @@ void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
             const int cure = At(w, "Лечение"), control = At(w, "Контрольное обследование");
             const int repeat = At(w, "Повторное лечение");
             // Each later section needs the earlier ones ticked. A section whose earlier one is
-            // unticked is locked with its tick and values; the save writes them empty.
+            // unticked is locked (the window has emptied it: frmSD1::FollowHeads).
             if (i == control && Ticked(w, control) && !Ticked(w, cure)) Tick(w, control, false);
             if (i == repeat && Ticked(w, repeat) && !(Ticked(w, cure) && Ticked(w, control)))
                 Tick(w, repeat, false);
@@ -476,18 +476,18 @@ void RecordEditorBehaviour::Ch1_Click(frmSD1& w, int i) {
 void RecordEditorBehaviour::ToggleDismissalDate(frmSD1& w) {
     // The box decides, whatever the member's state when the record opened: a dismissed member
     // has a date that can be corrected and not left out; a working one has none to give (the
-    // save writes it empty).
+    // window empties it as the box is cleared; a stored one shows as stored).
     const bool dismissed = Ticked(w, 7);
     Enable(w, 8, dismissed);
-    // A working member's date is not stored (the save writes it empty): it is the program's.
-    if (w.IsLoading && !dismissed) w.AdoptProposal(8);
     // Today is proposed; her own date (stored or typed) stays, also through a box cleared and
     // ticked again.
-    w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
+    if (dismissed) w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
     if (w.Fields.size() > 8)
         w.Fields[8].requirement = dismissed ? Requirement::Required : Requirement::Optional;
+    // A box still empty (a stored day that names no day) stays empty rather than turning into
+    // the box's lowest date: the save asks for the day.
     if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(8)))
-        date->setAllowEmpty(!dismissed);
+        date->setAllowEmpty(!dismissed || date->isEmpty());
 }
 
 void RecordEditorBehaviour::ToggleStaffExamFields(frmSD1& w) {
@@ -501,8 +501,7 @@ void RecordEditorBehaviour::ToggleStaffExamFields(frmSD1& w) {
 }
 
 void RecordEditorBehaviour::ToggleInspectionFields(frmSD1& w) {
-    // A field under an unticked box is locked with its value; the save writes it empty while
-    // the box stays unticked.
+    // A field under an unticked box is locked (the window has emptied it: frmSD1::FollowHeads).
     const bool lice = Ticked(w, 2);
     Enable(w, 3, lice);
     Enable(w, 4, lice && Ticked(w, 3));
@@ -536,7 +535,9 @@ void RecordEditorBehaviour::ChB(frmSD1& w, bool first, int index) {
         if (box != At(w, kSections[0].box)) Enable(w, box, earlier);
         for (int i = box + 1; i <= box + section.fields; ++i) {
             Enable(w, i, open);
-            if (first && !Ticked(w, box)) {
+            // A new record's section starts empty, its date today; a stored one shows as
+            // stored.
+            if (first && !Ticked(w, box) && (App().CurrentRecordId == 0 || App().CopyMode)) {
                 Empty(w, i);
                 w.SetDateValue(i, QDate::currentDate());
             }
@@ -762,7 +763,7 @@ void RecordEditorBehaviour::CheckDuplicateIllnesses(frmSD1& w) {
 
 void RecordEditorBehaviour::ToggleReleaseFields(frmSD1& w) {
     const bool released = Chosen(w, 20) && w.ChosenKey(20) != 0;
-    // Locked with their values: the save writes them empty while the child is not released.
+    // Locked; the window has emptied them (frmSD1::FollowHeads), or shows them as stored.
     for (int i : {22, 23, 24})
         Enable(w, i, released);
 }

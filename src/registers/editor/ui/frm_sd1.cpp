@@ -31,6 +31,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "registers/editor/editor_save.h"
 #include "registers/editor/ui/editor_behaviour.h"
 #include "registers/editor/ui/field_controls.h"
 
@@ -275,6 +276,7 @@ bool frmSD1::Form_Load() {
     if (app.CurrentRecordId == 0 && !app.CopyMode)
         for (int i = 0; i < int(Fields.size()); ++i)
             AdoptProposal(i);
+    Step([&] { EmptySwitchedOffAtOpening(); });
     IsLoading = false;
     return true;
 }
@@ -354,7 +356,14 @@ void frmSD1::BuildFields() {
 }
 
 void frmSD1::FieldValueChanged(int i) {
-    switch (Fields[size_t(i)].kind) {
+    // A status or tick switches its fields off or on before its own rules run, so that they
+    // propose over what the screen will store.
+    const FieldKind kind = Fields[size_t(i)].kind;
+    if (!IsLoading && (kind == FieldKind::CheckBox || kind == FieldKind::List)) {
+        if (size_t(i) < touchedHeads_.size()) touchedHeads_[size_t(i)] = true;
+        FollowHeads();
+    }
+    switch (kind) {
         case FieldKind::CheckBox:
             if (!IsLoading) Events().FieldChanged(*this, i);
             Events().Ch1_Click(*this, i);
@@ -489,7 +498,9 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
             if (caption == QStringLiteral("Дата предстоящего медосмотра") ||
                 caption == QStringLiteral("Дата следующей сдачи анализа") ||
                 caption == QStringLiteral("Дата следующего прохождения"))
-                return stored.isValid() ? stored : NextExaminationDate(DateValue(i - 1), today);
+                return stored.isValid() || OpensUnreadDay(i)
+                           ? stored
+                           : NextExaminationDate(DateValue(i - 1), today);
             break;
         }
         case RegStock:
@@ -516,7 +527,7 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
             if (i == 6) return stored;
             break;
         case RegStaffVaccinations:
-            if (i == 4) return stored.isValid() ? stored : DateValue(2);
+            if (i == 4) return stored.isValid() || OpensUnreadDay(i) ? stored : DateValue(2);
             break;
         case RegGroups:
             if (i == 3 || i == 4) {
@@ -1060,6 +1071,132 @@ bool frmSD1::ShowsOpenedChoice(int i) const {
     return now == openedChoices_[size_t(i)];
 }
 
+bool frmSD1::HeadUntouched(int i) const {
+    return hasRow_ && !App().CopyMode && i >= 0 &&
+           !(size_t(i) < touchedHeads_.size() && touchedHeads_[size_t(i)]);
+}
+
+std::vector<bool> frmSD1::FieldsSwitchedOff() const {
+    std::vector<FieldState> states(Fields.size());
+    for (size_t i = 0; i < Fields.size(); ++i) {
+        FieldState& v = states[i];
+        if (Fields[i].kind == FieldKind::CheckBox && Ch1[i]) {
+            v.exists = true;
+            v.checked = Ch1[i]->checkState() == Qt::Checked            ? 1
+                        : Ch1[i]->checkState() == Qt::PartiallyChecked ? 2
+                                                                       : 0;
+        } else if (Fields[i].kind == FieldKind::List && Cm1[i]) {
+            v.exists = true;
+            v.position = Cm1[i]->currentIndex();
+            v.key = ChosenKey(int(i));
+        }
+    }
+    return FieldsHiddenByChoice(EditorCode, Fields, states);
+}
+
+void frmSD1::HoldBack(int i) {
+    const size_t k = size_t(i);
+    HeldValue held;
+    if (Text1[k]) held.text = Text1[k]->text();
+    if (Text2[k]) held.text = Text2[k]->toPlainText();
+    if (Text3[k]) held.text = Text3[k]->text();
+    if (Cm1[k] && Cm1[k]->currentIndex() >= 0) held.key = ChosenKey(i);
+    if (Ch1[k]) held.checked = Ch1[k]->isChecked();
+    if (DateField* date = DateAt(i)) {
+        held.date = date->value();
+        held.allowEmpty = date->allowEmpty();
+    }
+    heldBack_[i] = held;
+}
+
+namespace {
+// Empties field k of `w` on screen; its own change rules run as for any change.
+void EmptyOnScreen(frmSD1& w, size_t k) {
+    if (w.Text1[k]) w.Text1[k]->clear();
+    if (w.Text2[k]) w.Text2[k]->clear();
+    if (w.Text3[k]) w.Text3[k]->clear();
+    if (w.Cm1[k]) w.Cm1[k]->setCurrentIndex(-1);
+    if (w.Ch1[k]) w.Ch1[k]->setChecked(false);
+    if (auto* date = qobject_cast<DateField*>(w.GetFieldControl(int(k)))) {
+        date->setAllowEmpty(true);
+        date->setValue(QDate());
+    }
+}
+}  // namespace
+
+void frmSD1::GiveBack(int i) {
+    const auto it = heldBack_.find(i);
+    if (it == heldBack_.end()) return;
+    const HeldValue held = it->second;
+    heldBack_.erase(it);
+    const size_t k = size_t(i);
+    if (Text1[k]) Text1[k]->setText(held.text);
+    if (Text2[k]) Text2[k]->setPlainText(held.text);
+    if (Text3[k]) Text3[k]->setText(held.text);
+    if (Cm1[k] && held.key) {
+        const int at = Cm1[k]->findData(*held.key, kItemDataRole);
+        if (at >= 0) {
+            Cm1[k]->setCurrentIndex(at);
+        } else {
+            // A list refilled meanwhile (the batches of the vaccine given back) may no longer
+            // offer it; the choice she had still belongs to the record. The opening's mark stays.
+            const QString opened = Tag[k];
+            ChooseStoredKey(i, *held.key);
+            Tag[k] = opened;
+        }
+    }
+    if (Ch1[k]) Ch1[k]->setChecked(held.checked);
+    if (DateField* date = DateAt(i)) {
+        date->setValue(held.date);
+        date->setAllowEmpty(held.allowEmpty || !held.date.isValid());
+    }
+}
+
+void frmSD1::FollowHeads() {
+    // Emptying a tick under a tick reports its change and comes back here: the outer pass goes on.
+    if (followingHeads_ || switchedOff_.size() != Fields.size()) return;
+    followingHeads_ = true;
+    for (int pass = 0; pass < int(Fields.size()); ++pass) {
+        const std::vector<bool> now = FieldsSwitchedOff();
+        std::vector<int> off, on;
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i] && !switchedOff_[i]) off.push_back(int(i));
+            if (!now[i] && switchedOff_[i]) on.push_back(int(i));
+        }
+        if (off.empty() && on.empty()) break;
+        switchedOff_ = now;
+        // Everything is held before anything is emptied: an emptied vaccine clears its batch's
+        // details, which must come back as they were.
+        for (int i : off)
+            HoldBack(i);
+        for (int i : off)
+            EmptyOnScreen(*this, size_t(i));
+        for (int i : on)
+            GiveBack(i);
+    }
+    followingHeads_ = false;
+}
+
+void frmSD1::EmptySwitchedOffAtOpening() {
+    touchedHeads_.assign(Fields.size(), false);
+    heldBack_.clear();
+    switchedOff_ = FieldsSwitchedOff();
+    const bool stored = hasRow_ && !App().CopyMode;
+    for (size_t i = 0; i < switchedOff_.size(); ++i) {
+        if (!switchedOff_[i] || !GetFieldControl(int(i))) continue;
+        // A stored value is shown as stored; a field that shows only what others give (a
+        // batch's details) shows it.
+        if (stored) {
+            const QString column = Fields[i].Column();
+            if (column.isEmpty() || !kv::convert::ToText(Stored(int(i))).trimmed().isEmpty())
+                continue;
+        }
+        HoldBack(int(i));
+        EmptyOnScreen(*this, i);
+        Tag[i] = CurrentValueText(int(i));
+    }
+}
+
 bool frmSD1::OpensUnreadDay(int i) const {
     if (!hasRow_ || App().CopyMode || i < 0 || i >= int(Fields.size())) return false;
     const QVariant stored = Stored(i);
@@ -1105,6 +1242,8 @@ void frmSD1::SetDateValue(int i, const QDate& date) {
 }
 
 bool frmSD1::ProposeDate(int i, const QDate& value, const QString& source) {
+    // A stored day that names no day stays as stored until she types one.
+    if (!DateValue(i).isValid() && OpensUnreadDay(i)) return false;
     DateField* box = DateAt(i);
     return box && i < int(Proposals.size()) &&
            kv::core::Propose(*box, Proposals[size_t(i)], value, source);

@@ -172,6 +172,9 @@ class frmSD1 : public QDialog, public FieldControls {
     // Check box i shows the tick, locked, while the record's kind requires it; her own tick
     // comes back, unlocked, when the kind no longer does.
     void RequireTick(int i, bool required);
+    // Field i of a stored row (not a copy) has not changed since it opened: as a status or tick
+    // that switches fields off, those fields keep what the row holds.
+    bool HeadUntouched(int i) const;
 
     void Ok_Click();
     void Cancel_Click();
@@ -221,6 +224,18 @@ class frmSD1 : public QDialog, public FieldControls {
     QVariant StoredColumn(const QString& column) const;
     void DT1_LostFocus();
     void CheckChanged(int i);
+    // The fields a status or tick switches off (FieldsEmptiedByChoice) as the screen's statuses
+    // and ticks now say.
+    std::vector<bool> FieldsSwitchedOff() const;
+    // A status or tick set after the opening: the fields it switches off are emptied on screen,
+    // what they showed held back; the fields it switches on again get back what they showed.
+    void FollowHeads();
+    // At the end of the opening: switched-off fields that hold no stored value (a new row, a
+    // copy, a stored row's empty column) show empty, as the save writes them; their presets come
+    // back with the tick. A stored value under a status or tick that is off shows as stored.
+    void EmptySwitchedOffAtOpening();
+    void HoldBack(int i);
+    void GiveBack(int i);
     // The field whose text follows the item name in the caption; -1 for none.
     int CaptionField() const;
 
@@ -236,6 +251,18 @@ class frmSD1 : public QDialog, public FieldControls {
     bool shownOnce_ = false;
     int leftForCancel_ = -1;  // the text field last left for "Отмена", its check not run
     std::map<int, bool> ownTicks_;  // her ticks under a tick the kind requires, by field
+    // What a switched-off field showed before the screen emptied it, by field.
+    struct HeldValue {
+        QString text;
+        std::optional<qint32> key;  // a list's choice
+        bool checked = false;
+        QDate date;
+        bool allowEmpty = false;  // a date box's own setting
+    };
+    std::map<int, HeldValue> heldBack_;
+    std::vector<bool> switchedOff_;   // per field, as FollowHeads last left the screen
+    std::vector<bool> touchedHeads_;  // per field: changed after the opening
+    bool followingHeads_ = false;
     FieldFactory factory_{*this, this};
 };
 

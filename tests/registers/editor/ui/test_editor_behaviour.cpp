@@ -112,9 +112,9 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[1]->text(), QStringLiteral("5"));
     }
 
-    // Unticking "Лечение" locks the later sections with their ticks (the save writes them
-    // empty) and ticking it again opens them as they were; a later section without the earlier
-    // one does not stay ticked, yet the record is marked changed.
+    // Unticking "Лечение" locks and empties the later sections, as the save stores them, and
+    // ticking it again gives them back as they were; a later section without the earlier one
+    // does not stay ticked, yet the record is marked changed.
     void parasiteSectionsChain() {
         auto w = Open(RegParasiteScreening);
         QVERIFY(w);
@@ -131,10 +131,12 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
         QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
         w->Ch1[size_t(cure)]->setChecked(false);
-        QVERIFY(w->Ch1[size_t(control)]->isChecked() && !w->Ch1[size_t(control)]->isEnabled());
-        QVERIFY(w->Ch1[size_t(repeat)]->isChecked() && !w->Ch1[size_t(repeat)]->isEnabled());
+        QVERIFY(!w->Ch1[size_t(control)]->isChecked() && !w->Ch1[size_t(control)]->isEnabled());
+        QVERIFY(!w->Ch1[size_t(repeat)]->isChecked() && !w->Ch1[size_t(repeat)]->isEnabled());
         QVERIFY(!w->DT1[size_t(repeat + 1)]->isEnabled());
+        QVERIFY(!w->DateValue(repeat + 1).isValid());
         w->Ch1[size_t(cure)]->setChecked(true);
+        QVERIFY(w->Ch1[size_t(control)]->isChecked() && w->Ch1[size_t(repeat)]->isChecked());
         QVERIFY(w->Ch1[size_t(repeat)]->isEnabled());
         QVERIFY(w->DT1[size_t(repeat + 1)]->isEnabled());
     }
@@ -211,12 +213,12 @@ class TestEditorBehaviour : public QObject {
 
     // "Дата увольнения" follows "Уволен" on every staff record, whatever the member's state
     // when the record opened: ticked, the date can be changed and cannot be left empty;
-    // cleared, it is out of reach. Today is proposed; a stored date stays through the box
-    // cleared and ticked again.
+    // cleared, it is out of reach and empty, as the save stores it. Today is proposed; a stored
+    // date comes back with the box cleared and ticked again.
     void dismissalDate_data() {
         QTest::addColumn<qint32>("id");
         QTest::addColumn<bool>("dismissed");
-        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QDate>("shown");  // while ticked
         QTest::newRow("new") << 0 << false << QDate::currentDate();
         QTest::newRow("working") << 811 << false << QDate::currentDate();
         QTest::newRow("dismissed") << 812 << true << QDate(2024, 3, 15);
@@ -231,7 +233,7 @@ class TestEditorBehaviour : public QObject {
         QVERIFY(date);
         QCOMPARE(w->Ch1[7]->isChecked(), dismissed);
         QCOMPARE(date->isEnabled(), dismissed);
-        QCOMPARE(date->value(), shown);
+        QCOMPARE(date->value(), dismissed ? shown : QDate());
         QCOMPARE(date->allowEmpty(), !dismissed);
         QVERIFY(id == 0 || !w->IsModified);
         for (bool tick : {!dismissed, dismissed}) {
@@ -240,7 +242,7 @@ class TestEditorBehaviour : public QObject {
             QCOMPARE(date->allowEmpty(), !tick);
             QCOMPARE(w->Fields[8].requirement,
                      tick ? Requirement::Required : Requirement::Optional);
-            QCOMPARE(date->value(), shown);
+            QCOMPARE(date->value(), tick ? shown : QDate());
         }
     }
 
@@ -267,7 +269,8 @@ class TestEditorBehaviour : public QObject {
     }
 
     // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
-    // release fields, "не выпущен" closes them and empties "Направлен в:"; entering an empty
+    // release fields, "не выпущен" closes and empties them, "выпущен" again gives them back;
+    // entering an empty
     // "Пол" of a new child proposes it from the name.
     void childScreenLists() {
         kv::messages::ScriptedAnswerer answers;
@@ -291,9 +294,12 @@ class TestEditorBehaviour : public QObject {
         w->Text1[22]->setText(QStringLiteral("школа №5"));
         w->SetDateValue(23, QDate(2024, 5, 31));
         choose(20, 0);
-        // Locked, with their values: only the save writes them empty.
+        // Locked and empty, as the save stores them.
         for (int i : {22, 23, 24})
             QVERIFY(!w->GetFieldControl(i)->isEnabled());
+        QCOMPARE(w->Text1[22]->text(), QString());
+        QCOMPARE(w->DateValue(23), QDate());
+        choose(20, -1);
         QCOMPARE(w->Text1[22]->text(), QStringLiteral("школа №5"));
         QCOMPARE(w->DateValue(23), QDate(2024, 5, 31));
 

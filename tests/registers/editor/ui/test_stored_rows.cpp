@@ -1102,8 +1102,9 @@ class TestStoredRows : public QObject {
         PassedThroughAndStored(*w, answers, table, key, 940, stored);
     }
 
-    // A released child's card: "Статус" set to «не выпущен» with the keys she uses keeps
-    // "Направлен в:" and the dates on screen, locked; «выпущен» gives them back.
+    // A released child's card: "Статус" set to «не выпущен» with the keys she uses empties
+    // "Направлен в:" and the dates on screen, locked, as OK stores them; «выпущен» gives them
+    // back.
     void releaseFieldsKeptUntilTheSave() {
         static const char* const child[] = {
             "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
@@ -1126,7 +1127,8 @@ class TestStoredRows : public QObject {
             RegChildren, 906, QStringLiteral("child"), QStringLiteral("IDCH"),
             [&](frmSD1& w) {
                 type(w, "н", "не выпущен");
-                QCOMPARE(w.Text1[22]->text(), QStringLiteral("Школа 5"));
+                QCOMPARE(w.Text1[22]->text(), QString());
+                QCOMPARE(w.DateValue(23), QDate());
                 QVERIFY(!w.Text1[22]->isEnabled());
             },
             [&](frmSD1& w) {
@@ -1134,6 +1136,36 @@ class TestStoredRows : public QObject {
                 QVERIFY(w.Text1[22]->isEnabled());
             },
             {"direction=", "date_direction=Null", "status=0"});
+    }
+
+    // A child stored «не выпущен» with a school and a release day ahead (an import, an older
+    // file): the card shows them as stored, locked, and a change of her note stores them as they
+    // were, with no question about a day she cannot reach.
+    void releaseFieldsStoredUnderNotReleasedKept() {
+        static const char* const child[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, pol) VALUES (908, 'Сидоров', 'Иван', 901, 0, "
+            "'2019-03-01', '2020-09-01', 'СОШ 12', '2099-05-31', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, child);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegChildren, 908);
+        QVERIFY(w);
+        QCOMPARE(w->Text1[22]->text(), QStringLiteral("СОШ 12"));
+        QCOMPARE(w->DateValue(23), QDate(2099, 5, 31));
+        QVERIFY(!w->Text1[22]->isEnabled());
+        w->Text2[26]->setFocus();
+        kv::test::TypeAsKeyboard(w->Text2[26], QStringLiteral("аллергия"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 908);
+        for (const char* cell :
+             {"comment=аллергия", "status=0", "direction=СОШ 12", "date_direction=31.05.2099"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
     }
 
     // A medicine's kind passed through «Вакцины» and back: the vaccine's tick on "Серия и
@@ -1175,8 +1207,8 @@ class TestStoredRows : public QObject {
         }
     }
 
-    // A parasite screening treated and examined again: "Лечение" unticked locks the later
-    // sections with their ticks and values; ticked again, they open as they were.
+    // A parasite screening treated and examined again: "Лечение" unticked locks and empties
+    // the later sections, ticks and values, as OK stores them; ticked again, they come back.
     void laterSectionsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO infect_agents (IDIAG, name) VALUES (960, 'Острицы')",
@@ -1196,8 +1228,8 @@ class TestStoredRows : public QObject {
                 const int controlBox =
                     w.FieldIndexByCaption(QStringLiteral("Контрольное обследование"));
                 QCheckBox* control = w.Ch1[size_t(controlBox)];
-                QVERIFY(control->isChecked() && !control->isEnabled());
-                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QStringLiteral("не обнаружены"));
+                QVERIFY(!control->isChecked() && !control->isEnabled());
+                QCOMPARE(w.Text1[size_t(controlBox + 2)]->text(), QString());
                 QVERIFY(!w.Text1[size_t(controlBox + 2)]->isEnabled());
             },
             [&](frmSD1& w) { click(w, "Лечение"); },
@@ -1206,8 +1238,8 @@ class TestStoredRows : public QObject {
     }
 
     // A parasite screening whose treatment is unticked while the row still holds one (from an
-    // older file): the section opens empty and locked, and a save of another change stores it
-    // empty, its medicine too, as the screen shows it; a list the row holds nothing in stays so.
+    // older file): the section opens locked and shows what the row holds, and a save of another
+    // change keeps it as the screen shows it; a list the row holds nothing in stays so.
     void switchedOffSectionStoredEmpty() {
         static const char* const row[] = {
             "INSERT INTO infect_agents (IDIAG, name) VALUES (961, 'Лямблии')",
@@ -1220,22 +1252,51 @@ class TestStoredRows : public QObject {
         auto w = OpenShown(RegParasiteScreening, 961);
         QVERIFY(w);
         const int medicine = w->FieldIndexByCaption(QStringLiteral("Лечение")) + 2;
-        QCOMPARE(w->Cm1[size_t(medicine)]->currentIndex(), -1);
+        QCOMPARE(w->ChosenKey(medicine), 903);
+        QCOMPARE(w->DateValue(medicine - 1), QDate(2024, 2, 2));
         QVERIFY(!w->Cm1[size_t(medicine)]->isEnabled());
         TypeInto(*w, QStringLiteral("Примечание"), QStringLiteral("сдан"));
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Accepted));
         const QStringList now = RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 961);
-        for (const char* cell : {"comment=сдан", "cure1=0", "IDM1=0", "doza1=Null",
-                                 "date_cure1=Null", "IDM2=Null", "result1=обнаружены"})
+        for (const char* cell : {"comment=сдан", "cure1=0", "IDM1=903", "doza1=1",
+                                 "date_cure1=02.02.2024", "IDM2=Null", "result1=обнаружены"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
                      qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
         for (const auto& m : answers.messages())
             QVERIFY2(false, qPrintable(m.text));
     }
 
-    // An attendance row with lice found and a skin finding: the checks unticked lock what
-    // they hold; ticked again, they give it back.
+    // A treatment whose medicine no book holds any more (an older file): its list shows none,
+    // and "Лечение" unticked by her click stores none, the section's dose and date emptied too.
+    void switchedOffSectionDropsAMedicineNotShown() {
+        static const char* const row[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (962, 'Аскариды')",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol) VALUES (962, 901, '2024-02-01', 'обнаружены', 962, -1, "
+            "'2024-02-02', 999, 1, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegParasiteScreening, 962);
+        QVERIFY(w);
+        const int cure = w->FieldIndexByCaption(QStringLiteral("Лечение"));
+        QCOMPARE(w->Cm1[size_t(cure + 2)]->currentIndex(), -1);
+        QCheckBox* box = w->Ch1[size_t(cure)];
+        kv::test::ClickOver(box, QPoint(4, box->height() / 2));
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 962);
+        for (const char* cell : {"cure1=0", "IDM1=0", "doza1=Null", "date_cure1=Null"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+    }
+
+    // An attendance row with lice found and a skin finding: the checks unticked lock and empty
+    // what they hold, as OK stores it; ticked again, they give it back.
     void inspectionFindingsKeptUntilTheSave() {
         static const char* const row[] = {
             "INSERT INTO j_attend (IDJA, IDCH, IDG, jdate, t, ped, vshi, dry, life, koga, "
@@ -1253,16 +1314,16 @@ class TestStoredRows : public QObject {
             [&](frmSD1& w) {
                 clickChecks(w);
                 QVERIFY(!w.Ch1[2]->isChecked() && !w.Ch1[6]->isChecked());
-                QVERIFY(w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
-                QCOMPARE(w.Text1[4]->text(), QStringLiteral("2"));
-                QCOMPARE(w.Text1[7]->text(), QStringLiteral("сыпь"));
+                QVERIFY(!w.Ch1[3]->isChecked() && !w.Ch1[3]->isEnabled());
+                QCOMPARE(w.Text1[4]->text(), QString());
+                QCOMPARE(w.Text1[7]->text(), QString());
             },
             clickChecks,
             {"ped=0", "vshi=0", "dry=Null", "life=Null", "koga=0", "sostkoga=Null", "t=36,6"});
     }
 
-    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch stay on
-    // screen, locked; ticked again, they are as they were.
+    // A vaccination given, its tick cleared: the reaction, dose, vaccine and batch are emptied
+    // on screen and locked, as OK stores them; ticked again, they are as they were.
     void doneFieldsKeptUntilTheSave_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("table");
@@ -1290,9 +1351,9 @@ class TestStoredRows : public QObject {
                 QPlainTextEdit* reaction =
                     w.Text2[size_t(w.FieldIndexByCaption(QStringLiteral("Реакция на прививку")))];
                 QComboBox* series = w.Cm1[size_t(w.FieldIndexByCaption(QStringLiteral("Серия")))];
-                QCOMPARE(reaction->toPlainText(), QStringLiteral("покраснение"));
+                QCOMPARE(reaction->toPlainText(), QString());
                 QVERIFY(!reaction->isEnabled());
-                QCOMPARE(series->currentData(kItemDataRole).toInt(), 911);
+                QCOMPARE(series->currentIndex(), -1);
             },
             clickDone, {"DONE=0", "comment=Null", "jpdate2=Null", "id_storage=0", "P_DOZA=Null"});
         App().AppDb->Execute(QStringLiteral("UPDATE ") + table +

@@ -2,7 +2,12 @@
 // with its check boxes ticked and one with them cleared, every other column filled, are opened
 // in the record editor, and neither is marked modified, so closing asks nothing.
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <memory>
 
@@ -13,6 +18,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "registers/editor/editor_field.h"
+#include "registers/editor/editor_save.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 
@@ -61,6 +67,134 @@ void FillEveryTable(kv::dao::Database& db) {
                        values);
         }
     }
+}
+
+// Opens row `id` of `code` as her list opens it, in a window shown and active.
+std::unique_ptr<ui::frmSD1> OpenRow(RegisterCode code, qint32 id) {
+    auto& app = App();
+    app.CurrentRegisterCode = code;
+    app.CurrentRecordId = id;
+    app.CopyMode = false;
+    app.SecondRecordId = id;
+    app.SecondFilterId = id;
+    app.ParentRecordId = id;
+    auto w = std::make_unique<ui::frmSD1>();
+    if (!w->Form_Load()) return nullptr;
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+    return w;
+}
+
+// What every field of the window shows, one "caption=value" per field.
+QStringList Shown(const ui::frmSD1& w) {
+    QStringList shown;
+    for (size_t i = 0; i < w.Fields.size(); ++i) {
+        QString value;
+        switch (w.Fields[i].kind) {
+            case FieldKind::Text:
+            case FieldKind::Password:
+                if (w.Text1[i]) value = w.Text1[i]->text().trimmed();
+                break;
+            case FieldKind::Memo:
+                if (w.Text2[i]) value = w.Text2[i]->toPlainText().trimmed();
+                break;
+            case FieldKind::Year:
+                if (w.Text3[i]) value = w.Text3[i]->text().trimmed();
+                break;
+            case FieldKind::List:
+                if (w.Cm1[i] && w.Cm1[i]->currentIndex() >= 0)
+                    value = QString::number(w.ChosenKey(int(i)));
+                break;
+            case FieldKind::CheckBox:
+                if (w.Ch1[i]) value = w.Ch1[i]->isChecked() ? QStringLiteral("да") : QString();
+                break;
+            case FieldKind::Date:
+                value = kv::convert::FormatDate(w.DateValue(int(i)));
+                break;
+            case FieldKind::Time:
+                if (w.DT1[i]) value = w.DT1[i]->text();
+                break;
+            default:
+                break;
+        }
+        shown << QStringLiteral("%1 %2=%3").arg(i).arg(w.Fields[i].Caption(), value);
+    }
+    return shown;
+}
+
+// Every column of a stored row, and the row set back to them.
+QVariantList RowValues(Database& db, const QString& table, const QString& key) {
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
+    QVariantList values;
+    for (int c = 0; !rs.Eof() && c < rs.FieldCount(); ++c)
+        values << rs.Value(c);
+    return values;
+}
+void SetRow(Database& db, const QString& table, const QString& key, const QVariantList& values) {
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE [%2] = 9001").arg(table, key));
+    QStringList sets;
+    kv::dao::Params params;
+    for (int c = 0; c < rs.FieldCount() && c < values.size(); ++c) {
+        if (rs.FieldName(c).compare(key, Qt::CaseInsensitive) == 0) continue;
+        sets << u'[' + rs.FieldName(c) + QStringLiteral("] = ?");
+        params << values[c];
+    }
+    db.Execute(
+        QStringLiteral("UPDATE [%1] SET %2 WHERE [%3] = 9001").arg(table, sets.join(u','), key),
+        params);
+}
+
+// The fields of `shown` a head switches off.
+QStringList Under(const QStringList& shown, const std::vector<int>& fields) {
+    QStringList under;
+    for (int i : fields)
+        under << shown.value(i);
+    return under;
+}
+
+// A status or tick of the record window, and the rows of the file it is tried on.
+struct Head {
+    RegisterCode code;
+    bool stock;
+    EmptiedFields rule;
+    QString table, key, column;  // the row and the head's column
+};
+
+// Every status and tick that switches fields off, as the save's rules define them, on every
+// screen, in both stock-keeping variants where the screen has two.
+std::vector<Head> EveryHead() {
+    std::vector<Head> heads;
+    for (const RegisterCode code : ScreenCodes())
+        for (const bool stock : {false, true}) {
+            const std::vector<EditorField> fields = ScreenFields(code, stock);
+            if (stock && fields.size() == ScreenFields(code, false).size() &&
+                code != kv::core::RegVaccinationRegister && code != kv::core::RegStaffVaccinations)
+                continue;
+            for (const EmptiedFields& rule : FieldsEmptiedByChoice(code, fields))
+                heads.push_back({code, stock, rule, kv::core::RegisterTables(code),
+                                 kv::core::RegisterKeyFields(code),
+                                 fields[size_t(rule.controller)].Column()});
+        }
+    return heads;
+}
+
+// The head set the other way by her hand: a click on a check box, the first letter of the
+// other status typed into a status list.
+void Toggle(ui::frmSD1& w, int head) {
+    if (QCheckBox* box = w.Ch1[size_t(head)]) {
+        kv::test::ClickOver(box, QPoint(6, box->height() / 2));
+        return;
+    }
+    QComboBox* list = w.Cm1[size_t(head)];
+    if (!list || list->count() < 2) return;
+    const int other = list->currentIndex() == 0 ? 1 : 0;
+    QLineEdit* edit = list->lineEdit();
+    kv::test::ClickOver(edit, QPoint(edit->width() - 4, edit->height() / 2));
+    kv::test::TypeAsKeyboard(list, list->itemText(other).left(1) + u'\t',
+                             kv::test::KeyboardLayout::Ru);
 }
 
 }  // namespace
@@ -171,6 +305,203 @@ class TestUntouchedRecords : public QObject {
         QVERIFY(times >= 2);  // the room sanitation's and the storeroom's
         // The staff register among them, whose birth date is optional.
         QVERIFY2(saved.contains(QString::number(kv::core::RegStaff)), qPrintable(saved.join(u' ')));
+    }
+
+    // A stored day that names no day, alone in its row (every other column filled, every tick
+    // on: a dismissed member, a vaccination done, each examination passed), opens empty rather
+    // than with a day the program proposes, and a change of another field, typed as she types,
+    // keeps it as stored; a required one is asked for. Every register with a screen, one date
+    // column at a time.
+    void unreadDayAloneKept() {
+        Database& db = *App().AppDb;
+        QStringList lost, kept;
+        for (int code = 0; code < kv::core::RegisterTableSize; ++code) {
+            if (!DefineEditorFields(RegisterCode(code), {})) continue;
+            const QString table = kv::core::RegisterTables(RegisterCode(code));
+            const QString key = kv::core::RegisterKeyFields(RegisterCode(code));
+            const std::optional<kv::dao::TableDef> t = db.TableDefinition(table);
+            if (!t || key.isEmpty()) continue;
+            for (const kv::dao::FieldDef& f : t->fields) {
+                if (f.type != kv::dao::dbDate) continue;
+                const QString name = QStringLiteral("%1 %2").arg(code).arg(f.name);
+                const QString where = QStringLiteral(" WHERE [%1] = 9001").arg(key);
+                const QVariant was =
+                    db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, table) +
+                                     where)
+                        .Value(0);
+                db.Execute(
+                    QStringLiteral("UPDATE [%1] SET [%2] = '2026-02-30'").arg(table, f.name) +
+                    where);
+                kv::messages::ScriptedAnswerer answers;
+                bool accepted = false;
+                {
+                    auto w = OpenRow(RegisterCode(code), 9001);
+                    if (!w) continue;
+                    for (size_t i = 0; i < w->Fields.size(); ++i)
+                        if (w->Fields[i].kind == FieldKind::Date &&
+                            w->Fields[i].Column().compare(f.name, Qt::CaseInsensitive) == 0 &&
+                            w->DateValue(int(i)).isValid())
+                            lost << name + QStringLiteral(" shown ") +
+                                        kv::convert::FormatDate(w->DateValue(int(i)));
+                    // A change of her own: a letter over the first plain text or memo open to her.
+                    for (size_t i = 0; i < w->Fields.size() && !w->IsModified; ++i) {
+                        QWidget* box = w->Text2[i] ? static_cast<QWidget*>(w->Text2[i])
+                                                   : static_cast<QWidget*>(w->Text1[i]);
+                        if (!box || !box->isEnabled() || w->Fields[i].check != CheckKind::NoCheck ||
+                            w->Fields[i].kind == FieldKind::Password)
+                            continue;
+                        box->setFocus(Qt::TabFocusReason);
+                        kv::test::TypeAsKeyboard(box, QStringLiteral("ю"),
+                                                 kv::test::KeyboardLayout::Ru);
+                    }
+                    w->IsModified = true;
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                    accepted = w->result() == QDialog::Accepted;
+                }
+                const QString now = kv::convert::ToText(
+                    db.OpenRecordset(QStringLiteral("SELECT [%1] FROM [%2]").arg(f.name, table) +
+                                     where)
+                        .Value(0));
+                if (now != u"2026-02-30") lost << name + QStringLiteral(" stored ") + now;
+                if (accepted) kept << name;
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = ?").arg(table, f.name) + where,
+                           {was});
+            }
+        }
+        QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'\n')));
+        // The days a proposal stood over, kept through a save of another change (a dismissed
+        // member's day is required: she is asked for it).
+        for (const char* day : {"14 nextdate", "14 nextgeldate", "14 nextsundate", "70 jpdate2"})
+            QVERIFY2(kept.contains(QString::fromUtf8(day), Qt::CaseInsensitive),
+                     qPrintable(kept.join(u' ')));
+    }
+
+    // Every head of every record window (a status or tick that switches fields off), on a row
+    // with every column filled: unticked by her click, the window empties what it switches off
+    // and shows what OK stores; unticked and ticked again before OK, nothing is lost; a row
+    // stored with the head off and the fields under it filled shows them as stored, and a change
+    // of another field keeps them.
+    void headsShowWhatOkStores() {
+        Database& db = *App().AppDb;
+        QStringList faults, tried;
+        // The other row of each table holds the same texts, which its unique fields refuse.
+        for (const Head& head : EveryHead())
+            db.Execute(
+                QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
+        for (const Head& head : EveryHead()) {
+            db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
+            const QString name = QStringLiteral("%1%2 %3").arg(head.code).arg(
+                head.stock ? QStringLiteral("+") : QString(), head.column);
+            // Every head of the screen on, as a save of the window stores it.
+            const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
+            for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
+                const bool list = fields[size_t(rule.controller)].kind == FieldKind::List;
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%4] = 9001")
+                               .arg(head.table, fields[size_t(rule.controller)].Column(),
+                                    list ? QStringLiteral("1") : QStringLiteral("-1"), head.key));
+            }
+            kv::messages::ScriptedAnswerer answers;
+            QStringList opened;
+            {
+                auto w = OpenRow(head.code, 9001);
+                if (!w) {
+                    faults << name + QStringLiteral(": not opened");
+                    continue;
+                }
+                w->IsModified = true;
+                QTest::mouseClick(w->Ok, Qt::LeftButton);
+            }
+            {
+                auto w = OpenRow(head.code, 9001);
+                opened = Shown(*w);
+            }
+            const QVariantList filled = RowValues(db, head.table, head.key);
+            for (const bool back : {true, false}) {
+                QStringList beforeOk;
+                {
+                    auto w = OpenRow(head.code, 9001);
+                    Toggle(*w, head.rule.controller);
+                    if (back) Toggle(*w, head.rule.controller);
+                    beforeOk = Shown(*w);
+                    if (beforeOk.value(head.rule.controller) ==
+                            opened.value(head.rule.controller) &&
+                        !back)
+                        faults << name + QStringLiteral(": the head did not change");
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                }
+                auto w = OpenRow(head.code, 9001);
+                const QStringList afterOk = Shown(*w);
+                if (afterOk != beforeOk)
+                    faults << name + (back ? QStringLiteral(" back") : QString()) +
+                                  QStringLiteral(": shown ") +
+                                  Under(beforeOk, head.rule.fields).join(u',') +
+                                  QStringLiteral(", stored ") +
+                                  Under(afterOk, head.rule.fields).join(u',');
+                if (back && afterOk != opened)
+                    faults << name + QStringLiteral(" back: lost ") +
+                                  Under(opened, head.rule.fields).join(u',');
+                // Switched off, the fields under it show empty.
+                if (!back)
+                    for (const int i : head.rule.fields)
+                        if (!beforeOk.value(i).endsWith(u'='))
+                            faults << name + QStringLiteral(": shown ") + beforeOk.value(i);
+            }
+            // Stored off, with the fields under it filled as the head on left them.
+            SetRow(db, head.table, head.key, filled);
+            db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
+                           .arg(head.table, head.column, head.key));
+            QStringList beforeOk;
+            {
+                auto w = OpenRow(head.code, 9001);
+                beforeOk = Shown(*w);
+                if (Under(beforeOk, head.rule.fields) != Under(opened, head.rule.fields))
+                    faults << name + QStringLiteral(" stored off: shown ") +
+                                  Under(beforeOk, head.rule.fields).join(u',');
+                // Another field changed as she types: the first memo or plain text open to her.
+                for (size_t i = 0; i < w->Fields.size(); ++i) {
+                    QWidget* box = w->Text2[i] ? static_cast<QWidget*>(w->Text2[i])
+                                               : static_cast<QWidget*>(w->Text1[i]);
+                    if (!box || !box->isEnabled() || w->Fields[i].check != CheckKind::NoCheck ||
+                        std::count(head.rule.fields.begin(), head.rule.fields.end(), int(i)))
+                        continue;
+                    // Her text over the whole of what it held.
+                    box->setFocus(Qt::TabFocusReason);
+                    QString was;
+                    if (w->Text2[i]) {
+                        was = w->Text2[i]->toPlainText();
+                        w->Text2[i]->selectAll();
+                    } else {
+                        was = w->Text1[i]->text();
+                        w->Text1[i]->selectAll();
+                    }
+                    kv::test::TypeAsKeyboard(
+                        box, was == u"ю" ? QStringLiteral("я") : QStringLiteral("ю"),
+                        kv::test::KeyboardLayout::Ru);
+                    break;
+                }
+                if (!w->IsModified) faults << name + QStringLiteral(": no field to change");
+                beforeOk = Shown(*w);
+                QTest::mouseClick(w->Ok, Qt::LeftButton);
+            }
+            {
+                auto w = OpenRow(head.code, 9001);
+                const QStringList afterOk = Shown(*w);
+                if (afterOk != beforeOk)
+                    faults << name + QStringLiteral(" stored off: shown ") +
+                                  Under(beforeOk, head.rule.fields).join(u',') +
+                                  QStringLiteral(", stored ") +
+                                  Under(afterOk, head.rule.fields).join(u',');
+            }
+            for (const auto& m : answers.messages())
+                faults << name + QStringLiteral(": said ") + m.text;
+            tried << name;
+        }
+        db.Execute(QStringLiteral("UPDATE INF SET VestSkl = 0"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The 13 heads of seven screens, the vaccinations' in both stock-keeping variants.
+        QVERIFY2(tried.size() == 15 && tried.contains(QStringLiteral("19+ done")) &&
+                     tried.contains(QStringLiteral("70 done")),
+                 qPrintable(tried.join(u' ')));
     }
 
     // A storeroom reading whose stored time names no time: the box shows it as stored, and a time
