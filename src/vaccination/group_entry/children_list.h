@@ -125,6 +125,10 @@ struct BuiltList {
     // The children she put into the list of another plan whom this one does not select, on the
     // roll, in her order: told of as those she took out are.
     std::vector<FaktRow> addedElsewhere;
+    // The children this list holds because she put them into this plan's list (added by hand,
+    // or left out by an exemption and included), in the list's order: one that a list she saw
+    // had left out comes back with a word.
+    std::vector<FaktRow> addedHere;
 };
 
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row
@@ -138,6 +142,9 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in,
 
 // The rows of `fakt` in their order, with each child's birth date.
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
+
+// Adds the row of this child to the end of `fakt`, as a build writes it.
+void AddToFakt(kv::dao::Database& db, const FaktRow& row);
 
 // Removes the rows of these children from `fakt`, all in one transaction; the number of rows
 // deleted. A failure (kv::Error) leaves the list as it was.
