@@ -1550,18 +1550,21 @@ class TestFrmPriv : public QObject {
         }
         for (const auto& [box, child] : boxes)
             QCOMPARE(list.itemAt(box)->checkState(2), Qt::Unchecked);
-        const auto act = [&](int k, bool twice) {
+        // Her acts, each at the box of the k-th exempt row as she saw it first.
+        const std::pair<int, bool> acts[] = {
+            {0, false},  // ticked
+            {1, false},  // ticked
+            {2, true},   // a double-click: one change
+            {3, false},  // ticked,
+            {3, false},  // and unticked again
+            {1, false},  // unticked
+        };
+        for (const auto& [k, twice] : acts) {
             kv::test::ClickOver(list.viewport(), boxes[size_t(k)].first, twice);
             QTest::qWait(20);
             for (const auto& [box, child] : boxes)
                 QCOMPARE(ChildAt(list, box), child);
-        };
-        act(0, false);  // ticked
-        act(1, false);  // ticked
-        act(2, true);   // a double-click: one change
-        act(3, false);  // ticked,
-        act(3, false);  // and unticked again
-        act(1, false);  // unticked
+        }
         QStringList expected = shown;
         for (int k : {0, 2})
             expected[count - 6 + k] += u'+';
