@@ -1527,8 +1527,8 @@ class TestFrmPriv : public QObject {
     // The exempt block of a long list scrolled to its end, clicked at fixed points of the
     // screen: a tick, a double-click and an untick change the box under the pointer alone, and
     // no row slides (a ticked child moved up slid every exempt row above him one row down, so
-    // that her next click ticked the child who slid there). OK posts whom she ticked, and no
-    // one else of the block.
+    // that her next click ticked the child who slid there), nor after a child is taken out. OK
+    // posts whom she ticked, and no one else of the block.
     void exemptBlockHoldsStill() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
@@ -1574,6 +1574,15 @@ class TestFrmPriv : public QObject {
             posted << id;
         posted << boxes[0].second << boxes[2].second;
         std::sort(posted.begin(), posted.end());
+        QCOMPARE(StoredList(db()), posted);
+        // The child just above the block taken out: the rows below him close up, and the
+        // children she ticked stay where she ticked them.
+        const int gone = count - 7;
+        ClickRow(*w, gone);
+        answers.answer(Answer::Yes);
+        ClickTool(*w, "keyDel");
+        posted.removeOne(expected.takeAt(gone).toInt());
+        QCOMPARE(ListState(list), expected);
         QCOMPARE(StoredList(db()), posted);
 
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
