@@ -245,8 +245,10 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, in.base);
         for (const FaktRow& row : listed)
             if (wanted.contains(row.idch) && !onRoll.contains(row.idch) &&
-                !listedNow.contains(row.idch) && !edits.removed.contains(row.idch))
+                !listedNow.contains(row.idch) && !edits.removed.contains(row.idch)) {
                 built.offRoll << row.fio.trimmed();
+                built.offRollChildren.insert(row.idch);
+            }
     }
     if (children.empty()) {
         transaction.commit();

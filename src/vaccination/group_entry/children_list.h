@@ -119,6 +119,7 @@ struct BuiltList {
     // The children listed before the build whom it would list but for its day, off the roll
     // then: they left the list, and she is told so by name.
     QStringList offRoll;
+    QSet<qint32> offRollChildren;  // their keys
     // The children the selection lists whom she took out earlier and who stay out, in the
     // list's order: told of by name when a list leaves them out that the list before did not.
     std::vector<FaktRow> removed;

@@ -591,7 +591,7 @@ void frmPriv::BuildChildrenList() {
     listPlan_ = PlanOf(in);
     newOrder_ = true;
     // The children out of the list she saw: one of hers this list holds again is named.
-    const QSet<qint32> outBefore = removedInSight_;
+    const QSet<qint32> outBefore = removedInSight_ | std::exchange(offRoll_, {});
     std::optional<ListProblem> problem;
     try {
         BuiltList built = group_entry::BuildChildrenList(*App().AppDb, in, edits_, listed_);
@@ -605,6 +605,7 @@ void frmPriv::BuildChildrenList() {
             offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
+        offRoll_ = built.offRollChildren;
         // She took children out of a list: a list made for another vaccination, plan date, group,
         // year of life or day leaves them out too, and says so where the list before did not
         // (it had no room for them, or she had them in sight as she took them out), for she may

@@ -161,6 +161,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     // out knowingly: taken out of it in her sight, or named when it was built. Another
     // vaccination's list is another list.
     QSet<qint32> removedInSight_;
+    QSet<qint32> offRoll_;        // the children the last build took off the roll, named
     bool listToldAbout_ = false;  // a rebuild told her of children gone from the list
     int presses_ = 0;             // mouse presses in the window
     int toldAtPress_ = -1;        // the press whose leaving of the date was told of

@@ -1323,6 +1323,44 @@ class TestFrmPriv : public QObject {
         QCOMPARE(written(), (QStringList{"1 2026-03-11 отр.", "3 2026-03-11 отр."}));
     }
 
+    // A child she added by hand, taken off a day's list because he has left by that day, comes
+    // back with the day of her list, and she is told so: the word that took him off is no
+    // longer true.
+    void childOfHersBackOnHerDay() {
+        db().Execute(
+            QStringLiteral("UPDATE child SET status=-1, date_direction='2026-03-10' WHERE IDCH=3"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        const auto typeDate = [&](const QString& date) {
+            QApplication::setActiveWindow(w.get());
+            w->DTP1[0]->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->DTP1[0]->hasFocus());
+            kv::test::TypeAsKeyboard(w->DTP1[0], date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        typeDate(QStringLiteral("05032026"));
+        answers.onDialog(ChildChosen(QStringLiteral("Берёзка"), QStringLiteral("Сидоров Олег")));
+        ClickTool(*w, "keyAdd");
+        const QStringList hers{"Иванов Пётр", "Петрова Анна", "Сидоров Олег"};
+        QCOMPARE(Names(*w->Спр), hers);
+        const qsizetype before = answers.messages().size();
+        typeDate(QStringLiteral("11032026"));
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QCOMPARE(answers.messages().size(), before + 1);
+        typeDate(QStringLiteral("05032026"));
+        QCOMPARE(Names(*w->Спр), hers);
+        QCOMPARE(answers.messages().size(), before + 2);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("В список снова включены дети, которых вы добавили в него "
+                                "раньше: Сидоров Олег. Убрать ребенка из списка можно кнопкой "
+                                "«Удалить»."));
+        typeDate(QStringLiteral("06032026"));
+        QCOMPARE(Names(*w->Спр), hers);
+        QCOMPARE(answers.messages().size(), before + 2);
+    }
+
     // Executing a plan: the child she took out keeps his open plan row, with no dose or vaccine,
     // after the fact date is retyped and the entry confirmed from it.
     void removedChildKeepsHisPlanOpen() {
