@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kv::vaccination::group_entry::ui {
 
