@@ -1480,9 +1480,9 @@ class TestFrmPriv : public QObject {
 
     // A plan row with a medical exemption: the list shows it and leaves the child out, until
     // she includes him by his box, Enter or a double-click on his name; OK posts only whom the
-    // list includes. The list is built again once her click or key has been handled: built
-    // inside it, it deleted the row the list was still handling, which the list then read freed
-    // (the program ended, now and then).
+    // list includes. His row changes where it stands, and no row is deleted inside her click or
+    // key: a list built again there deleted the row the list was still handling, which the list
+    // then read freed (the program ended, now and then).
     void exemptionShownAndLeftOut_data() {
         QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
         QTest::newRow("left out") << "";
