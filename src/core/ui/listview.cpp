@@ -32,31 +32,100 @@ Qt::Alignment ToQtAlignment(int alignment) {
 // apart than the platform's keyboard interval) make one text, the first row from the current
 // one on that begins with it becomes the current row, and one letter typed again steps on to
 // the next row it begins; a text no row begins leaves the row where it is.
+// A search she is typing takes all her keys: the Space between a surname and a name joins it,
+// however long she paused before it, and never ticks, picks or drops the row just found. Her
+// next key of another kind or her click ends the search; a Space then is the view's own, on the
+// row she is on, and never the toolkit's search for a row beginning with a blank.
 class ColumnSearch : public QObject {
   public:
     ColumnSearch(QAbstractItemView& view, int column)
-        : QObject(&view), view_(view), column_(column) {
+        : QObject(&view), view_(view), viewport_(view.viewport()), column_(column) {
         view.installEventFilter(this);
+        view.viewport()->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != &view_ || !view_.model()) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                           !key->text().at(0).isSpace() &&
-                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (!typed || column_ >= view_.model()->columnCount(view_.rootIndex())) return false;
-        search(key->text());
+        const QEvent::Type type = event->type();
+        if (watched == viewport_) {
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+                typed_.clear();
+            return false;
+        }
+        if (watched != &view_) return false;
+        if (type == QEvent::FocusOut) typed_.clear();
+        if (type != QEvent::KeyPress || !view_.model()) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() && plain;
+        if (printable && key->key() == Qt::Key_Space && !typed_.isEmpty()) {
+            // The search goes on, the row found stays current.
+            typedAt_.start();
+            typed_ += u' ';
+            search(QString(), false);
+            return true;
+        }
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+            typed_.clear();
+            spaceOnCurrent(key->modifiers() & Qt::ControlModifier);
+            return true;
+        }
+        const bool searched = printable && !key->text().at(0).isSpace() &&
+                              column_ < view_.model()->columnCount(view_.rootIndex());
+        if (!searched) {
+            if (!IsModifierKey(key->key())) typed_.clear();
+            return false;
+        }
+        const bool fresh =
+            !typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval();
+        typedAt_.start();
+        search(key->text(), fresh);
         event->accept();
         return true;
     }
 
   private:
-    void search(const QString& text) {
-        const bool fresh =
-            !typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval();
-        typedAt_.start();
+    // The view's Space on the row she is on, without the toolkit's search for a row that begins
+    // with a blank: the row's box ticked or unticked, else the row selected (with Ctrl, its
+    // selection turned over).
+    void spaceOnCurrent(bool control) {
+        const QModelIndex at = view_.currentIndex();
+        if (!at.isValid()) return;
+        const Qt::ItemFlags flags = at.flags();
+        const QVariant state = at.data(Qt::CheckStateRole);
+        if (state.isValid() && (flags & Qt::ItemIsUserCheckable) && (flags & Qt::ItemIsEnabled)) {
+            view_.model()->setData(at, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                                   Qt::CheckStateRole);
+            return;
+        }
+        QItemSelectionModel* selection = view_.selectionModel();
+        if (!selection || view_.selectionMode() == QAbstractItemView::NoSelection) return;
+        QItemSelectionModel::SelectionFlags how =
+            control ? QItemSelectionModel::Toggle : QItemSelectionModel::Select;
+        if (view_.selectionBehavior() == QAbstractItemView::SelectRows)
+            how |= QItemSelectionModel::Rows;
+        selection->select(at, how);
+    }
+
+    static bool IsModifierKey(int key) {
+        switch (key) {
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_AltGr:
+            case Qt::Key_Meta:
+            case Qt::Key_CapsLock:
+            case Qt::Key_NumLock:
+            case Qt::Key_Super_L:
+            case Qt::Key_Super_R:
+            case Qt::Key_Mode_switch:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void search(const QString& text, bool fresh) {
         typed_ = fresh ? text : typed_ + text;
         const QAbstractItemModel& model = *view_.model();
         const QModelIndex root = view_.rootIndex();
@@ -82,6 +151,7 @@ class ColumnSearch : public QObject {
     }
 
     QAbstractItemView& view_;
+    const QObject* viewport_;  // compared only: it goes before the view does
     int column_;
     QString typed_;
     QElapsedTimer typedAt_;

@@ -64,8 +64,11 @@ void SetUpRowList(QTreeWidget& list, int nameColumn);
 
 // Typing letters in `view` jumps to the first row, from the current one on, whose cell in
 // `column` (a model column) starts with them as a list box's type-ahead reads them: in any
-// letter case, «ё» as «е», else as she reads a name (core/name_reading). The search spends the
-// keys it takes: a window's own key filter on the view must be installed after it to see them.
+// letter case, «ё» as «е», else as she reads a name (core/name_reading). A Space typed in a
+// search is part of the name; one typed after her click or another key acts on the row she is
+// on (its box, else its selection), and the toolkit's own search is never reached. The search
+// spends the keys it takes: a window's own key filter on the view must be installed after it
+// to see them.
 void SearchOnColumn(QAbstractItemView& view, int column);
 
 }  // namespace kv::core

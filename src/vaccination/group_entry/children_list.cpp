@@ -217,10 +217,12 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         }
         listedNow.insert(row.idch);
         // An exemption keeps the child out of the execution unless she includes him.
-        if (built.exemptions.contains(row.idch) && !isAdded(row.idch))
+        if (built.exemptions.contains(row.idch) && !isAdded(row.idch)) {
             built.leftOut.push_back(std::move(row));
-        else
-            children.push_back(std::move(row));
+            continue;
+        }
+        if (isAdded(row.idch)) built.addedHere.push_back(row);
+        children.push_back(std::move(row));
     }
     for (FaktRow& row : AddedOnRoll(db, edits.added, in.base)) {
         if (listedNow.contains(row.idch) || edits.removed.contains(row.idch)) continue;
@@ -229,6 +231,7 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
             continue;
         }
         listedNow.insert(row.idch);
+        built.addedHere.push_back(row);
         children.push_back(std::move(row));
     }
     if (!listed.empty()) {
@@ -242,8 +245,10 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         const QHash<qint32, qint32> onRoll = kv::core::GroupsOnDay(db, in.base);
         for (const FaktRow& row : listed)
             if (wanted.contains(row.idch) && !onRoll.contains(row.idch) &&
-                !listedNow.contains(row.idch) && !edits.removed.contains(row.idch))
+                !listedNow.contains(row.idch) && !edits.removed.contains(row.idch)) {
                 built.offRoll << row.fio.trimmed();
+                built.offRollChildren.insert(row.idch);
+            }
     }
     if (children.empty()) {
         transaction.commit();
@@ -269,6 +274,12 @@ std::vector<FaktRow> ReadFakt(kv::dao::Database& db) {
         rows.push_back(
             {qint32(rs.Int(0)), rs.Text(2), rs.Text(1), rs.IsNull(3) ? QDate() : rs.Date(3)});
     return rows;
+}
+
+void AddToFakt(kv::dao::Database& db, const FaktRow& row) {
+    kv::dao::PreparedStatement insert(
+        db, QStringLiteral("INSERT INTO fakt (IDCH, gname, fio) VALUES (?, ?, ?)"));
+    insert.Execute({row.idch, row.gname, row.fio});
 }
 
 int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children) {

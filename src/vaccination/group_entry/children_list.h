@@ -119,12 +119,17 @@ struct BuiltList {
     // The children listed before the build whom it would list but for its day, off the roll
     // then: they left the list, and she is told so by name.
     QStringList offRoll;
+    QSet<qint32> offRollChildren;  // their keys
     // The children the selection lists whom she took out earlier and who stay out, in the
     // list's order: told of by name when a list leaves them out that the list before did not.
     std::vector<FaktRow> removed;
     // The children she put into the list of another plan whom this one does not select, on the
     // roll, in her order: told of as those she took out are.
     std::vector<FaktRow> addedElsewhere;
+    // The children this list holds because she put them into this plan's list (added by hand,
+    // or left out by an exemption and included), in the list's order: one that a list she saw
+    // had left out comes back with a word.
+    std::vector<FaktRow> addedHere;
 };
 
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row
@@ -138,6 +143,9 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in,
 
 // The rows of `fakt` in their order, with each child's birth date.
 std::vector<FaktRow> ReadFakt(kv::dao::Database& db);
+
+// Adds the row of this child to the end of `fakt`, as a build writes it.
+void AddToFakt(kv::dao::Database& db, const FaktRow& row);
 
 // Removes the rows of these children from `fakt`, all in one transaction; the number of rows
 // deleted. A failure (kv::Error) leaves the list as it was.

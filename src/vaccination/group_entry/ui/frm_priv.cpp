@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
@@ -558,7 +559,7 @@ void frmPriv::Rebuild() {
     if (loading_ || !ListMode) return;
     BuildChildrenList();
     ref();
-    for (QString* word : {&offRollWord_, &removedWord_}) {
+    for (QString* word : {&offRollWord_, &removedWord_, &backWord_}) {
         if (word->isEmpty()) continue;
         listToldAbout_ = true;
         Warn(std::exchange(*word, QString()));
@@ -588,6 +589,9 @@ void frmPriv::BuildChildrenList() {
             in.planDate = kv::convert::ParseDate(Cm1[size_t(plan)]->currentText());
     }
     listPlan_ = PlanOf(in);
+    newOrder_ = true;
+    // The children out of the list she saw: one of hers this list holds again is named.
+    const QSet<qint32> outBefore = removedInSight_ | std::exchange(offRoll_, {});
     std::optional<ListProblem> problem;
     try {
         BuiltList built = group_entry::BuildChildrenList(*App().AppDb, in, edits_, listed_);
@@ -601,6 +605,7 @@ void frmPriv::BuildChildrenList() {
             offRollWord_ = QStringLiteral("На ") + kv::convert::FormatDate(in.base) +
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
+        offRoll_ = built.offRollChildren;
         // She took children out of a list: a list made for another vaccination, plan date, group,
         // year of life or day leaves them out too, and says so where the list before did not
         // (it had no room for them, or she had them in sight as she took them out), for she may
@@ -628,6 +633,21 @@ void frmPriv::BuildChildrenList() {
                           "даты плана: ") +
                           names.join(QStringLiteral(", "));
         removedInSight_ = out;
+        QStringList back;
+        for (const FaktRow& row : built.addedHere)
+            if (outBefore.contains(row.idch)) back << row.fio.trimmed();
+        if (!back.isEmpty()) {
+            const int disease = FieldIndexByCaption(caption::Disease);
+            backWord_ =
+                (in.vaccination && disease >= 0
+                     ? QStringLiteral("Прививка «") +
+                           Cm1[size_t(disease)]->currentText().trimmed() +
+                           QStringLiteral("»: в список")
+                     : QStringLiteral("В список")) +
+                QStringLiteral(" снова включены дети, которых вы добавили в него раньше: ") +
+                back.join(QStringLiteral(", ")) +
+                QStringLiteral(". Убрать ребенка из списка можно кнопкой «Удалить».");
+        }
         if (!groups.isEmpty()) {
             const int disease = FieldIndexByCaption(caption::Disease);
             const QString head = in.vaccination && disease >= 0
@@ -652,6 +672,51 @@ void frmPriv::BuildChildrenList() {
     if (problem->focus == FocusTarget::GroupList) Cm2[1]->setFocus();
 }
 
+void frmPriv::ShowInclusion(QTreeWidgetItem& item, bool included) const {
+    const qint32 child = item.text(Спр->columnCount() - 1).trimmed().toInt();
+    const QString exemption = exemptions_.value(child);
+    item.setCheckState(2, included ? Qt::Checked : Qt::Unchecked);
+    item.setToolTip(2, QStringLiteral("Медицинский отвод: ") + exemption +
+                           (included ? QStringLiteral("\nРебенок включен в выполнение плана.")
+                                     : QStringLiteral("\nРебенок не включен в выполнение плана: "
+                                                      "отметьте его, чтобы включить.")));
+    for (int c = 1; c < 3; ++c)
+        item.setData(c, Qt::ForegroundRole,
+                     included ? QVariant()
+                              : QVariant(Спр->palette().brush(QPalette::Disabled, QPalette::Text)));
+}
+
+namespace {
+
+// The rows in the order she sees them: those of `shown` where they stand, each new row after
+// the one that comes before it in `rows`.
+std::vector<FaktRow> InShownOrder(const std::vector<FaktRow>& rows,
+                                  const std::vector<FaktRow>& shown) {
+    QHash<qint32, int> place;
+    for (int i = 0; i < int(shown.size()); ++i)
+        place.insert(shown[size_t(i)].idch, i);
+    std::vector<FaktRow> kept;
+    for (const FaktRow& r : rows)
+        if (place.contains(r.idch)) kept.push_back(r);
+    std::stable_sort(kept.begin(), kept.end(), [&](const FaktRow& a, const FaktRow& b) {
+        return place.value(a.idch) < place.value(b.idch);
+    });
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (place.contains(rows[i].idch)) continue;
+        auto at = kept.begin();
+        if (i > 0) {
+            const qint32 before = rows[i - 1].idch;
+            const auto found = std::find_if(kept.begin(), kept.end(),
+                                            [&](const FaktRow& r) { return r.idch == before; });
+            if (found != kept.end()) at = found + 1;
+        }
+        kept.insert(at, rows[i]);
+    }
+    return kept;
+}
+
+}  // namespace
+
 void frmPriv::ref() {
     if (!App().AppDb) return;
     if (WindowRegisterCode == RegVaccinationRegister) {
@@ -665,9 +730,18 @@ void frmPriv::ref() {
     }
     Step([&] {
         std::vector<FaktRow> rows = ReadFakt(*App().AppDb);
-        const size_t inList = rows.size();
+        QSet<qint32> inList;
+        for (const FaktRow& r : rows)
+            inList.insert(r.idch);
         // The exempt children left out follow the list, shown apart: none of them is posted.
         rows.insert(rows.end(), leftOut_.begin(), leftOut_.end());
+        // A list she is working in keeps its rows where she sees them (a child added, removed
+        // or included); only a list built anew for her choice comes in its own order.
+        const bool keep = !std::exchange(newOrder_, false);
+        if (keep) rows = InShownOrder(rows, listed_);
+        const QTreeWidgetItem* was = Спр->currentItem();
+        const qint32 current = keep && was ? was->text(3).trimmed().toInt() : 0;
+        const int scrolled = Спр->verticalScrollBar()->value();
         listed_ = rows;
         // Namesakes read apart by their birth dates, so that she removes the child she means.
         std::vector<std::pair<QString, QDate>> names;
@@ -680,6 +754,7 @@ void frmPriv::ref() {
             return text.isEmpty() ? QStringLiteral(" ") : text;
         };
         QList<QTreeWidgetItem*> items;
+        QTreeWidgetItem* stay = nullptr;
         for (size_t i = 0; i < rows.size(); ++i) {
             const FaktRow& r = rows[i];
             auto* item = new SortableListItem;
@@ -689,31 +764,23 @@ void frmPriv::ref() {
             if (const auto exemption = exemptions_.constFind(r.idch);
                 exemption != exemptions_.cend()) {
                 // The exemption is in sight, and she decides by the box whether he is vaccinated.
-                const bool included = i < inList;
                 item->setText(2,
                               item->text(2) + QStringLiteral(" (медотвод: ") + *exemption + u')');
-                item->setCheckState(2, included ? Qt::Checked : Qt::Unchecked);
-                item->setToolTip(2, QStringLiteral("Медицинский отвод: ") + *exemption +
-                                        (included ? QStringLiteral("\nРебенок включен в "
-                                                                   "выполнение плана.")
-                                                  : QStringLiteral("\nРебенок не включен в "
-                                                                   "выполнение плана: отметьте "
-                                                                   "его, чтобы включить.")));
-                if (!included)
-                    for (int c = 1; c < 3; ++c)
-                        item->setForeground(
-                            c, Спр->palette().brush(QPalette::Disabled, QPalette::Text));
+                ShowInclusion(*item, inList.contains(r.idch));
             }
+            if (current != 0 && r.idch == current && !stay) stay = item;
             items << item;
         }
         Спр->addTopLevelItems(items);
         for (QTreeWidgetItem* item : items)
             ApplyColumnAlignment(*item);
         Спр->clearSelection();
-        if (!items.isEmpty()) {
-            Спр->setCurrentItem(items.first());
-            items.first()->setSelected(true);
+        if (!stay && !items.isEmpty()) stay = items.first();
+        if (stay) {
+            Спр->setCurrentItem(stay);
+            stay->setSelected(true);
         }
+        if (keep) Спр->verticalScrollBar()->setValue(scrolled);
     });
 }
 
@@ -751,8 +818,6 @@ void frmPriv::Cm2_Click(int) {
 }
 
 void frmPriv::Toolbar1_ButtonClick(QAction* button) {
-    // The commands act on the list she sees, her last inclusion in it too.
-    afterEvent_.Flush();
     WriteLog(QStringLiteral("Кнопка тулбара ") + button->text() + QStringLiteral(" (") +
              windowTitle() + QStringLiteral(")"));
     const QString key = button->objectName();
@@ -799,29 +864,42 @@ void frmPriv::AddChildToList() {
 }
 
 void frmPriv::IncludeExempt(QTreeWidgetItem* item, bool include) {
-    if (!item) return;
+    if (!item || !App().AppDb) return;
     const qint32 child = item->text(Спр->columnCount() - 1).trimmed().toInt();
-    const int row = Спр->indexOfTopLevelItem(item);
-    if (include)
-        edits_.Add(child, listPlan_);
-    else
-        edits_.TakeBack(child);
-    // The list is built again once the click or key on his row has been handled: built inside
-    // it, the rebuild would delete the row the list is still handling.
-    afterEvent_.Post([this, child, row] {
-        Rebuild();
-        // She stays on the child she decided on.
-        for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
-            QTreeWidgetItem* at = Спр->topLevelItem(r);
-            if (at->text(Спр->columnCount() - 1).trimmed().toInt() != child) continue;
-            Спр->clearSelection();
-            Спр->setCurrentItem(at);
-            at->setSelected(true);
-            return;
+    const auto left = std::find_if(leftOut_.begin(), leftOut_.end(),
+                                   [&](const FaktRow& r) { return r.idch == child; });
+    const bool included = left == leftOut_.end();
+    // His row alone changes, where it stands: a row moved up would slide every row below it
+    // under her pointer, and her next click would decide for another child.
+    if (include != included) {
+        const bool written = steps_.Run([&] {
+            if (include) {
+                AddToFakt(*App().AppDb, *left);
+                leftOut_.erase(left);
+                return;
+            }
+            const auto shown = std::find_if(listed_.begin(), listed_.end(),
+                                            [&](const FaktRow& r) { return r.idch == child; });
+            if (shown == listed_.end()) return;
+            DeleteFromFakt(*App().AppDb, {child});
+            leftOut_.push_back(*shown);
+        });
+        if (written) {
+            if (include)
+                edits_.Add(child, listPlan_);
+            else
+                edits_.TakeBack(child);
         }
-        if (row >= 0 && Спр->topLevelItemCount() > 0)
-            Спр->setCurrentItem(Спр->topLevelItem(std::min(row, Спр->topLevelItemCount() - 1)));
-    });
+    }
+    const QSignalBlocker quiet(Спр);
+    // She stays on the child she decided on.
+    if (Спр->currentItem() != item) {
+        Спр->clearSelection();
+        Спр->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    ShowInclusion(*item, std::none_of(leftOut_.begin(), leftOut_.end(),
+                                      [&](const FaktRow& r) { return r.idch == child; }));
 }
 
 int frmPriv::PostedRowCount() const {
@@ -892,8 +970,6 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
 
 void frmPriv::Ok_Click() {
     if (!App().AppDb) return;
-    // The list is posted as she sees it, her last inclusion in it too.
-    afterEvent_.Flush();
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
     // Leaving the date took children off the list, and she was told: she sees the list of the
@@ -989,7 +1065,6 @@ void frmPriv::Cmd_Click() {
 void frmPriv::done(int result) {
     // Leaving a field while the window closes checks nothing, nor is its list built again.
     closing_ = true;
-    afterEvent_.Drop();
     QDialog::done(result);
 }
 

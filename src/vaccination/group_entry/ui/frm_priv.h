@@ -14,7 +14,6 @@
 
 #include "core/proposal.h"
 #include "core/step.h"
-#include "platform/after_event.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
@@ -30,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kv::vaccination::group_entry::ui {
 
@@ -77,8 +77,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
     // A child left out by his medical exemption is included, or one she included left out
-    // again: the row's box, Enter or a double-click on it. The list shows it once the event on
-    // the row has returned.
+    // again: the row's box, Enter or a double-click on it. His row changes where it stands, and
+    // no row of the list moves.
     void IncludeExempt(QTreeWidgetItem* item, bool include);
     void Toolbar1_ButtonClick(QAction* button);
     void Option1_Click();
@@ -117,6 +117,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void FillRestricted(int i, int kind, qint32 key);
     void ProposeOnlyVaccine(int i);
     void Rebuild();
+    // The look of an exempt child's row: ticked and as the others when included, else grey.
+    void ShowInclusion(QTreeWidgetItem& item, bool included) const;
     ChildSelection Selection() const;
     bool IsFactScreen() const;
     // The entry's date: the one its children list is for.
@@ -151,15 +153,19 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     QString offRollWord_;                    // the children a build took off the roll, to be told
     QString removedWord_;                    // the children she took out, kept out of a list
                                              // that had no room for them before, to be told
+    QString backWord_;                       // her children back in a list that had left
+                                             // them out, to be told
+    bool newOrder_ = true;                   // the next ref() shows a list built anew in its
+                                             // own order, not the order she sees
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
     // The children she took out, or put into another plan's list, whom the list she sees leaves
     // out knowingly: taken out of it in her sight, or named when it was built. Another
     // vaccination's list is another list.
     QSet<qint32> removedInSight_;
-    bool listToldAbout_ = false;       // a rebuild told her of children gone from the list
-    int presses_ = 0;                  // mouse presses in the window
-    int toldAtPress_ = -1;             // the press whose leaving of the date was told of
-    kv::AfterEvent afterEvent_{this};  // the list's rebuilds asked for by a click on a row
+    QSet<qint32> offRoll_;        // the children the last build took off the roll, named
+    bool listToldAbout_ = false;  // a rebuild told her of children gone from the list
+    int presses_ = 0;             // mouse presses in the window
+    int toldAtPress_ = -1;        // the press whose leaving of the date was told of
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
 

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
@@ -24,6 +26,7 @@ using namespace kv::vaccination::card;
 using namespace kv::vaccination::card::ui;
 using kv::core::App;
 using kv::messages::Answer;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -503,6 +506,87 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(SelectedRows(*w), selectedAfter);
         QCOMPARE(w->StatusText(), status);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), int(left.size()));
+        w->Unload();
+    }
+
+    // The allowed vaccines of a long card, scrolled to their end: a name typed there finds the
+    // line and takes every key, the Space between its words too, and Delete and Enter then act
+    // on the line found, in sight, alone. Every printable key of both layouts and the keypad,
+    // typed after a click on a line, then Space: Delete names the line she is on and no other,
+    // Enter opens it.
+    void searchTakesHerKeys() {
+        for (int i = 1; i <= 30; ++i) {
+            App().AppDb->Execute(
+                QStringLiteral("INSERT INTO meds (IDM, mname, status) VALUES "
+                               "(?, ?, 2)"),
+                {100 + i, QStringLiteral("Анатоксин %1").arg(i, 2, 10, QLatin1Char('0'))});
+            App().AppDb->Execute(QStringLiteral("INSERT INTO med_priv (idpr, idm) VALUES (2, ?)"),
+                                 {100 + i});
+        }
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTreeWidget& list = *w->Спр2;
+        const auto end = [&] {
+            kv::test::WheelOver(list.viewport(), -40);
+            const QRect last = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1));
+            return QPoint(list.header()->sectionViewportPosition(1) + 20, last.center().y());
+        };
+        const QPoint name = end();
+        QVERIFY(list.verticalScrollBar()->value() > 0);
+        const QStringList lines = Names(*w);
+        // Delete answered «Нет», then Enter: the line each names.
+        const auto actedOn = [&] {
+            const qsizetype asked = answers.messages().size();
+            answers.answer(Answer::No);
+            QTest::keyClick(&list, Qt::Key_Delete);
+            const int calls = int(calls_.size());
+            QTest::keyClick(&list, Qt::Key_Return);
+            const QString question = answers.messages().size() == asked + 1
+                                         ? answers.messages().last().text
+                                         : QStringLiteral("no question");
+            const QString opened =
+                calls_.size() == calls + 1 ? QString::number(calls_.last().recordId) : u"-"_s;
+            return question + u" | "_s + opened;
+        };
+        const auto herLine = [&] {
+            const QTreeWidgetItem* her = list.currentItem();
+            if (!her || !list.viewport()->rect().intersects(list.visualItemRect(her)))
+                return QStringLiteral("no line in sight");
+            return QStringLiteral("Удалить выделенную строку?\r\n\r\n\"«") + her->text(1) +
+                   QStringLiteral("»\"") + u" | "_s + her->text(2).trimmed();
+        };
+
+        kv::test::ClickOver(list.viewport(), name);
+        kv::test::TypeAsKeyboard(&list, QStringLiteral("Вакцина Б"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(list.currentItem()->text(1), QStringLiteral("Вакцина Б"));
+        QCOMPARE(actedOn(),
+                 QStringLiteral("Удалить выделенную строку?\r\n\r\n\"«Вакцина Б»\" | 11"));
+
+        QString us;
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            us += QChar(c);
+        const QString ru = QStringLiteral(
+            "йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ1234567890-=\\"
+            "!\"№;%:?*()_+/,.");
+        const QString keypad = QStringLiteral("0123456789+-*/.");
+        for (const QString& keys : {us, ru, keypad})
+            for (const QChar c : keys) {
+                kv::test::ClickOver(list.viewport(), end());
+                if (keys == keypad)
+                    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key(c.unicode()), QString(c),
+                                        Qt::KeypadModifier);
+                else
+                    kv::test::TypeAsKeyboard(
+                        &list, QString(c),
+                        keys == ru ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us);
+                kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
+                const QString expected = herLine();
+                QCOMPARE(actedOn(), expected);
+            }
+        QCOMPARE(Names(*w), lines);
+        QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), 33);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM meds WHERE IDM > 100"));
         w->Unload();
     }
 

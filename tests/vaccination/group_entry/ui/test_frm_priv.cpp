@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -132,6 +133,56 @@ std::function<int(QDialog&)> ChildChosen(const QString& group, const QString& na
     };
 }
 
+// A long plan of 01.06.2024 for «Солнышко»: 31 children more, of whom the last six by name
+// stand grey at the list's end by their medical exemptions, «Фролов Марк» first of them
+// («Фролов Максим» has none).
+void AddLongPlan(kv::dao::Database& db) {
+    QStringList names;
+    for (int i = 1; i <= 24; ++i)
+        names << QStringLiteral("Андреев Сын%1").arg(i, 2, 10, QLatin1Char('0'));
+    names << QStringLiteral("Фролов Максим");
+    const QStringList exempt{"Фролов Марк",  "Фомина Ева",  "Харитонов Ян",
+                             "Цветкова Ира", "Шубин Роман", "Щукин Лев"};
+    names << exempt;
+    qint32 id = 100;
+    for (const QString& fio : names) {
+        const QStringList name = fio.split(u' ');
+        db.Execute(QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, "
+                                  "idg) VALUES (?, ?, ?, '2021-03-01', 0, 1)"),
+                   {id, name[0], name[1]});
+        db.Execute(QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan, "
+                                  "medotv) VALUES (?, 10, '2024-06-01', 0, -1, ?)"),
+                   {id, exempt.contains(fio) ? QVariant(QStringLiteral("до осени")) : QVariant()});
+        ++id;
+    }
+}
+
+// The list's children, each with its place and, for an exempt one, its tick: "id" or "id+".
+QStringList ListState(const QTreeWidget& list) {
+    QStringList rows;
+    for (int r = 0; r < list.topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = list.topLevelItem(r);
+        rows << item->text(3).trimmed() +
+                    (item->data(2, Qt::CheckStateRole).toInt() == Qt::Checked ? u"+"_s : u""_s);
+    }
+    return rows;
+}
+
+// The children of the stored work list, in key order.
+QList<int> StoredList(kv::dao::Database& db) {
+    QList<int> children;
+    for (kv::dao::Recordset rs =
+             db.OpenRecordset(QStringLiteral("select idch from fakt order by idch"));
+         !rs.Eof(); rs.MoveNext())
+        children << int(rs.Int(0));
+    return children;
+}
+
+// The child drawn at `at` of the list's viewport.
+int ChildAt(const QTreeWidget& list, QPoint at) {
+    const QTreeWidgetItem* item = list.itemAt(at);
+    return item ? item->text(3).trimmed().toInt() : 0;
+}
 }  // namespace
 
 class TestFrmPriv : public QObject {
@@ -400,7 +451,8 @@ class TestFrmPriv : public QObject {
     // A child she took out and put back by hand is put into the list of that plan: the list of
     // another plan date, or of another vaccination, does not select him, leaves him out and
     // names him, and OK executes only the plan on screen, his own plan row left open. Back on
-    // his plan he is listed again, without a word.
+    // his plan he is listed again, as she had him, and she is told so: the word that left him
+    // out is no longer true.
     void childPutBackStaysWithHisPlan_data() {
         QTest::addColumn<bool>("otherVaccination");
         QTest::newRow("another plan date") << false;
@@ -452,10 +504,15 @@ class TestFrmPriv : public QObject {
         QCOMPARE(answers.messages().last().text, told);
         step(box, back);
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
-        QCOMPARE(answers.messages().size(), before + 1);
+        QCOMPARE(answers.messages().size(), before + 2);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Прививка «Корь»: в список снова включены дети, которых вы "
+                                "добавили в него раньше: Иванов Пётр. Убрать ребенка из списка "
+                                "можно кнопкой «Удалить»."));
         step(box, away);
         QCOMPARE(Names(*w->Спр), othersList);
-        QCOMPARE(answers.messages().size(), before + 2);
+        QCOMPARE(answers.messages().size(), before + 3);
+        QCOMPARE(answers.messages().last().text, told);
 
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
         w->Text1[4]->setText(QStringLiteral("0,5"));
@@ -1266,6 +1323,44 @@ class TestFrmPriv : public QObject {
         QCOMPARE(written(), (QStringList{"1 2026-03-11 отр.", "3 2026-03-11 отр."}));
     }
 
+    // A child she added by hand, taken off a day's list because he has left by that day, comes
+    // back with the day of her list, and she is told so: the word that took him off is no
+    // longer true.
+    void childOfHersBackOnHerDay() {
+        db().Execute(
+            QStringLiteral("UPDATE child SET status=-1, date_direction='2026-03-10' WHERE IDCH=3"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({52, true, false, 0});
+        Show(*w);
+        w->Option3->setChecked(true);
+        w->Cm2[1]->setCurrentIndex(w->Cm2[1]->findText(QStringLiteral("Солнышко")));
+        const auto typeDate = [&](const QString& date) {
+            QApplication::setActiveWindow(w.get());
+            w->DTP1[0]->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->DTP1[0]->hasFocus());
+            kv::test::TypeAsKeyboard(w->DTP1[0], date + u'\t', kv::test::KeyboardLayout::Ru);
+        };
+        typeDate(QStringLiteral("05032026"));
+        answers.onDialog(ChildChosen(QStringLiteral("Берёзка"), QStringLiteral("Сидоров Олег")));
+        ClickTool(*w, "keyAdd");
+        const QStringList hers{"Иванов Пётр", "Петрова Анна", "Сидоров Олег"};
+        QCOMPARE(Names(*w->Спр), hers);
+        const qsizetype before = answers.messages().size();
+        typeDate(QStringLiteral("11032026"));
+        QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
+        QCOMPARE(answers.messages().size(), before + 1);
+        typeDate(QStringLiteral("05032026"));
+        QCOMPARE(Names(*w->Спр), hers);
+        QCOMPARE(answers.messages().size(), before + 2);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("В список снова включены дети, которых вы добавили в него "
+                                "раньше: Сидоров Олег. Убрать ребенка из списка можно кнопкой "
+                                "«Удалить»."));
+        typeDate(QStringLiteral("06032026"));
+        QCOMPARE(Names(*w->Спр), hers);
+        QCOMPARE(answers.messages().size(), before + 2);
+    }
+
     // Executing a plan: the child she took out keeps his open plan row, with no dose or vaccine,
     // after the fact date is retyped and the entry confirmed from it.
     void removedChildKeepsHisPlanOpen() {
@@ -1385,9 +1480,9 @@ class TestFrmPriv : public QObject {
 
     // A plan row with a medical exemption: the list shows it and leaves the child out, until
     // she includes him by his box, Enter or a double-click on his name; OK posts only whom the
-    // list includes. The list is built again once her click or key has been handled: built
-    // inside it, it deleted the row the list was still handling, which the list then read freed
-    // (the program ended, now and then).
+    // list includes. His row changes where it stands, and no row is deleted inside her click or
+    // key: a list built again there deleted the row the list was still handling, which the list
+    // then read freed (the program ended, now and then).
     void exemptionShownAndLeftOut_data() {
         QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
         QTest::newRow("left out") << "";
@@ -1465,6 +1560,160 @@ class TestFrmPriv : public QObject {
                  included ? 1 : 0);
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=2")),
                  included ? 0 : 1);
+    }
+
+    // The exempt block of a long list scrolled to its end, clicked at fixed points of the
+    // screen: a tick, a double-click and an untick change the box under the pointer alone, and
+    // no row slides (a ticked child moved up slid every exempt row above him one row down, so
+    // that her next click ticked the child who slid there), nor after a child is taken out. OK
+    // posts whom she ticked, and no one else of the block.
+    void exemptBlockHoldsStill() {
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        kv::test::WheelOver(list.viewport(), -40);
+        QVERIFY(list.verticalScrollBar()->value() > 0);
+        const QStringList shown = ListState(list);
+        const int count = list.topLevelItemCount();
+        QCOMPARE(count, 33);
+        // The boxes of the last six rows, where she sees them, and whose they are.
+        std::vector<std::pair<QPoint, int>> boxes;
+        for (int r = count - 6; r < count; ++r) {
+            const QRect cell = list.visualItemRect(list.topLevelItem(r));
+            const QPoint box(list.header()->sectionViewportPosition(2) + 10, cell.center().y());
+            QVERIFY(list.viewport()->rect().contains(box));
+            boxes.emplace_back(box, ChildAt(list, box));
+        }
+        for (const auto& [box, child] : boxes)
+            QCOMPARE(list.itemAt(box)->checkState(2), Qt::Unchecked);
+        // Her acts, each at the box of the k-th exempt row as she saw it first.
+        const std::pair<int, bool> acts[] = {
+            {0, false},  // ticked
+            {1, false},  // ticked
+            {2, true},   // a double-click: one change
+            {3, false},  // ticked,
+            {3, false},  // and unticked again
+            {1, false},  // unticked
+        };
+        for (const auto& [k, twice] : acts) {
+            kv::test::ClickOver(list.viewport(), boxes[size_t(k)].first, twice);
+            QTest::qWait(20);
+            for (const auto& [box, child] : boxes)
+                QCOMPARE(ChildAt(list, box), child);
+        }
+        QStringList expected = shown;
+        for (int k : {0, 2})
+            expected[count - 6 + k] += u'+';
+        QCOMPARE(ListState(list), expected);
+        QList<int> posted{1, 2};
+        for (int id = 100; id < 125; ++id)
+            posted << id;
+        posted << boxes[0].second << boxes[2].second;
+        std::sort(posted.begin(), posted.end());
+        QCOMPARE(StoredList(db()), posted);
+        // The child just above the block taken out: the rows below him close up, and the
+        // children she ticked stay where she ticked them.
+        const int gone = count - 7;
+        ClickRow(*w, gone);
+        answers.answer(Answer::Yes);
+        ClickTool(*w, "keyDel");
+        posted.removeOne(expected.takeAt(gone).toInt());
+        QCOMPARE(ListState(list), expected);
+        QCOMPARE(StoredList(db()), posted);
+
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
+        w->Text1[4]->setText(QStringLiteral("0,5"));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QList<int> done;
+        for (kv::dao::Recordset rs = db().OpenRecordset(
+                 QStringLiteral("select idch from j_priviv where done=-1 order by idch"));
+             !rs.Eof(); rs.MoveNext())
+            done << int(rs.Int(0));
+        QCOMPARE(done, posted);
+    }
+
+    // A name typed in the list finds the child and takes every key, the Space between surname
+    // and name too: it ticks no box (it ticked the exempt child just found, whom OK then
+    // posted). Every printable key of both layouts and the keypad, typed after a click on a row
+    // of the scrolled list, then Space and Delete change nothing; Enter changes the row she is
+    // on, found and in sight, and no other. A Space after a click on a row ticks that row.
+    void searchTakesHerKeys() {
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        kv::test::WheelOver(list.viewport(), -40);
+        const QList<int> stored = StoredList(db());
+        const QStringList shown = ListState(list);
+        const QRect last = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1));
+        const QPoint name(list.header()->sectionViewportPosition(2) + 60, last.center().y());
+
+        kv::test::ClickOver(list.viewport(), name);
+        kv::test::TypeAsKeyboard(&list, QStringLiteral("Фролов Марк"),
+                                 kv::test::KeyboardLayout::Ru);
+        QVERIFY(list.currentItem()->text(2).startsWith(QStringLiteral("Фролов Марк (")));
+        QCOMPARE(ListState(list), shown);
+        QCOMPARE(StoredList(db()), stored);
+
+        struct Typed {
+            QString keys;
+            kv::test::KeyboardLayout layout;
+        };
+        QString us;
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            us += QChar(c);
+        const QString ru = QStringLiteral(
+            "йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ1234567890-=\\"
+            "!\"№;%:?*()_+/,.");
+        const QString keypad = QStringLiteral("0123456789+-*/.");
+        const auto check = [&](const QString& what) {
+            QVERIFY2(ListState(list) == shown, qPrintable(what));
+            QVERIFY2(StoredList(db()) == stored, qPrintable(what));
+        };
+        for (const Typed& t :
+             {Typed{us, kv::test::KeyboardLayout::Us}, Typed{ru, kv::test::KeyboardLayout::Ru},
+              Typed{keypad, kv::test::KeyboardLayout::Us}}) {
+            for (const QChar c : t.keys) {
+                kv::test::ClickOver(list.viewport(), name);
+                if (t.keys == keypad)
+                    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key(c.unicode()), QString(c),
+                                        Qt::KeypadModifier);
+                else
+                    kv::test::TypeAsKeyboard(&list, QString(c), t.layout);
+                const QString what = QStringLiteral("«%1»").arg(c);
+                QTreeWidgetItem* her = list.currentItem();
+                QVERIFY2(her, qPrintable(what));
+                QVERIFY2(list.viewport()->rect().intersects(list.visualItemRect(her)),
+                         qPrintable(what));
+                kv::test::TypeAsKeyboard(&list, QStringLiteral(" "), t.layout);
+                QTest::keyClick(&list, Qt::Key_Delete);
+                check(what + QStringLiteral(", Space, Delete"));
+                QCOMPARE(list.currentItem(), her);
+                // Enter: her row alone, and back.
+                QTest::keyClick(&list, Qt::Key_Return);
+                QStringList changed = shown;
+                const int row = list.indexOfTopLevelItem(her);
+                if (her->data(2, Qt::CheckStateRole).isValid() && !changed[row].endsWith(u'+'))
+                    changed[row] += u'+';
+                QVERIFY2(ListState(list) == changed, qPrintable(what + QStringLiteral(", Enter")));
+                QTest::keyClick(&list, Qt::Key_Return);
+                check(what + QStringLiteral(", Enter twice"));
+            }
+        }
+
+        // Her click on a row, then Space: that row's box.
+        kv::test::WheelOver(list.viewport(), -40);
+        const QRect marks = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 2));
+        kv::test::ClickOver(list.viewport(), QPoint(list.header()->sectionViewportPosition(2) + 60,
+                                                    marks.center().y()));
+        kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
+        QStringList changed = shown;
+        changed[list.topLevelItemCount() - 2] += u'+';
+        QCOMPARE(ListState(list), changed);
     }
 
     // A day carried out is not planned again, and no execution records a child twice on one
