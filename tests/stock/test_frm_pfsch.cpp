@@ -1495,6 +1495,49 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(row(), stored);
     }
 
+    // «Снять с учета» shows what OK stores: unticked, the removal day is empty (OK stores none);
+    // ticked again before OK, the day she had is back; a record not removed shows no day until
+    // she ticks it, then today.
+    void removalDayFollowsItsTick_data() {
+        QTest::addColumn<int>("clicks");   // negative: on a record not removed
+        QTest::addColumn<QDate>("shown");  // and stored; null: empty, unticked
+        const QDate day(2023, 5, 10);
+        QTest::newRow("unticked") << 1 << QDate();
+        QTest::newRow("unticked and ticked") << 2 << day;
+        QTest::newRow("three clicks") << 3 << QDate();
+        QTest::newRow("not removed, ticked") << -1 << QDate::currentDate();
+        QTest::newRow("not removed, ticked twice") << -2 << QDate();
+    }
+
+    void removalDayFollowsItsTick() {
+        QFETCH(int, clicks);
+        QFETCH(QDate, shown);
+        const bool removed = clicks > 0;
+        App().AppDb->Execute(QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg, "
+                                            "DateEnd) VALUES (5, 2, 2, #09/01/2022#, %1)")
+                                 .arg(removed ? "#05/10/2023#" : "Null"));
+        App().SecondRecordId = 1;
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        auto* end = w->DateAt(5);
+        QCOMPARE(w->Ch1[4]->isChecked(), removed);
+        QCOMPARE(end->isEmpty(), !removed);
+        for (int k = 0; k < std::abs(clicks); ++k)
+            kv::test::ClickOver(w->Ch1[4], QPoint(8, w->Ch1[4]->height() / 2));
+        QCOMPARE(w->Ch1[4]->isChecked(), shown.isValid());
+        QCOMPARE(end->isEnabled(), shown.isValid());
+        QCOMPARE(end->value(), shown);
+        kv::messages::ScriptedAnswerer answers;
+        kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
+            QStringLiteral("select DateBeg, DateEnd from J_DISP where IDJD=5"));
+        QCOMPARE(rs.Value(0).toDate(), QDate(2022, 9, 1));
+        QCOMPARE(rs.Value(1).toDate(), shown);
+        QCOMPARE(rs.Value(1).isNull(), !shown.isValid());
+    }
+
     // A stored day that names no day (an older file) opens empty, not as today: OK asks for the
     // day and stores nothing; the day she types is stored. The end of a removed record so stored
     // keeps the record removed.

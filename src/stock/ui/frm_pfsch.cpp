@@ -369,9 +369,11 @@ void frmPFSch::LoadHeader(const HeaderState& header) {
                 box->setChecked(v.value.toBool());
                 Tag[size_t(i)] = v.value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
             } else if (DateField* box = DateAt(i)) {
-                // A stored day the program cannot read opens empty, for her to give.
-                if (!AsDate(v.value).isValid()) box->setAllowEmpty(true);
-                box->setValue(AsDate(v.value));
+                // A stored day the program cannot read opens empty, for her to give; so does a
+                // box switched off, which OK stores empty (a record not removed has no removal
+                // day, and shows none).
+                if (!AsDate(v.value).isValid() || !v.enabled) box->setAllowEmpty(true);
+                box->setValue(v.enabled ? AsDate(v.value) : QDate());
                 box->setEnabled(v.enabled);
                 Tag[size_t(i)] = box->value().toString(Qt::ISODate);
                 if (Kind->fields[size_t(i)].kind == FieldKind::Date && box->value().isValid())
@@ -441,8 +443,21 @@ void frmPFSch::Ch1_Click(int i) {
     if (IsLoading) return;
     const bool ticked = Ch1[size_t(i)]->isChecked();
     if (!Kind->IsStock()) {
+        // The removal day follows the tick as OK stores it: untick empties it, and a tick gives
+        // back the day she had, or proposes today.
         const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
-        if (DateField* box = DateAt(end)) box->setEnabled(ticked);
+        if (DateField* box = DateAt(end)) {
+            if (ticked) {
+                box->setEnabled(true);
+                if (box->isEmpty())
+                    box->setValue(heldRemoval_.isValid() ? heldRemoval_ : QDate::currentDate());
+            } else {
+                if (!box->isEmpty()) heldRemoval_ = box->value();
+                box->setAllowEmpty(true);
+                box->setValue(QDate());
+                box->setEnabled(false);
+            }
+        }
         MarkModified();
         return;
     }

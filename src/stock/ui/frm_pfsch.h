@@ -168,6 +168,8 @@ class frmPFSch : public QDialog, public FieldControls {
     // The copy's lines, when its save at the opening was refused: the first save copies them.
     bool copyLinesPending_ = false;
     bool shownOnce_ = false;
+    // The dispensary record's removal day she had when she unticked «Снять с учета».
+    QDate heldRemoval_;
     kv::core::HeldPerson personHeld_;  // the child she chose, through the groups she steps to
     kv::registers::editor::ui::FieldFactory factory_{*this, this};
 };
