@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/child_history.h"
@@ -767,19 +768,40 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     const Roll roll = ReadRoll(db);
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
+    // A birth day that names no day ("2020-02-30") gives no age: the child is named under the
+    // table, where the day written is not after the report's day.
+    std::vector<kv::core::UnreadRecord> unreadBirths;
     Recordset children = Query(
-        db, QStringLiteral("select IDCH, date_ofbirth from child where date_ofbirth <= ?"), {date});
+        db, QStringLiteral("select IDCH, date_ofbirth, IsDate(date_ofbirth) from child where "
+                           "date_ofbirth is not null and ((IsDate(date_ofbirth) and date_ofbirth "
+                           "<= ?) or not IsDate(date_ofbirth))"),
+        {date});
     for (; !children.Eof(); children.MoveNext()) {
         const qint32 child = qint32(children.Int(0));
         const qint32 group = roll.groupOn(child, date);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
+        if (children.Int(2) == 0) {
+            const QString birth = kv::convert::ToText(children.Value(1));
+            const std::optional<int> written = kv::core::WrittenDayOrder(birth);
+            if (birth.trimmed().isEmpty() || (written && *written > kv::core::DayOrder(date)))
+                continue;
+            unreadBirths.push_back({kv::core::TableTitle(QStringLiteral("child")),
+                                    Counted([&] { return kv::core::ChildOfRecord(db, child); }),
+                                    kv::core::UnreadRecord::Kind::Day,
+                                    birth,
+                                    {}});
+            continue;
+        }
         const int age = FullYears(children.Date(1), date);
         byAge[age].insert(child);
         ageOf.insert(child, age);
     }
-    if (ageOf.isEmpty())
-        return Empty(
-            r, QStringLiteral("На %1 детей в списках нет.").arg(kv::convert::FormatDate(date)));
+    if (ageOf.isEmpty()) {
+        r = Empty(r,
+                  QStringLiteral("На %1 детей в списках нет.").arg(kv::convert::FormatDate(date)));
+        NoteUnreadRecords(r, unreadBirths);
+        return r;
+    }
 
     Recordset vaccinations =
         Query(db, QStringLiteral("select IDPR, pname from priviv order by IDPR"));
@@ -828,8 +850,10 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     const QString doneUnread =
         OfGroup(QStringLiteral("DONE = -1 and (jpdate2 is null or not IsDate(jpdate2))"),
                 kChildOfGroup, groupId, params);
-    NoteUnreadRecords(r,
-                      UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date, doneUnread, params));
+    std::vector<kv::core::UnreadRecord> unread =
+        UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date, doneUnread, params);
+    unread.insert(unread.begin(), unreadBirths.begin(), unreadBirths.end());
+    NoteUnreadRecords(r, unread);
     return r;
 }
 

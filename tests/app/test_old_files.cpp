@@ -1239,6 +1239,38 @@ class TestOldFiles : public QObject {
             << hygiene << "hygiene print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
         QTest::newRow("staff health print, a mark of a day no month has")
             << hygiene << "health print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
+        // A day off whose day does not read is a working day in every grid that shows the days
+        // off: their prints name it; the storerooms' grid shows none.
+        const QString dayOff = QStringLiteral("«Выходные и праздничные дни» — дата «2026-11-31»");
+        const QString unreadDayOff = QStringLiteral("INSERT INTO vih (vdate) VALUES ('2026-11-31')");
+        for (const char* print : {"attendance print", "timesheet", "illness print"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, a day off that names no day").arg(print)))
+                << QStringList{unreadDayOff} + Marks(40, 1, 2, 2) << print
+                << QStringList{"Ребенок40 Имя"} << dayOff;
+        for (const char* print : {"hygiene print", "health print"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, a day off that names no day").arg(print)))
+                << QStringList{hygiene[0], hygiene[1], hygiene[3], unreadDayOff} << print
+                << QStringList{"Сотрудник30|зд"} << dayOff;
+        QTest::newRow("fridges' print, a day off that names no day")
+            << fridges + QStringList{unreadDayOff} << "fridge print"
+            << QStringList{"Холодильник|+4"} << dayOff;
+        QTest::newRow("storerooms' print, a day off that names no day")
+            << QStringList{"INSERT INTO room (IDR, rname) VALUES (900, \"Кладовая\")",
+                           climate("#11/20/2026#"), unreadDayOff}
+            << "storeroom print" << QStringList{"Кладовая|18°С/50%"} << QString();
+        // A birth day that names no day gives no age: the child is named, not counted.
+        const QString unreadBirth = QStringLiteral(
+            "UPDATE child SET date_ofbirth = '2020-02-30' WHERE IDCH = 40");
+        const QString born = QStringLiteral("«Дети»: Ребенок40 Имя — дата «2020-02-30»");
+        QTest::newRow("immunity, a child born on a day no month has")
+            << QStringList{Child(41, 1), History(41, 0, 1), unreadBirth,
+                           vaccinated("#11/10/2026#", "#11/10/2026#", -1)}
+            << "immunity" << QStringList{"4 года|1|0,0"} << born;
+        QTest::newRow("immunity, its only child born on a day no month has")
+            << QStringList{unreadBirth} << "immunity" << QStringList{} << born;
+        QTest::newRow("immunity of another group, a child born on a day no month has")
+            << QStringList{Child(41, 2), History(41, 0, 2), unreadBirth} << "immunity of Теремок"
+            << QStringList{"4 года|1|0,0"} << QString();
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1274,6 +1306,8 @@ class TestOldFiles : public QObject {
              [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 2, false); }},
             {"immunity",
              [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 0); }},
+            {"immunity of Теремок",
+             [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 2); }},
             {"tuberculosis", [&] { return kv::reports::TuberculosisListReport(db, 2026, 0); }},
             {"current", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, false); }},
             {"removed", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, true); }},
@@ -1334,7 +1368,7 @@ class TestOldFiles : public QObject {
         // the column of the vaccination of the case (the last).
         QStringList shown;
         for (QStringList row : made.rows) {
-            if (report == u"immunity") row = QStringList{row[0], row[1], row.last()};
+            if (report.startsWith(u"immunity")) row = QStringList{row[0], row[1], row.last()};
             if (report == u"attendance print" || report == u"illness print" ||
                 report == u"timesheet") {
                 if (!row.value(0).startsWith(QStringLiteral("Ребенок"))) continue;
