@@ -237,6 +237,12 @@ class UnitScheme {
     bool byGroups_;
 };
 
+// The last day of a fact's month: a month's facts are its groups' at its end, so that a group
+// that moved up during the month counts with its new age group.
+QDate MonthEnd(int year, int month) {
+    return QDate(year, month, 1).addMonths(1).addDays(-1);
+}
+
 // ---- facts per child, group and month -----------------------------------------------------
 
 struct Fact {
@@ -251,47 +257,79 @@ struct Fact {
 };
 
 // The attendance marks and the illness cases from `from` to `to`, summed per child, group and
-// month: two grouped queries.
-std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bool attendance) {
+// month, each in the group the child was in on its day, as the month grids place them
+// (kv::core::StayGroupOn): the group stored with a record (older files, other tools) may be
+// another. A record of a day the child was in no group of the file is in no grid, and counts
+// nowhere. Two grouped queries, and one more for each child's month whose marks fall in more
+// than one group.
+std::vector<Fact> ReadFacts(Database& db, const Roll& roll, const QDate& from, const QDate& to,
+                            bool attendance) {
     std::vector<Fact> facts;
     if (attendance) {
         // Days present (status 1), missed by illness (2) and for other reasons (3), per child,
-        // the group recorded with the mark (else the child's), year and month. The marks of a
-        // child no longer in the file, or of no group of the file, are in no grid, and count
-        // nowhere.
+        // year and month, with the month's first and last day marked.
         Recordset rs = Query(
             db,
             QStringLiteral(
-                "select ch, g, y, m, sum(iif(s = 1, 1, 0)), sum(iif(s = 2, 1, 0)), "
-                "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
-                "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
-                "j_attend as a inner join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
-                "a.jdate <= ? and IsDate(a.jdate)) as x where g in (select IDG from groupp) "
-                "group by ch, g, y, m"),
+                "select a.IDCH, Year(a.jdate), Month(a.jdate), min(a.jdate), max(a.jdate), "
+                "sum(iif(a.status = 1, 1, 0)), sum(iif(a.status = 2, 1, 0)), sum(iif(a.status = "
+                "3, 1, 0)) from j_attend as a inner join child as c on c.IDCH = a.IDCH where "
+                "a.jdate >= ? and a.jdate <= ? and IsDate(a.jdate) group by a.IDCH, "
+                "Year(a.jdate), Month(a.jdate)"),
             {from, to});
-        for (; !rs.Eof(); rs.MoveNext())
-            facts.push_back({qint32(rs.Int(0)), qint32(rs.Int(1)), int(rs.Int(2)), int(rs.Int(3)),
-                             rs.Int(4), rs.Int(5), rs.Int(6), 0});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint32 child = qint32(rs.Int(0));
+            const int year = int(rs.Int(1)), month = int(rs.Int(2));
+            const QDate first = rs.Date(3), last = rs.Date(4);
+            // The marks of a month spent in one group are that group's, as they stand.
+            const std::vector<kv::core::StaySpan> spans =
+                kv::core::StaySpans(roll.children.value(child), roll.starts, first, last);
+            if (spans.size() == 1 && spans.front().first == first && spans.front().last == last) {
+                if (const qint32 group = roll.listed(spans.front().group))
+                    facts.push_back(
+                        {child, group, year, month, rs.Int(5), rs.Int(6), rs.Int(7), 0});
+                continue;
+            }
+            // Otherwise each mark goes to the group of its own day.
+            QHash<qint32, Fact> byGroup;
+            Recordset marks = Query(
+                db,
+                QStringLiteral("select jdate, status from j_attend where IDCH = ? and jdate >= ? "
+                               "and jdate <= ? and IsDate(jdate)"),
+                {child, std::max(from, QDate(year, month, 1)), std::min(to, MonthEnd(year, month))});
+            for (; !marks.Eof(); marks.MoveNext()) {
+                const qint32 group = roll.groupOn(child, marks.Date(0));
+                if (group == 0 || marks.IsNull(1)) continue;
+                Fact& f = byGroup[group];
+                f = {child, group, year, month, f.present, f.ill, f.other, 0};
+                const qint64 status = marks.Int(1);
+                f.present += status == 1 ? 1 : 0;
+                f.ill += status == 2 ? 1 : 0;
+                f.other += status == 3 ? 1 : 0;
+            }
+            for (const Fact& f : std::as_const(byGroup))
+                facts.push_back(f);
+        }
     }
-    // Illness cases by the month of their first day, per child and the group recorded with the
-    // case (else the child's), of the groups of the file. A case or mark whose day names no day
-    // is in no grid: it is named (NoteUnread), not counted.
+    // Illness cases by the month of their first day, in the child's group of that day. A case
+    // or mark whose day names no day is in no grid: it is named (NoteUnread), not counted.
     Recordset rs = Query(
         db,
-        QStringLiteral(
-            "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
-            "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
-            "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
-            "and j.date1 <= ? and IsDate(j.date1) and (j.date2 is null or IsDate(j.date2))) as "
-            "x where g in (select IDG from groupp) group by ch, g, y, m"),
+        QStringLiteral("select j.IDCH, j.date1 from j_ill as j inner join child as c on c.IDCH = "
+                       "j.IDCH where j.date1 >= ? and j.date1 <= ? and IsDate(j.date1) and "
+                       "(j.date2 is null or IsDate(j.date2))"),
         {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(0));
+        const QDate day = rs.Date(1);
+        const qint32 group = roll.groupOn(child, day);
+        if (group == 0) continue;
         Fact f;
-        f.child = qint32(rs.Int(0));
-        f.group = qint32(rs.Int(1));
-        f.year = int(rs.Int(2));
-        f.month = int(rs.Int(3));
-        f.cases = rs.Int(4);
+        f.child = child;
+        f.group = group;
+        f.year = day.year();
+        f.month = day.month();
+        f.cases = 1;
         facts.push_back(f);
     }
     return facts;
@@ -346,11 +384,6 @@ using Tallies = QHash<qint32, QHash<int, Tally>>;
 // The unit of a group on a day.
 using UnitOf = std::function<qint32(qint32 group, const QDate& day)>;
 
-// The last day of a fact's month: a month's facts are its groups' at its end, so that a group
-// that moved up during the month counts with its new age group.
-QDate MonthEnd(int year, int month) {
-    return QDate(year, month, 1).addMonths(1).addDays(-1);
-}
 
 Tallies TallyFacts(const std::vector<Fact>& facts, const UnitOf& unitOf, const Periods& periods,
                    Tally* overall) {
@@ -377,9 +410,8 @@ struct Stay {
 // The children on the roll from `from` to `to`: each child's stays in its groups within the
 // range, on the days and in the groups where the month grid shows him (kv::core::StaySpans:
 // from his arrival, any day without one, to his day of leaving, in the group his history gives
-// each day). Three queries.
-std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
-    const Roll roll = ReadRoll(db);
+// each day), from the roll.
+std::vector<Stay> ReadStays(const Roll& roll, const QDate& from, const QDate& to) {
     std::vector<Stay> stays;
     for (auto it = roll.children.cbegin(); it != roll.children.cend(); ++it)
         for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, roll.starts, from, to))
@@ -457,10 +489,11 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     v.groups = ReadGroups(db);
     const UnitScheme units(v.groups, choice.byGroups);
     const UnitOf unitOf = [&](qint32 group, const QDate& day) { return units.KeyOf(group, day); };
-    v.byUnit = TallyFacts(ReadFacts(db, periods.From(), periods.To(), attendance), unitOf, periods,
-                          &v.overall);
+    const Roll roll = ReadRoll(db);
+    v.byUnit = TallyFacts(ReadFacts(db, roll, periods.From(), periods.To(), attendance), unitOf,
+                          periods, &v.overall);
     if (attendance)
-        TallyRoll(ReadStays(db, periods.From(), periods.To()), unitOf, periods, &v.byUnit,
+        TallyRoll(ReadStays(roll, periods.From(), periods.To()), unitOf, periods, &v.byUnit,
                   &v.overall);
     return v;
 }
@@ -708,11 +741,12 @@ Report AnnualAttendanceReport(Database& db, int year) {
     Report r = HealthBase(db, QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"),
                           QPageLayout::Landscape);
     r.lines << periods.Line();
-    const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
+    const Roll roll = ReadRoll(db);
+    const std::vector<Fact> facts = ReadFacts(db, roll, periods.From(), periods.To(), true);
     Tally overall;
     const UnitOf all = [](qint32, const QDate&) { return 0; };
     Tallies t = TallyFacts(facts, all, periods, &overall);
-    TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
+    TallyRoll(ReadStays(roll, periods.From(), periods.To()), all, periods, &t, &overall);
     if (overall.Empty() || overall.NoMarks()) {
         r = Empty(r, NoDataText(periods.From(), periods.To()));
         NoteUnread(db, r, periods.From(), periods.To());
