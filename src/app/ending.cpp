@@ -128,20 +128,26 @@ quint32 AtomNumber(const char* name) {
     return atom;
 }
 
-// Her close box on the main window while a modal window is over it (the import's, the group
-// entry's): the window manager asks the main window to close, and the toolkit drops the request
-// of a window a modal window blocks, before any close event. During long work the request is
-// read here, as the X connection brings it, and asks for the end as an end signal does.
+// Her close box on the main window while a modal window is over it (the import's window, its
+// result box): the window manager asks the main window to close, the toolkit takes the request
+// for her input, which a work's loop leaves for later (it comes once the work has ended, in the
+// loop of the box that follows it), and then drops it as the request of a window a modal window
+// blocks, before any close event. It is read here, as the X connection brings it, and asks for
+// the end as an end signal does: the windows over the main window close as their close boxes
+// close them, then the main window. During long work it waits for the work.
 class CloseBoxUnderModalWindow : public QAbstractNativeEventFilter {
   public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || !kv::busy::Running()) return false;
+        if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
         const auto* request = static_cast<const xcb_client_message_event_t*>(message);
         const kv::core::frmMain* main = kv::core::frmMain::Instance();
         const QWindow* window = main ? main->windowHandle() : nullptr;
         if (!window || request->format != 32 || request->window != window->winId()) return false;
+        // Without a modal window over it, the main window gets its close as ever.
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!kv::busy::Running() && (!modal || modal == window)) return false;
         const quint32 protocols = AtomNumber("WM_PROTOCOLS");
         if (!protocols || request->type != protocols ||
             request->data.data32[0] != AtomNumber("WM_DELETE_WINDOW"))

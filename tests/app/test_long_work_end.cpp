@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -254,7 +255,11 @@ class SlowDisk : public kv::busy::View {
         if (signal_ && !sent_ && now_ - started_ >= signalAfterMs_) {
             sent_ = true;
             if (signal_ == kMainCloseBox) {
-                closedUnderModal_ = CloseBoxOfTheMainWindow(*MainWindow());
+                // The platform holds her click as input, which the work's loop leaves for later:
+                // it comes in the first loop that takes input again, as a timer does.
+                QTimer::singleShot(0, qApp, [this] {
+                    if (MainWindow()) closedUnderModal_ = CloseBoxOfTheMainWindow(*MainWindow());
+                });
             } else if (signal_ == kLogoutRequest) {
                 // Answered at once, as the desktop waits: nothing closed, the logout cancelled.
                 if (kv::app::CloseWindowsForLogout())
@@ -280,6 +285,31 @@ class SlowDisk : public kv::busy::View {
     bool closedUnderModal_ = false;
     bool paintedAfterSignal_ = false;
     QStringList faults_;
+};
+
+// The program's windows as the test drives them (RealWindows), and one box of its own shown as
+// the real box it is, which she answers by its default button a moment later.
+class WindowsAndOneRealBox : public RealWindows {
+  public:
+    using RealWindows::RealWindows;
+
+    // The box whose text begins with `text` is the real one.
+    void realBox(const QString& text) { real_ = text; }
+
+    kv::messages::Answer message(const kv::messages::Message& m) override {
+        if (real_.isEmpty() || !m.text.startsWith(real_)) return RealWindows::message(m);
+        kv::messages::Handler* boxes = kv::messages::SetWindowHandler(nullptr);
+        kv::messages::SetWindowHandler(boxes);
+        QTimer::singleShot(kAnswerMs, qApp, [text = m.text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->text() == text && box->defaultButton()) box->defaultButton()->click();
+        });
+        return boxes->message(m);
+    }
+
+  private:
+    static constexpr int kAnswerMs = 300;
+    QString real_;
 };
 
 void Trigger(QToolBar* bar, const char* key) {
@@ -441,7 +471,7 @@ class TestLongWorkEnd : public QObject {
         QVERIFY(makeFile(startUp ? FixtureBeforeThePass() : Fixture(), work));
         if (!startUp) QVERIFY(startProgram());
         kv::messages::ScriptedAnswerer answers;
-        RealWindows windows(answers);
+        WindowsAndOneRealBox windows(answers);
         SlowDisk disk;
         QString archive;
         // The signal comes in the work she starts, not in the opening of its window.
@@ -492,6 +522,8 @@ class TestLongWorkEnd : public QObject {
             frmSprav* w = list("mnuChild1");
             QVERIFY(w);
             answers.chooseFile(QStringLiteral(KV_WORKBOOKS "/children.xls"));
+            // Her close box comes in the loop of the import's result box, over the main window.
+            if (signal == kMainCloseBox) windows.realBox(QStringLiteral("Импортировано строк"));
             windows.onWindow([&](QDialog& d) {
                 QVERIFY(qobject_cast<kv::import::frmImport*>(&d));
                 auto* check = d.findChild<QPushButton*>(QStringLiteral("CheckIt"));
@@ -541,8 +573,10 @@ class TestLongWorkEnd : public QObject {
         }
         QVERIFY2(disk.faults().isEmpty(), qPrintable(disk.faults().join(u'\n')));
         QVERIFY2(disk.sent(), "the work ended before its signal");
-        // The import runs under its own modal window, which the toolkit lets no close pass.
-        if (work == u"import" && signal == kMainCloseBox) QVERIFY(disk.closedUnderModal());
+        // The import's result box is over the main window when her close box comes: the
+        // toolkit lets no close pass to a window under a modal one.
+        if (work == u"import" && signal == kMainCloseBox)
+            QTRY_VERIFY_WITH_TIMEOUT(disk.closedUnderModal(), 10000);
         if (work != u"archive" && !startUp) QVERIFY(disk.paintedAfterSignal());
         // Once the work has ended, the program ends.
         QTRY_VERIFY_WITH_TIMEOUT(!MainWindow(), 10000);
