@@ -256,8 +256,9 @@ class SlowDisk : public kv::busy::View {
             sent_ = true;
             if (signal_ == kMainCloseBox) {
                 // The platform holds her click as input, which the work's loop leaves for later:
-                // it comes in the first loop that takes input again, as a timer does.
-                QTimer::singleShot(0, qApp, [this] {
+                // it comes in the first loop that takes input again, as a timer (not a posted
+                // call, which the work's loop runs) does.
+                QTimer::singleShot(1, qApp, [this] {
                     if (MainWindow()) closedUnderModal_ = CloseBoxOfTheMainWindow(*MainWindow());
                 });
             } else if (signal_ == kLogoutRequest) {
