@@ -296,7 +296,8 @@ std::vector<Fact> ReadFacts(Database& db, const Roll& roll, const QDate& from, c
                 db,
                 QStringLiteral("select jdate, status from j_attend where IDCH = ? and jdate >= ? "
                                "and jdate <= ? and IsDate(jdate)"),
-                {child, std::max(from, QDate(year, month, 1)), std::min(to, MonthEnd(year, month))});
+                {child, std::max(from, QDate(year, month, 1)),
+                 std::min(to, MonthEnd(year, month))});
             for (; !marks.Eof(); marks.MoveNext()) {
                 const qint32 group = roll.groupOn(child, marks.Date(0));
                 if (group == 0 || marks.IsNull(1)) continue;
@@ -383,7 +384,6 @@ using Tallies = QHash<qint32, QHash<int, Tally>>;
 
 // The unit of a group on a day.
 using UnitOf = std::function<qint32(qint32 group, const QDate& day)>;
-
 
 Tallies TallyFacts(const std::vector<Fact>& facts, const UnitOf& unitOf, const Periods& periods,
                    Tally* overall) {
@@ -805,11 +805,12 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     // A birth day that names no day ("2020-02-30") gives no age: the child is named under the
     // table, where the day written is not after the report's day.
     std::vector<kv::core::UnreadRecord> unreadBirths;
-    Recordset children = Query(
-        db, QStringLiteral("select IDCH, date_ofbirth, IsDate(date_ofbirth) from child where "
-                           "date_ofbirth is not null and ((IsDate(date_ofbirth) and date_ofbirth "
-                           "<= ?) or not IsDate(date_ofbirth))"),
-        {date});
+    Recordset children =
+        Query(db,
+              QStringLiteral("select IDCH, date_ofbirth, IsDate(date_ofbirth) from child where "
+                             "date_ofbirth is not null and ((IsDate(date_ofbirth) and date_ofbirth "
+                             "<= ?) or not IsDate(date_ofbirth))"),
+              {date});
     for (; !children.Eof(); children.MoveNext()) {
         const qint32 child = qint32(children.Int(0));
         const qint32 group = roll.groupOn(child, date);

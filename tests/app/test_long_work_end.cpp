@@ -370,7 +370,7 @@ class TestLongWorkEnd : public QObject {
         kv::app::WatchLogout();
         kv::app::SetAtomNumbers([](const char* name) {
             const QByteArray atom(name);
-            return atom == "WM_PROTOCOLS" ? kWmProtocols
+            return atom == "WM_PROTOCOLS"       ? kWmProtocols
                    : atom == "WM_DELETE_WINDOW" ? kWmDeleteWindow
                                                 : quint32(0);
         });

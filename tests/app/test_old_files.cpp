@@ -1242,7 +1242,8 @@ class TestOldFiles : public QObject {
         // A day off whose day does not read is a working day in every grid that shows the days
         // off: their prints name it; the storerooms' grid shows none.
         const QString dayOff = QStringLiteral("«Выходные и праздничные дни» — дата «2026-11-31»");
-        const QString unreadDayOff = QStringLiteral("INSERT INTO vih (vdate) VALUES ('2026-11-31')");
+        const QString unreadDayOff =
+            QStringLiteral("INSERT INTO vih (vdate) VALUES ('2026-11-31')");
         for (const char* print : {"attendance print", "timesheet", "illness print"})
             QTest::newRow(qPrintable(QStringLiteral("%1, a day off that names no day").arg(print)))
                 << QStringList{unreadDayOff} + Marks(40, 1, 2, 2) << print
@@ -1259,8 +1260,8 @@ class TestOldFiles : public QObject {
                            climate("#11/20/2026#"), unreadDayOff}
             << "storeroom print" << QStringList{"Кладовая|18°С/50%"} << QString();
         // A birth day that names no day gives no age: the child is named, not counted.
-        const QString unreadBirth = QStringLiteral(
-            "UPDATE child SET date_ofbirth = '2020-02-30' WHERE IDCH = 40");
+        const QString unreadBirth =
+            QStringLiteral("UPDATE child SET date_ofbirth = '2020-02-30' WHERE IDCH = 40");
         const QString born = QStringLiteral("«Дети»: Ребенок40 Имя — дата «2020-02-30»");
         QTest::newRow("immunity, a child born on a day no month has")
             << QStringList{Child(41, 1), History(41, 0, 1), unreadBirth,
@@ -1395,19 +1396,18 @@ class TestOldFiles : public QObject {
 
     // Marks stored with a group the child was not in on their days (older files, other tools):
     // 60 moved from Солнышко to Теремок on 16.11, his marks and his illness after the move
-    // stored with Солнышко; 61 in Солнышко all month, his marks stored with Теремок. The grid shows each
-    // mark in the child's group of its day, each group's timesheet counts the days the grid shows
-    // there and crosses out the others, and the analysis counts them where the grid shows them.
-    // The start leaves the marks as stored.
+    // stored with Солнышко; 61 in Солнышко all month, his marks stored with Теремок. The grid shows
+    // each mark in the child's group of its day, each group's timesheet counts the days the grid
+    // shows there and crosses out the others, and the analysis counts them where the grid shows
+    // them. The start leaves the marks as stored.
     void markOfAnotherGroupCountedWhereTheGridShowsIt() {
         const QString path = env_.path(QStringLiteral("regrouped.mdb"));
-        QVERIFY(WriteFile(path, QStringList{Child(60, 2), History(60, 0, 1),
-                                            History(60, 1, 2, "#11/16/2026#"), Child(61, 1),
-                                            History(61, 0, 1),
-                                            "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) "
-                                            "VALUES (900, 60, #11/28/2026#, #11/29/2026#, 1)"} +
-                                    Marks(60, 1, 2, 13) + Marks(60, 1, 16, 27) +
-                                    Marks(61, 2, 2, 27)));
+        QVERIFY(WriteFile(
+            path, QStringList{Child(60, 2), History(60, 0, 1), History(60, 1, 2, "#11/16/2026#"),
+                              Child(61, 1), History(61, 0, 1),
+                              "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) "
+                              "VALUES (900, 60, #11/28/2026#, #11/29/2026#, 1)"} +
+                      Marks(60, 1, 2, 13) + Marks(60, 1, 16, 27) + Marks(61, 2, 2, 27)));
         QCOMPARE(Open(path), QStringList());
         Database& db = *App().AppDb;
         const QString stored = QStringLiteral(
