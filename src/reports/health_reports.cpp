@@ -583,25 +583,27 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
                 {QStringLiteral("Всего"), 2}};
 
     const Groups groups = ReadGroups(db);
-    // Every case that began in the period with its kind of illness, its group (recorded with
-    // it, else the child's; a group of the file, as the grids show it), its child and its days:
-    // from its first to its last day (an open case: to the period's end), not after the period.
-    // A case or mark whose day names no day is in no grid: it is named (NoteUnread), not counted.
+    // Every case that began in the period with its kind of illness, its child and its days:
+    // from its first to its last day (an open case: to the period's end), not after the period;
+    // in the child's group of its first day, where the grid shows it (the group stored with it
+    // may be another), a group of the file. A case or mark whose day names no day is in no
+    // grid: it is named (NoteUnread), not counted.
+    const Roll roll = ReadRoll(db);
     Recordset rs = Query(
         db,
         QStringLiteral(
-            "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
-            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
-            "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
-            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and "
-            "IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) and iif(j.IDG is null or "
-            "j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
+            "select i.IDTI, t.tiname, j.IDCH, j.date1, iif(j.date2 is null or j.date2 > ?, ?, "
+            "j.date2) from ((j_ill as j inner join child as c on c.IDCH = j.IDCH) left join ill as "
+            "i on i.IDI = j.IDI) left join type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? "
+            "and j.date1 <= ? and IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) order "
+            "by i.IDTI"),
         {to, to, from, to});
-    if (rs.Eof()) {
+    const auto noCases = [&] {
         r = Empty(r, NoDataText(from, to));
         NoteUnread(db, r, from, to);
         return r;
-    }
+    };
+    if (rs.Eof()) return noCases();
     // The days missed by illness (marks of status 2) in the period, per child in date order; a
     // case's days are the child's marks within it.
     QHash<qint32, std::vector<QDate>> illDays;
@@ -626,14 +628,19 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
     };
     QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
     for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(2));
+        const QDate first = rs.Date(3);
+        const qint32 group = roll.groupOn(child, first);
+        if (group == 0) continue;
         const QString name = Text(rs, 1);
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const int k = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4)) == kNurseries ? 0 : 1;
+        const int k = categories.KeyOf(group, first) == kNurseries ? 0 : 1;
         line.cases[k] += 1;
-        line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
+        line.days[k] += daysWithin(child, first, rs.Date(4));
     }
+    if (lines.isEmpty()) return noCases();
     std::vector<qint64> total(6, 0);
     for (const Line& line : lines) {
         const std::vector<qint64> v{line.cases[0],

@@ -1395,16 +1395,20 @@ class TestOldFiles : public QObject {
     }
 
     // Marks stored with a group the child was not in on their days (older files, other tools):
-    // 60 moved from Солнышко to Теремок on 16.11, his marks and his illness after the move
-    // stored with Солнышко; 61 in Солнышко all month, his marks stored with Теремок. The grid shows
-    // each mark in the child's group of its day, each group's timesheet counts the days the grid
-    // shows there and crosses out the others, and the analysis counts them where the grid shows
-    // them. The start leaves the marks as stored.
+    // 60 moved from Солнышко to Теремок, a nursery group, on 16.11, his marks and his illness
+    // after the move stored with Солнышко; 61 in Солнышко all month, his marks stored with
+    // Теремок. The grid shows each mark in the child's group of its day, each group's timesheet
+    // counts the days the grid shows there and crosses out the others, and the analysis and the
+    // cases by kind count them where the grid shows them. The start leaves them as stored.
     void markOfAnotherGroupCountedWhereTheGridShowsIt() {
         const QString path = env_.path(QStringLiteral("regrouped.mdb"));
         QVERIFY(WriteFile(
-            path, QStringList{Child(60, 2), History(60, 0, 1), History(60, 1, 2, "#11/16/2026#"),
-                              Child(61, 1), History(61, 0, 1),
+            path, QStringList{"INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (3, "
+                              "\"Ясельная\", -1, 2)",
+                              "UPDATE groupp SET IDTG = 3 WHERE IDG = 2",
+                              "UPDATE J_TGROUP SET IDTG2 = 3 WHERE IDG = 2", Child(60, 2),
+                              History(60, 0, 1), History(60, 1, 2, "#11/16/2026#"), Child(61, 1),
+                              History(61, 0, 1),
                               "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) "
                               "VALUES (900, 60, #11/28/2026#, #11/29/2026#, 1)"} +
                       Marks(60, 1, 2, 13) + Marks(60, 1, 16, 27) + Marks(61, 2, 2, 27)));
@@ -1418,14 +1422,14 @@ class TestOldFiles : public QObject {
         const QStringList disagreements = Disagreements(db);
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
         using namespace kv::registers::grid;
-        RebuildGroupMonthQueries(db, 1, 2026, 11);
         // Each group's timesheet: the child, his days present, and the days crossed out.
-        const auto timesheet = [&](qint32 group) {
+        const auto timesheet = [&](qint32 group, qint32 ageGroup) {
+            RebuildGroupMonthQueries(db, ageGroup, 2026, 11);
             MonthFilter f;
             f.code = kAttendance;
             f.year = 2026;
             f.month = 11;
-            f.ageGroupId = 1;
+            f.ageGroupId = ageGroup;
             f.allGroups = false;
             f.groupId = group;
             const kv::reports::Report r = kv::reports::GridReport(
@@ -1436,13 +1440,19 @@ class TestOldFiles : public QObject {
                             QString::number(row.mid(1, 30).count(QStringLiteral("х")));
             return rows;
         };
-        QCOMPARE(timesheet(1), (QStringList{"Ребенок60 Имя|10|15", "Ребенок61 Имя|20|0"}));
-        QCOMPARE(timesheet(2), (QStringList{"Ребенок60 Имя|10|15"}));
+        QCOMPARE(timesheet(1, 1), (QStringList{"Ребенок60 Имя|10|15", "Ребенок61 Имя|20|0"}));
+        QCOMPARE(timesheet(2, 3), (QStringList{"Ребенок60 Имя|10|15"}));
         // The analysis by groups: the roll and the days present of November.
         QStringList november;
         for (const QStringList& row : kv::reports::MorbidityAnalysisReport(db, 3, 2026).rows)
             if (row.value(1) == u"Ноябрь") november << row.mid(0, 4).join(u'|');
         QCOMPARE(november, (QStringList{"Солнышко|Ноябрь|2|30", "Теремок|Ноябрь|1|10"}));
+        // The cases by kind: in the nurseries, where Теремок is.
+        QStringList cases;
+        for (const QStringList& row :
+             kv::reports::IllnessCasesReport(db, QDate(2026, 1, 1), QDate(2026, 12, 31)).rows)
+            cases << row.join(u'|');
+        QCOMPARE(cases, QStringList{"Вид заболевания не указан|1|0|0|0|1|0"});
         CloseProgram();
         QCOMPARE(Open(path), QStringList());
         QCOMPARE(Rows(stored), asStored);

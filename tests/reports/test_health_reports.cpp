@@ -605,7 +605,8 @@ class TestHealthReports : public QObject {
         kv::reports::ReportQueryStats() = {};
         const Report r =
             kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
-        QCOMPARE(kv::reports::ReportQueryStats().count, 5);
+        // With the roll, which places a case in the child's group of its first day.
+        QCOMPARE(kv::reports::ReportQueryStats().count, 8);
         // The open case of 30.12 counts its days up to the period's end only.
         QCOMPARE(Rows(r),
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
