@@ -303,7 +303,9 @@ class WindowsAndOneRealBox : public RealWindows {
         kv::messages::SetWindowHandler(boxes);
         QTimer::singleShot(kAnswerMs, qApp, [text = m.text] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && box->text() == text && box->defaultButton()) box->defaultButton()->click();
+            if (!box || box->text() != text || !box->defaultButton()) return;
+            QPushButton* ok = box->defaultButton();
+            kv::test::ClickOver(ok, ok->rect().center());
         });
         return boxes->message(m);
     }
