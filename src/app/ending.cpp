@@ -1,15 +1,25 @@
 #include "app/ending.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSessionManager>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include "core/ui/frm_main.h"
 #include "platform/busy.h"
 #include "platform/end_signals.h"
 #include "platform/messages.h"
+
+#ifdef KV_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
 
 namespace kv::app {
 
@@ -96,6 +106,58 @@ class CloseBoxDuringWork : public QObject {
     }
 };
 
+#ifdef KV_HAVE_XCB
+AtomNumbers& AtomSource() {
+    static AtomNumbers source;
+    return source;
+}
+
+// The number the X server gives the atom `name`; 0 without an X display.
+quint32 AtomNumber(const char* name) {
+    if (AtomSource()) return AtomSource()(name);
+    static QHash<QByteArray, quint32> known;
+    if (const auto it = known.constFind(name); it != known.cend()) return *it;
+    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return 0;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
+    const quint32 atom = reply ? reply->atom : 0;
+    std::free(reply);
+    if (atom) known.insert(name, atom);
+    return atom;
+}
+
+// Her close box on the main window while a modal window is over it (the import's window, its
+// result box): the window manager asks the main window to close, the toolkit takes the request
+// for her input, which a work's loop leaves for later (it comes once the work has ended, in the
+// loop of the box that follows it), and then drops it as the request of a window a modal window
+// blocks, before any close event. It is read here, as the X connection brings it, and asks for
+// the end as an end signal does: the windows over the main window close as their close boxes
+// close them, then the main window. During long work it waits for the work.
+class CloseBoxUnderModalWindow : public QAbstractNativeEventFilter {
+  public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* request = static_cast<const xcb_client_message_event_t*>(message);
+        const kv::core::frmMain* main = kv::core::frmMain::Instance();
+        const QWindow* window = main ? main->windowHandle() : nullptr;
+        if (!window || request->format != 32 || request->window != window->winId()) return false;
+        // Without a modal window over it, the main window gets its close as ever.
+        const QWindow* modal = QGuiApplication::modalWindow();
+        if (!kv::busy::Running() && (!modal || modal == window)) return false;
+        const quint32 protocols = AtomNumber("WM_PROTOCOLS");
+        if (!protocols || request->type != protocols ||
+            request->data.data32[0] != AtomNumber("WM_DELETE_WINDOW"))
+            return false;
+        RequestEnd();
+        return true;
+    }
+};
+#endif
+
 Ending* TheEnding() {
     static QPointer<Ending> ending;
     if (!ending) ending = new Ending(QCoreApplication::instance());
@@ -124,6 +186,10 @@ void WatchLogout() {
     watching = true;
     kv::ending::WatchEndSignals([](int) { RequestEnd(); });
     qApp->installEventFilter(new CloseBoxDuringWork(qApp));
+#ifdef KV_HAVE_XCB
+    static CloseBoxUnderModalWindow closeBoxUnderModal;
+    qApp->installNativeEventFilter(&closeBoxUnderModal);
+#endif
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, qApp,
         [](QSessionManager& manager) {
@@ -142,6 +208,14 @@ void WatchLogout() {
             if (!closed) manager.cancel();
         },
         Qt::DirectConnection);
+}
+
+void SetAtomNumbers(AtomNumbers numbers) {
+#ifdef KV_HAVE_XCB
+    AtomSource() = std::move(numbers);
+#else
+    Q_UNUSED(numbers);
+#endif
 }
 
 }  // namespace kv::app

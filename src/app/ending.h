@@ -3,6 +3,9 @@
 // A logout or a shutdown closes the program as her close box on each open window would: a window
 // with changes asks about them, and one she keeps open keeps the program running.
 
+#include <QtGlobal>
+#include <functional>
+
 namespace kv::app {
 
 // Ends the program as the close boxes do, window after window: the one in front first, and the
@@ -18,9 +21,14 @@ void RequestEnd();
 // nothing is closed: the end is requested for when the work has ended, and the logout cancelled.
 bool CloseWindowsForLogout();
 
-// Turns SIGTERM, SIGHUP and SIGINT, and her close box on the main window during long work, into
-// RequestEnd, and the desktop's logout request into CloseWindowsForLogout. Once; later calls do
-// nothing.
+// Turns SIGTERM, SIGHUP and SIGINT, and her close box on the main window during long work (with
+// a modal window over it too, as the X window manager asks it), into RequestEnd, and the
+// desktop's logout request into CloseWindowsForLogout. Once; later calls do nothing.
 void WatchLogout();
+
+// The numbers of the X atoms the window manager writes its close request in, by name: asked of
+// the program's X display, or of `numbers` when set (a test without a display).
+using AtomNumbers = std::function<quint32(const char* name)>;
+void SetAtomNumbers(AtomNumbers numbers);
 
 }  // namespace kv::app

@@ -210,11 +210,21 @@ void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridF
         where = QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
                     .arg(marks.join(u','));
     }
-    for (const DayRegister& reg : GridDayRegisters())
-        if (reg.code == code)
-            NoteUnreadRecords(
-                r, UnreadDays(db, reg, QDate(g.year, g.month, 1),
-                              QDate(g.year, g.month, 1).addMonths(1).addDays(-1), where, params));
+    const QDate first(g.year, g.month, 1), last = first.addMonths(1).addDays(-1);
+    std::vector<UnreadRecord> unread;
+    for (const DayRegister& reg : GridDayRegisters()) {
+        if (reg.code == code) {
+            std::vector<UnreadRecord> own = UnreadDays(db, reg, first, last, where, params);
+            unread.insert(unread.begin(), own.begin(), own.end());
+        }
+        // A day off whose day does not read is a working day in the grid and in its print:
+        // every print of a grid that shows the days off names it.
+        if (reg.code == RegDaysOff && form != GridForm::StoreroomRegister) {
+            std::vector<UnreadRecord> off = UnreadDays(db, reg, first, last);
+            unread.insert(unread.end(), off.begin(), off.end());
+        }
+    }
+    NoteUnreadRecords(r, unread);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "core/child_history.h"
@@ -236,6 +237,12 @@ class UnitScheme {
     bool byGroups_;
 };
 
+// The last day of a fact's month: a month's facts are its groups' at its end, so that a group
+// that moved up during the month counts with its new age group.
+QDate MonthEnd(int year, int month) {
+    return QDate(year, month, 1).addMonths(1).addDays(-1);
+}
+
 // ---- facts per child, group and month -----------------------------------------------------
 
 struct Fact {
@@ -250,47 +257,80 @@ struct Fact {
 };
 
 // The attendance marks and the illness cases from `from` to `to`, summed per child, group and
-// month: two grouped queries.
-std::vector<Fact> ReadFacts(Database& db, const QDate& from, const QDate& to, bool attendance) {
+// month, each in the group the child was in on its day, as the month grids place them
+// (kv::core::StayGroupOn): the group stored with a record (older files, other tools) may be
+// another. A record of a day the child was in no group of the file is in no grid, and counts
+// nowhere. Two grouped queries, and one more for each child's month whose marks fall in more
+// than one group.
+std::vector<Fact> ReadFacts(Database& db, const Roll& roll, const QDate& from, const QDate& to,
+                            bool attendance) {
     std::vector<Fact> facts;
     if (attendance) {
         // Days present (status 1), missed by illness (2) and for other reasons (3), per child,
-        // the group recorded with the mark (else the child's), year and month. The marks of a
-        // child no longer in the file, or of no group of the file, are in no grid, and count
-        // nowhere.
+        // year and month, with the month's first and last day marked.
         Recordset rs = Query(
             db,
             QStringLiteral(
-                "select ch, g, y, m, sum(iif(s = 1, 1, 0)), sum(iif(s = 2, 1, 0)), "
-                "sum(iif(s = 3, 1, 0)) from (select a.IDCH as ch, iif(a.IDG is null or a.IDG = 0, "
-                "c.IDG, a.IDG) as g, Year(a.jdate) as y, Month(a.jdate) as m, a.status as s from "
-                "j_attend as a inner join child as c on c.IDCH = a.IDCH where a.jdate >= ? and "
-                "a.jdate <= ? and IsDate(a.jdate)) as x where g in (select IDG from groupp) "
-                "group by ch, g, y, m"),
+                "select a.IDCH, Year(a.jdate), Month(a.jdate), min(a.jdate), max(a.jdate), "
+                "sum(iif(a.status = 1, 1, 0)), sum(iif(a.status = 2, 1, 0)), sum(iif(a.status = "
+                "3, 1, 0)) from j_attend as a inner join child as c on c.IDCH = a.IDCH where "
+                "a.jdate >= ? and a.jdate <= ? and IsDate(a.jdate) group by a.IDCH, "
+                "Year(a.jdate), Month(a.jdate)"),
             {from, to});
-        for (; !rs.Eof(); rs.MoveNext())
-            facts.push_back({qint32(rs.Int(0)), qint32(rs.Int(1)), int(rs.Int(2)), int(rs.Int(3)),
-                             rs.Int(4), rs.Int(5), rs.Int(6), 0});
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint32 child = qint32(rs.Int(0));
+            const int year = int(rs.Int(1)), month = int(rs.Int(2));
+            const QDate first = rs.Date(3), last = rs.Date(4);
+            // The marks of a month spent in one group are that group's, as they stand.
+            const std::vector<kv::core::StaySpan> spans =
+                kv::core::StaySpans(roll.children.value(child), roll.starts, first, last);
+            if (spans.size() == 1 && spans.front().first == first && spans.front().last == last) {
+                if (const qint32 group = roll.listed(spans.front().group))
+                    facts.push_back(
+                        {child, group, year, month, rs.Int(5), rs.Int(6), rs.Int(7), 0});
+                continue;
+            }
+            // Otherwise each mark goes to the group of its own day.
+            QHash<qint32, Fact> byGroup;
+            Recordset marks = Query(
+                db,
+                QStringLiteral("select jdate, status from j_attend where IDCH = ? and jdate >= ? "
+                               "and jdate <= ? and IsDate(jdate)"),
+                {child, std::max(from, QDate(year, month, 1)),
+                 std::min(to, MonthEnd(year, month))});
+            for (; !marks.Eof(); marks.MoveNext()) {
+                const qint32 group = roll.groupOn(child, marks.Date(0));
+                if (group == 0 || marks.IsNull(1)) continue;
+                Fact& f = byGroup[group];
+                f = {child, group, year, month, f.present, f.ill, f.other, 0};
+                const qint64 status = marks.Int(1);
+                f.present += status == 1 ? 1 : 0;
+                f.ill += status == 2 ? 1 : 0;
+                f.other += status == 3 ? 1 : 0;
+            }
+            for (const Fact& f : std::as_const(byGroup))
+                facts.push_back(f);
+        }
     }
-    // Illness cases by the month of their first day, per child and the group recorded with the
-    // case (else the child's), of the groups of the file. A case or mark whose day names no day
-    // is in no grid: it is named (NoteUnread), not counted.
+    // Illness cases by the month of their first day, in the child's group of that day. A case
+    // or mark whose day names no day is in no grid: it is named (NoteUnread), not counted.
     Recordset rs = Query(
         db,
-        QStringLiteral(
-            "select ch, g, y, m, count(*) from (select j.IDCH as ch, iif(j.IDG is null "
-            "or j.IDG = 0, c.IDG, j.IDG) as g, Year(j.date1) as y, Month(j.date1) as m "
-            "from j_ill as j inner join child as c on c.IDCH = j.IDCH where j.date1 >= ? "
-            "and j.date1 <= ? and IsDate(j.date1) and (j.date2 is null or IsDate(j.date2))) as "
-            "x where g in (select IDG from groupp) group by ch, g, y, m"),
+        QStringLiteral("select j.IDCH, j.date1 from j_ill as j inner join child as c on c.IDCH = "
+                       "j.IDCH where j.date1 >= ? and j.date1 <= ? and IsDate(j.date1) and "
+                       "(j.date2 is null or IsDate(j.date2))"),
         {from, to});
     for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(0));
+        const QDate day = rs.Date(1);
+        const qint32 group = roll.groupOn(child, day);
+        if (group == 0) continue;
         Fact f;
-        f.child = qint32(rs.Int(0));
-        f.group = qint32(rs.Int(1));
-        f.year = int(rs.Int(2));
-        f.month = int(rs.Int(3));
-        f.cases = rs.Int(4);
+        f.child = child;
+        f.group = group;
+        f.year = day.year();
+        f.month = day.month();
+        f.cases = 1;
         facts.push_back(f);
     }
     return facts;
@@ -345,12 +385,6 @@ using Tallies = QHash<qint32, QHash<int, Tally>>;
 // The unit of a group on a day.
 using UnitOf = std::function<qint32(qint32 group, const QDate& day)>;
 
-// The last day of a fact's month: a month's facts are its groups' at its end, so that a group
-// that moved up during the month counts with its new age group.
-QDate MonthEnd(int year, int month) {
-    return QDate(year, month, 1).addMonths(1).addDays(-1);
-}
-
 Tallies TallyFacts(const std::vector<Fact>& facts, const UnitOf& unitOf, const Periods& periods,
                    Tally* overall) {
     Tallies t;
@@ -376,9 +410,8 @@ struct Stay {
 // The children on the roll from `from` to `to`: each child's stays in its groups within the
 // range, on the days and in the groups where the month grid shows him (kv::core::StaySpans:
 // from his arrival, any day without one, to his day of leaving, in the group his history gives
-// each day). Three queries.
-std::vector<Stay> ReadStays(Database& db, const QDate& from, const QDate& to) {
-    const Roll roll = ReadRoll(db);
+// each day), from the roll.
+std::vector<Stay> ReadStays(const Roll& roll, const QDate& from, const QDate& to) {
     std::vector<Stay> stays;
     for (auto it = roll.children.cbegin(); it != roll.children.cend(); ++it)
         for (const kv::core::StaySpan& span : kv::core::StaySpans(*it, roll.starts, from, to))
@@ -456,10 +489,11 @@ VariantTallies TallyVariant(Database& db, Report& r, const ReportVariantChoice& 
     v.groups = ReadGroups(db);
     const UnitScheme units(v.groups, choice.byGroups);
     const UnitOf unitOf = [&](qint32 group, const QDate& day) { return units.KeyOf(group, day); };
-    v.byUnit = TallyFacts(ReadFacts(db, periods.From(), periods.To(), attendance), unitOf, periods,
-                          &v.overall);
+    const Roll roll = ReadRoll(db);
+    v.byUnit = TallyFacts(ReadFacts(db, roll, periods.From(), periods.To(), attendance), unitOf,
+                          periods, &v.overall);
     if (attendance)
-        TallyRoll(ReadStays(db, periods.From(), periods.To()), unitOf, periods, &v.byUnit,
+        TallyRoll(ReadStays(roll, periods.From(), periods.To()), unitOf, periods, &v.byUnit,
                   &v.overall);
     return v;
 }
@@ -549,25 +583,27 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
                 {QStringLiteral("Всего"), 2}};
 
     const Groups groups = ReadGroups(db);
-    // Every case that began in the period with its kind of illness, its group (recorded with
-    // it, else the child's; a group of the file, as the grids show it), its child and its days:
-    // from its first to its last day (an open case: to the period's end), not after the period.
-    // A case or mark whose day names no day is in no grid: it is named (NoteUnread), not counted.
+    // Every case that began in the period with its kind of illness, its child and its days:
+    // from its first to its last day (an open case: to the period's end), not after the period;
+    // in the child's group of its first day, where the grid shows it (the group stored with it
+    // may be another), a group of the file. A case or mark whose day names no day is in no
+    // grid: it is named (NoteUnread), not counted.
+    const Roll roll = ReadRoll(db);
     Recordset rs = Query(
         db,
         QStringLiteral(
-            "select i.IDTI, t.tiname, iif(j.IDG is null or j.IDG = 0, c.IDG, j.IDG), j.IDCH, "
-            "j.date1, iif(j.date2 is null or j.date2 > ?, ?, j.date2) from ((j_ill as j inner join "
-            "child as c on c.IDCH = j.IDCH) left join ill as i on i.IDI = j.IDI) left join "
-            "type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? and j.date1 <= ? and "
-            "IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) and iif(j.IDG is null or "
-            "j.IDG = 0, c.IDG, j.IDG) in (select IDG from groupp) order by i.IDTI"),
+            "select i.IDTI, t.tiname, j.IDCH, j.date1, iif(j.date2 is null or j.date2 > ?, ?, "
+            "j.date2) from ((j_ill as j inner join child as c on c.IDCH = j.IDCH) left join ill as "
+            "i on i.IDI = j.IDI) left join type_ill as t on t.IDTI = i.IDTI where j.date1 >= ? "
+            "and j.date1 <= ? and IsDate(j.date1) and (j.date2 is null or IsDate(j.date2)) order "
+            "by i.IDTI"),
         {to, to, from, to});
-    if (rs.Eof()) {
+    const auto noCases = [&] {
         r = Empty(r, NoDataText(from, to));
         NoteUnread(db, r, from, to);
         return r;
-    }
+    };
+    if (rs.Eof()) return noCases();
     // The days missed by illness (marks of status 2) in the period, per child in date order; a
     // case's days are the child's marks within it.
     QHash<qint32, std::vector<QDate>> illDays;
@@ -592,14 +628,19 @@ Report IllnessCasesReport(Database& db, const QDate& from, const QDate& to) {
     };
     QMap<qint64, Line> lines;  // by kind, unknown kinds (0) together
     for (; !rs.Eof(); rs.MoveNext()) {
+        const qint32 child = qint32(rs.Int(2));
+        const QDate first = rs.Date(3);
+        const qint32 group = roll.groupOn(child, first);
+        if (group == 0) continue;
         const QString name = Text(rs, 1);
         const qint64 kind = name.isEmpty() ? std::numeric_limits<qint64>::max() : rs.Int(0);
         Line& line = lines[kind];
         line.name = name.isEmpty() ? QStringLiteral("Вид заболевания не указан") : name;
-        const int k = categories.KeyOf(qint32(rs.Int(2)), rs.Date(4)) == kNurseries ? 0 : 1;
+        const int k = categories.KeyOf(group, first) == kNurseries ? 0 : 1;
         line.cases[k] += 1;
-        line.days[k] += daysWithin(qint32(rs.Int(3)), rs.Date(4), rs.Date(5));
+        line.days[k] += daysWithin(child, first, rs.Date(4));
     }
+    if (lines.isEmpty()) return noCases();
     std::vector<qint64> total(6, 0);
     for (const Line& line : lines) {
         const std::vector<qint64> v{line.cases[0],
@@ -707,11 +748,12 @@ Report AnnualAttendanceReport(Database& db, int year) {
     Report r = HealthBase(db, QStringLiteral("Ежегодный отчет посещаемости и заболеваемости детей"),
                           QPageLayout::Landscape);
     r.lines << periods.Line();
-    const std::vector<Fact> facts = ReadFacts(db, periods.From(), periods.To(), true);
+    const Roll roll = ReadRoll(db);
+    const std::vector<Fact> facts = ReadFacts(db, roll, periods.From(), periods.To(), true);
     Tally overall;
     const UnitOf all = [](qint32, const QDate&) { return 0; };
     Tallies t = TallyFacts(facts, all, periods, &overall);
-    TallyRoll(ReadStays(db, periods.From(), periods.To()), all, periods, &t, &overall);
+    TallyRoll(ReadStays(roll, periods.From(), periods.To()), all, periods, &t, &overall);
     if (overall.Empty() || overall.NoMarks()) {
         r = Empty(r, NoDataText(periods.From(), periods.To()));
         NoteUnread(db, r, periods.From(), periods.To());
@@ -767,19 +809,41 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     const Roll roll = ReadRoll(db);
     QMap<int, QSet<qint32>> byAge;
     QHash<qint32, int> ageOf;
-    Recordset children = Query(
-        db, QStringLiteral("select IDCH, date_ofbirth from child where date_ofbirth <= ?"), {date});
+    // A birth day that names no day ("2020-02-30") gives no age: the child is named under the
+    // table, where the day written is not after the report's day.
+    std::vector<kv::core::UnreadRecord> unreadBirths;
+    Recordset children =
+        Query(db,
+              QStringLiteral("select IDCH, date_ofbirth, IsDate(date_ofbirth) from child where "
+                             "date_ofbirth is not null and ((IsDate(date_ofbirth) and date_ofbirth "
+                             "<= ?) or not IsDate(date_ofbirth))"),
+              {date});
     for (; !children.Eof(); children.MoveNext()) {
         const qint32 child = qint32(children.Int(0));
         const qint32 group = roll.groupOn(child, date);
         if (group == 0 || (groupId != 0 && group != groupId)) continue;
+        if (children.Int(2) == 0) {
+            const QString birth = kv::convert::ToText(children.Value(1));
+            const std::optional<int> written = kv::core::WrittenDayOrder(birth);
+            if (birth.trimmed().isEmpty() || (written && *written > kv::core::DayOrder(date)))
+                continue;
+            unreadBirths.push_back({kv::core::TableTitle(QStringLiteral("child")),
+                                    Counted([&] { return kv::core::ChildOfRecord(db, child); }),
+                                    kv::core::UnreadRecord::Kind::Day,
+                                    birth,
+                                    {}});
+            continue;
+        }
         const int age = FullYears(children.Date(1), date);
         byAge[age].insert(child);
         ageOf.insert(child, age);
     }
-    if (ageOf.isEmpty())
-        return Empty(
-            r, QStringLiteral("На %1 детей в списках нет.").arg(kv::convert::FormatDate(date)));
+    if (ageOf.isEmpty()) {
+        r = Empty(r,
+                  QStringLiteral("На %1 детей в списках нет.").arg(kv::convert::FormatDate(date)));
+        NoteUnreadRecords(r, unreadBirths);
+        return r;
+    }
 
     Recordset vaccinations =
         Query(db, QStringLiteral("select IDPR, pname from priviv order by IDPR"));
@@ -828,8 +892,10 @@ Report ImmunityLayerReport(Database& db, const QDate& date, qint32 groupId) {
     const QString doneUnread =
         OfGroup(QStringLiteral("DONE = -1 and (jpdate2 is null or not IsDate(jpdate2))"),
                 kChildOfGroup, groupId, params);
-    NoteUnreadRecords(r,
-                      UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date, doneUnread, params));
+    std::vector<kv::core::UnreadRecord> unread =
+        UnreadDaysOf(db, kVaccinationDays, QDate(1, 1, 1), date, doneUnread, params);
+    unread.insert(unread.begin(), unreadBirths.begin(), unreadBirths.end());
+    NoteUnreadRecords(r, unread);
     return r;
 }
 

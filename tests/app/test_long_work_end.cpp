@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QDirIterator>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -29,6 +31,11 @@
 #include "stock/ui/frm_pfsch.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 #include "walk_support.h"
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define KV_TEST_XCB 1
+#endif
 
 using kv::messages::Answer;
 using kv::registers::ListPart;
@@ -133,8 +140,39 @@ QList<QByteArray> FixtureBeforeThePass() {
 
 // In place of a signal: the desktop's logout request, which its own notifier brings in.
 constexpr int kLogoutRequest = -1;
-// In place of a signal: her close box on the main window, as the platform tells its window.
+// In place of a signal: her close box on the main window, as the X platform brings it
+// (CloseBoxOfTheMainWindow).
 constexpr int kMainCloseBox = -2;
+
+// The X atoms of the window manager's close request, as this test's display numbers them.
+constexpr quint32 kWmProtocols = 301;
+constexpr quint32 kWmDeleteWindow = 302;
+
+// Her close box on the main window, as the X platform brings it: the window manager asks the
+// main window to close (a client message WM_DELETE_WINDOW), which passes the program's native
+// event filters first; one that none takes becomes the main window's close, which the toolkit
+// drops for a window a modal window blocks. Whether a modal window was over it.
+bool CloseBoxOfTheMainWindow(QWidget& main) {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal != &main;
+#ifdef KV_TEST_XCB
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = xcb_window_t(main.windowHandle()->winId());
+    request.type = kWmProtocols;
+    request.data.data32[0] = kWmDeleteWindow;
+    qintptr result = 0;
+    if (QAbstractEventDispatcher::instance()->filterNativeEvent(
+            QByteArrayLiteral("xcb_generic_event_t"), &request, &result))
+        return blocked;
+#endif
+    if (!blocked) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(main.windowHandle(), &close);
+    }
+    return blocked;
+}
 
 // The program's windows shown now: its own top-level windows and the windows in its frame.
 QList<QPointer<QWidget>> ShownWindows() {
@@ -180,6 +218,8 @@ class SlowDisk : public kv::busy::View {
         signalAfterMs_ = afterMs;
     }
     bool sent() const { return sent_; }
+    // Whether a modal window was over the main window when her close box came.
+    bool closedUnderModal() const { return closedUnderModal_; }
     // A paint of the work's progress after the signal, while the work ran: the loop where the
     // request comes in.
     bool paintedAfterSignal() const { return paintedAfterSignal_; }
@@ -215,8 +255,12 @@ class SlowDisk : public kv::busy::View {
         if (signal_ && !sent_ && now_ - started_ >= signalAfterMs_) {
             sent_ = true;
             if (signal_ == kMainCloseBox) {
-                QCloseEvent close;
-                QCoreApplication::sendEvent(MainWindow()->windowHandle(), &close);
+                // The platform holds her click as input, which the work's loop leaves for later:
+                // it comes in the first loop that takes input again, as a timer (not a posted
+                // call, which the work's loop runs) does.
+                QTimer::singleShot(1, qApp, [this] {
+                    if (MainWindow()) closedUnderModal_ = CloseBoxOfTheMainWindow(*MainWindow());
+                });
             } else if (signal_ == kLogoutRequest) {
                 // Answered at once, as the desktop waits: nothing closed, the logout cancelled.
                 if (kv::app::CloseWindowsForLogout())
@@ -239,8 +283,36 @@ class SlowDisk : public kv::busy::View {
     qint64 started_ = -1;
     QList<QPointer<QWidget>> shownWindows_;
     bool sent_ = false;
+    bool closedUnderModal_ = false;
     bool paintedAfterSignal_ = false;
     QStringList faults_;
+};
+
+// The program's windows as the test drives them (RealWindows), and one box of its own shown as
+// the real box it is, which she answers by its default button a moment later.
+class WindowsAndOneRealBox : public RealWindows {
+  public:
+    using RealWindows::RealWindows;
+
+    // The box whose text begins with `text` is the real one.
+    void realBox(const QString& text) { real_ = text; }
+
+    kv::messages::Answer message(const kv::messages::Message& m) override {
+        if (real_.isEmpty() || !m.text.startsWith(real_)) return RealWindows::message(m);
+        kv::messages::Handler* boxes = kv::messages::SetWindowHandler(nullptr);
+        kv::messages::SetWindowHandler(boxes);
+        QTimer::singleShot(kAnswerMs, qApp, [text = m.text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->text() != text || !box->defaultButton()) return;
+            QPushButton* ok = box->defaultButton();
+            kv::test::ClickOver(ok, ok->rect().center());
+        });
+        return boxes->message(m);
+    }
+
+  private:
+    static constexpr int kAnswerMs = 300;
+    QString real_;
 };
 
 void Trigger(QToolBar* bar, const char* key) {
@@ -296,7 +368,16 @@ class TestLongWorkEnd : public QObject {
     }
 
   private slots:
-    void initTestCase() { kv::app::WatchLogout(); }
+    void initTestCase() {
+        kv::app::WatchLogout();
+        kv::app::SetAtomNumbers([](const char* name) {
+            const QByteArray atom(name);
+            return atom == "WM_PROTOCOLS"       ? kWmProtocols
+                   : atom == "WM_DELETE_WINDOW" ? kWmDeleteWindow
+                                                : quint32(0);
+        });
+    }
+    void cleanupTestCase() { kv::app::SetAtomNumbers({}); }
     void cleanup() {
         if (MainWindow()) MainWindow()->close();
         Settle();
@@ -393,7 +474,7 @@ class TestLongWorkEnd : public QObject {
         QVERIFY(makeFile(startUp ? FixtureBeforeThePass() : Fixture(), work));
         if (!startUp) QVERIFY(startProgram());
         kv::messages::ScriptedAnswerer answers;
-        RealWindows windows(answers);
+        WindowsAndOneRealBox windows(answers);
         SlowDisk disk;
         QString archive;
         // The signal comes in the work she starts, not in the opening of its window.
@@ -444,6 +525,8 @@ class TestLongWorkEnd : public QObject {
             frmSprav* w = list("mnuChild1");
             QVERIFY(w);
             answers.chooseFile(QStringLiteral(KV_WORKBOOKS "/children.xls"));
+            // Her close box comes in the loop of the import's result box, over the main window.
+            if (signal == kMainCloseBox) windows.realBox(QStringLiteral("Импортировано строк"));
             windows.onWindow([&](QDialog& d) {
                 QVERIFY(qobject_cast<kv::import::frmImport*>(&d));
                 auto* check = d.findChild<QPushButton*>(QStringLiteral("CheckIt"));
@@ -493,6 +576,10 @@ class TestLongWorkEnd : public QObject {
         }
         QVERIFY2(disk.faults().isEmpty(), qPrintable(disk.faults().join(u'\n')));
         QVERIFY2(disk.sent(), "the work ended before its signal");
+        // The import's result box is over the main window when her close box comes: the
+        // toolkit lets no close pass to a window under a modal one.
+        if (work == u"import" && signal == kMainCloseBox)
+            QTRY_VERIFY_WITH_TIMEOUT(disk.closedUnderModal(), 10000);
         if (work != u"archive" && !startUp) QVERIFY(disk.paintedAfterSignal());
         // Once the work has ended, the program ends.
         QTRY_VERIFY_WITH_TIMEOUT(!MainWindow(), 10000);

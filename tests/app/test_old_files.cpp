@@ -1239,6 +1239,39 @@ class TestOldFiles : public QObject {
             << hygiene << "hygiene print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
         QTest::newRow("staff health print, a mark of a day no month has")
             << hygiene << "health print" << QStringList{"Сотрудник30|зд"} << hygieneMark;
+        // A day off whose day does not read is a working day in every grid that shows the days
+        // off: their prints name it; the storerooms' grid shows none.
+        const QString dayOff = QStringLiteral("«Выходные и праздничные дни» — дата «2026-11-31»");
+        const QString unreadDayOff =
+            QStringLiteral("INSERT INTO vih (vdate) VALUES ('2026-11-31')");
+        for (const char* print : {"attendance print", "timesheet", "illness print"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, a day off that names no day").arg(print)))
+                << QStringList{unreadDayOff} + Marks(40, 1, 2, 2) << print
+                << QStringList{"Ребенок40 Имя"} << dayOff;
+        for (const char* print : {"hygiene print", "health print"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, a day off that names no day").arg(print)))
+                << QStringList{hygiene[0], hygiene[1], hygiene[3], unreadDayOff} << print
+                << QStringList{"Сотрудник30|зд"} << dayOff;
+        QTest::newRow("fridges' print, a day off that names no day")
+            << fridges + QStringList{unreadDayOff} << "fridge print"
+            << QStringList{"Холодильник|+4"} << dayOff;
+        QTest::newRow("storerooms' print, a day off that names no day")
+            << QStringList{"INSERT INTO room (IDR, rname) VALUES (900, \"Кладовая\")",
+                           climate("#11/20/2026#"), unreadDayOff}
+            << "storeroom print" << QStringList{"Кладовая|18°С/50%"} << QString();
+        // A birth day that names no day gives no age: the child is named, not counted.
+        const QString unreadBirth =
+            QStringLiteral("UPDATE child SET date_ofbirth = '2020-02-30' WHERE IDCH = 40");
+        const QString born = QStringLiteral("«Дети»: Ребенок40 Имя — дата «2020-02-30»");
+        QTest::newRow("immunity, a child born on a day no month has")
+            << QStringList{Child(41, 1), History(41, 0, 1), unreadBirth,
+                           vaccinated("#11/10/2026#", "#11/10/2026#", -1)}
+            << "immunity" << QStringList{"4 года|1|0,0"} << born;
+        QTest::newRow("immunity, its only child born on a day no month has")
+            << QStringList{unreadBirth} << "immunity" << QStringList{} << born;
+        QTest::newRow("immunity of another group, a child born on a day no month has")
+            << QStringList{Child(41, 2), History(41, 0, 2), unreadBirth} << "immunity of Теремок"
+            << QStringList{"4 года|1|0,0"} << QString();
         QTest::newRow("observation card, a day present that names no day")
             << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (40, "
                            "'2026-11-31', 1, -1, 1)"} +
@@ -1274,6 +1307,8 @@ class TestOldFiles : public QObject {
              [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 2, false); }},
             {"immunity",
              [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 0); }},
+            {"immunity of Теремок",
+             [&] { return kv::reports::ImmunityLayerReport(db, QDate(2026, 12, 15), 2); }},
             {"tuberculosis", [&] { return kv::reports::TuberculosisListReport(db, 2026, 0); }},
             {"current", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, false); }},
             {"removed", [&] { return kv::reports::DispensaryOneYearPrint(db, 2026, 0, true); }},
@@ -1334,7 +1369,7 @@ class TestOldFiles : public QObject {
         // the column of the vaccination of the case (the last).
         QStringList shown;
         for (QStringList row : made.rows) {
-            if (report == u"immunity") row = QStringList{row[0], row[1], row.last()};
+            if (report.startsWith(u"immunity")) row = QStringList{row[0], row[1], row.last()};
             if (report == u"attendance print" || report == u"illness print" ||
                 report == u"timesheet") {
                 if (!row.value(0).startsWith(QStringLiteral("Ребенок"))) continue;
@@ -1357,6 +1392,70 @@ class TestOldFiles : public QObject {
             QCOMPARE(made.unread, 1);
         }
         CloseProgram();
+    }
+
+    // Marks stored with a group the child was not in on their days (older files, other tools):
+    // 60 moved from Солнышко to Теремок, a nursery group, on 16.11, his marks and his illness
+    // after the move stored with Солнышко; 61 in Солнышко all month, his marks stored with
+    // Теремок. The grid shows each mark in the child's group of its day, each group's timesheet
+    // counts the days the grid shows there and crosses out the others, and the analysis and the
+    // cases by kind count them where the grid shows them. The start leaves them as stored.
+    void markOfAnotherGroupCountedWhereTheGridShowsIt() {
+        const QString path = env_.path(QStringLiteral("regrouped.mdb"));
+        QVERIFY(WriteFile(
+            path, QStringList{"INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (3, "
+                              "\"Ясельная\", -1, 2)",
+                              "UPDATE groupp SET IDTG = 3 WHERE IDG = 2",
+                              "UPDATE J_TGROUP SET IDTG2 = 3 WHERE IDG = 2", Child(60, 2),
+                              History(60, 0, 1), History(60, 1, 2, "#11/16/2026#"), Child(61, 1),
+                              History(61, 0, 1),
+                              "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) "
+                              "VALUES (900, 60, #11/28/2026#, #11/29/2026#, 1)"} +
+                      Marks(60, 1, 2, 13) + Marks(60, 1, 16, 27) + Marks(61, 2, 2, 27)));
+        QCOMPARE(Open(path), QStringList());
+        Database& db = *App().AppDb;
+        const QString stored = QStringLiteral(
+            "SELECT IDCH, IDG, count(*) FROM j_attend GROUP BY IDCH, IDG UNION ALL SELECT IDCH, "
+            "IDG, 0 FROM j_ill ORDER BY 1, 2, 3");
+        const QStringList asStored{"60|1|0", "60|1|20", "61|2|20"};
+        QCOMPARE(Rows(stored), asStored);
+        const QStringList disagreements = Disagreements(db);
+        QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
+        using namespace kv::registers::grid;
+        // Each group's timesheet: the child, his days present, and the days crossed out.
+        const auto timesheet = [&](qint32 group, qint32 ageGroup) {
+            RebuildGroupMonthQueries(db, ageGroup, 2026, 11);
+            MonthFilter f;
+            f.code = kAttendance;
+            f.year = 2026;
+            f.month = 11;
+            f.ageGroupId = ageGroup;
+            f.allGroups = false;
+            f.groupId = group;
+            const kv::reports::Report r = kv::reports::GridReport(
+                db, PrintSheet(BuildMonthGrid(db, f)), kv::reports::GridForm::DailyTimesheet, {});
+            QStringList rows;
+            for (const QStringList& row : r.rows)
+                rows << row.value(0) + u'|' + row.last() + u'|' +
+                            QString::number(row.mid(1, 30).count(QStringLiteral("х")));
+            return rows;
+        };
+        QCOMPARE(timesheet(1, 1), (QStringList{"Ребенок60 Имя|10|15", "Ребенок61 Имя|20|0"}));
+        QCOMPARE(timesheet(2, 3), (QStringList{"Ребенок60 Имя|10|15"}));
+        // The analysis by groups: the roll and the days present of November.
+        QStringList november;
+        for (const QStringList& row : kv::reports::MorbidityAnalysisReport(db, 3, 2026).rows)
+            if (row.value(1) == u"Ноябрь") november << row.mid(0, 4).join(u'|');
+        QCOMPARE(november, (QStringList{"Солнышко|Ноябрь|2|30", "Теремок|Ноябрь|1|10"}));
+        // The cases by kind: in the nurseries, where Теремок is.
+        QStringList cases;
+        for (const QStringList& row :
+             kv::reports::IllnessCasesReport(db, QDate(2026, 1, 1), QDate(2026, 12, 31)).rows)
+            cases << row.join(u'|');
+        QCOMPARE(cases, QStringList{"Вид заболевания не указан|1|0|0|0|1|0"});
+        CloseProgram();
+        QCOMPARE(Open(path), QStringList());
+        QCOMPARE(Rows(stored), asStored);
     }
 
     // The staff examination list asks each person's year of birth: one stored as a day that

@@ -195,25 +195,26 @@ class TestHealthReports : public QObject {
         QTest::addColumn<int>("variant");
         QTest::addColumn<QStringList>("someRows");  // rows that must be there, in this order
         QTest::addColumn<QString>("totals");
+        // The counts read the roll too: a case counts in the child's group of its first day.
         QTest::addColumn<int>("queries");
 
         QTest::newRow("count, five years by categories")
             << 0 << 0 << QStringList{"Ясли|0|0|0|1|3|4", "Детский сад|0|0|0|0|2|2"}
-            << "Всего|0|0|0|1|5|6" << 4;
+            << "Всего|0|0|0|1|5|6" << 7;
         QTest::newRow("count, five years by groups")
             << 0 << 1
             << QStringList{"Звездочки|0|0|0|0|2|2", "Капельки|0|0|0|0|1|1", "Малыши|0|0|0|1|2|3"}
-            << "Всего|0|0|0|1|5|6" << 4;
+            << "Всего|0|0|0|1|5|6" << 7;
         QTest::newRow("count, one year by categories")
             << 0 << 2
             << QStringList{"Ясли|0|1|1|0|0|0|0|0|0|0|0|1|3",
                            "Детский сад|0|1|0|0|0|0|0|0|0|1|0|0|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 4;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 7;
         QTest::newRow("count, one year by groups")
             << 0 << 3
             << QStringList{"Звездочки|0|1|0|0|0|0|0|0|0|1|0|0|2",
                            "Капельки|0|0|1|0|0|0|0|0|0|0|0|0|1", "Малыши|0|1|0|0|0|0|0|0|0|0|0|1|2"}
-            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 4;
+            << "Всего|0|2|1|0|0|0|0|0|0|1|0|1|5" << 7;
         // The roll: the children in the groups on the period's days, marked or not. A year
         // without children has no figures, as a year of children without marks has none.
         QTest::newRow("analysis, five years by categories")
@@ -604,7 +605,8 @@ class TestHealthReports : public QObject {
         kv::reports::ReportQueryStats() = {};
         const Report r =
             kv::reports::IllnessCasesReport(db(), QDate(2024, 1, 1), QDate(2024, 12, 31));
-        QCOMPARE(kv::reports::ReportQueryStats().count, 5);
+        // With the roll, which places a case in the child's group of its first day.
+        QCOMPARE(kv::reports::ReportQueryStats().count, 8);
         // The open case of 30.12 counts its days up to the period's end only.
         QCOMPARE(Rows(r),
                  (QStringList{"Грипп и острые инфекции верхних дыхательных путей|3|7|1|2|4|9",
