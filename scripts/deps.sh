@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config qt6-base-dev libqt6svg6
           libgl-dev libsqlite3-dev libssl-dev openssl libcurl4-openssl-dev qt6-translations-l10n
-          qtkeychain-qt6-dev poppler-utils fonts-liberation2 libicu-dev)
+          qtkeychain-qt6-dev poppler-utils fonts-liberation2 libicu-dev libxcb1-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
