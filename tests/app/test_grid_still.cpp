@@ -233,8 +233,9 @@ class TestGridStill : public QObject {
         // Day 4 of every other row: «+», «Б» and «П» marks, «ОРВИ», the first designation,
         // readings 2 to 9 and «21°С/60%».
         auto& db = *App().AppDb;
-        db.Execute(QStringLiteral("INSERT INTO ill (IDI, iname, siname) SELECT 900, \"ОРВИ\", "
-                                  "\"ОРВИ\" WHERE NOT EXISTS (SELECT 1 FROM ill WHERE IDI=900)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO ill (IDI, iname, siname) SELECT 900, \"ОРВИ\", "
+                           "\"ОРВИ\" WHERE NOT EXISTS (SELECT 1 FROM ill WHERE IDI=900)"));
         const char* const marks[] = {
             "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (?, #03/04/2024#, "
             "1 + ? % 3, -1, 1)",
@@ -331,8 +332,8 @@ class TestGridStill : public QObject {
                                          "jdate=#03/04/2024#"),
                           {her}),
                      QStringList{QStringLiteral("1")});
-            after[0] = Rows(QStringLiteral("SELECT * FROM j_attend WHERE IDCH<>?"), {her})
-                           .join(u'\n');
+            after[0] =
+                Rows(QStringLiteral("SELECT * FROM j_attend WHERE IDCH<>?"), {her}).join(u'\n');
         }
         QCOMPARE(after, before);
         const QString meant = QStringLiteral("%1 4").arg(her);

@@ -535,10 +535,13 @@ class TestFrmHPos : public QObject {
         QCOMPARE(answers.messages()[1].text,
                  QStringLiteral(
                      "Невозможно заполнить выбранный день, так как он отмечен как выходной!"));
-        // A working day: asked, then filled.
+        // A working day, scrolled out of sight: asked, naming the day, then filled.
         answers.answer(Answer::Ok);
         w->HF1()->setCurrentCell(2, w->Grid().DayColumn(12));
+        w->HF1()->horizontalScrollBar()->setValue(w->HF1()->horizontalScrollBar()->maximum());
         w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages()[2].text,
+                 QStringLiteral("Заполнить выбранный день (12.03.2024) по умолчанию?"));
         QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
     }
 
@@ -557,7 +560,8 @@ class TestFrmHPos : public QObject {
         w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Заполнить выбранный день по умолчанию?"));
+                 QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
+                     .arg(today.toString(QStringLiteral("dd.MM.yyyy"))));
     }
 
     // The grids count with the absences the days off of each child's own days in the group (3,

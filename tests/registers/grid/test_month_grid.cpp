@@ -966,6 +966,19 @@ class TestMonthGrid : public QObject {
                                             "jdate=#03/08/2024#")),
                  1);
 
+        // A mark the grid cannot read (shown «?») is left as stored, whatever it holds; the
+        // others of the day are filled.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, "
+                           "#03/13/2024#, \"x\", 1)"));
+        QVERIFY(FillDayAttendanceDefault(db(), g, QDate(2024, 3, 13)).ok);
+        QStringList marks;
+        for (auto rs = db().OpenRecordset(QStringLiteral(
+                 "select IDCH, status from j_attend where jdate=#03/13/2024# order by IDCH"));
+             !rs.Eof(); rs.MoveNext())
+            marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
+        QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
+
         // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
         // to its end; Волкова only from the 20th; in April Антонова has gone.
         o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 15));

@@ -1256,10 +1256,12 @@ void frmHPos::dayFill() {
             Icon::Exclamation);
         return;
     }
-    if (kv::messages::Show(QStringLiteral("Заполнить выбранный день по умолчанию?"), Icon::Question,
-                           Buttons::OkCancel) != Answer::Ok)
-        return;
+    // The question names the day: the day she chose may lie scrolled out of sight.
     const QDate date = grid_.CellDate(c);
+    if (kv::messages::Show(QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
+                               .arg(kv::convert::FormatDate(date)),
+                           Icon::Question, Buttons::OkCancel) != Answer::Ok)
+        return;
     FillOutcome o;
     if (!Guarded(QStringLiteral("День не заполнен."), [&] {
             o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
