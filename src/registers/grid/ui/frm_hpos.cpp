@@ -548,6 +548,13 @@ bool frmHPos::checkFilters(bool forFill) {
 }
 
 bool frmHPos::marksTaken() {
+    const QString why = shownMonthProblem();
+    if (why.isEmpty()) return true;
+    kv::messages::Show(why + QStringLiteral(" Журнал не изменен."), Icon::Exclamation);
+    return false;
+}
+
+QString frmHPos::shownMonthProblem() const {
     QString why;
     const int month = cm1_->currentIndex();
     if (month < 0 || cm1_->currentText() != cm1_->itemText(month))
@@ -562,9 +569,7 @@ bool frmHPos::marksTaken() {
         why = QStringLiteral(
             "Журнал показывает не тот месяц, что назван вверху: выберите месяц "
             "в списке еще раз.");
-    if (why.isEmpty()) return true;
-    kv::messages::Show(why + QStringLiteral(" Журнал не изменен."), Icon::Exclamation);
-    return false;
+    return why;
 }
 
 MonthFilter frmHPos::currentFilter() const {
@@ -1106,6 +1111,9 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
+        // No month is named with a space: a Space over the month she picked, its text
+        // selected, would empty the box and leave the grid under no month.
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::ControlModifier)) return true;
         if (text.size() == 1 && text[0].isDigit() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Digits typed in a quick run make one number, as in a list's type-ahead.
@@ -1304,6 +1312,12 @@ QString frmHPos::selectionText() const {
 }
 
 void frmHPos::printForm(int form) {
+    // A print is of the month named above, as the grid's marks are: the grid left on screen
+    // under a year or month that does not read is of another month.
+    if (const QString why = shownMonthProblem(); !why.isEmpty()) {
+        kv::messages::Show(why + QStringLiteral(" Журнал не напечатан."), Icon::Exclamation);
+        return;
+    }
     if (grid_.rows == 0) return;
     kv::reports::Report report;
     Guarded(QStringLiteral("Печатная форма не построена."), [&] {

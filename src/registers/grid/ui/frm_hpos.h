@@ -104,6 +104,8 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // Whether the month and year boxes read and name the month the grid shows: a mark, a delete,
     // a record opened or a fill acts on that month only. Else she is told why: false.
     bool marksTaken();
+    // Why the month and year boxes do not name the month the grid shows; empty when they do.
+    QString shownMonthProblem() const;
     MonthFilter currentFilter() const;
     void showGrid();
     void paintCell(int row, int column);
