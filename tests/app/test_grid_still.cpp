@@ -219,6 +219,53 @@ class TestGridStill : public QObject {
         QCOMPARE(answers.messages().size(), 0);
     }
 
+    // A designation or reading saved on a day wider than its column: the days keep their
+    // widths while she works, and a double click at the old spot of a later day opens that day.
+    void daysKeepTheirPlaces_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QVariant>("value");
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) SELECT 900, \"Отстранен от работы\", "
+            "\"отстранен\" WHERE NOT EXISTS (SELECT 1 FROM SOKR_ZNACH WHERE IDZNACH=900)"));
+        QTest::newRow("staff hygiene") << 63 << "Условное обозначение" << QVariant(900);
+        QTest::newRow("fridge") << 47 << "Температура" << QVariant(QStringLiteral("-18,75"));
+    }
+    void daysKeepTheirPlaces() {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(QVariant, value);
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
+        QVERIFY(w);
+        const int row = 1;
+        // Near the left edge of each day, where a hand may rest as well as in its middle.
+        QList<QPoint> days;
+        for (const int day : {3, 4, 5, 20}) {
+            QTableWidget* hf1 = w->HF1();
+            const QRect cell = hf1->visualRect(hf1->model()->index(row, w->Grid().DayColumn(day)));
+            days << InFrame(hf1->viewport(), QPoint(cell.left() + 3, cell.center().y()));
+        }
+        const QStringList problems =
+            EditThrough(answers, {{caption, value}}, [&] { DoubleClickAt(days[0]); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(Cell(w, row, w->Grid().DayColumn(3)).isEmpty(), false);
+        QStringList opened;
+        for (const QPoint& p : days.mid(1)) {
+            answers.onDialog([&](QDialog&) {
+                opened
+                    << QStringLiteral("%1 %2").arg(App().PresetRowId).arg(App().PresetDate.day());
+                return int(QDialog::Rejected);
+            });
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            DoubleClickAt(p);
+        }
+        const qint32 key = w->Grid().rowKeys[size_t(row)];
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("%1 4").arg(key), QStringLiteral("%1 5").arg(key),
+                              QStringLiteral("%1 20").arg(key)}));
+    }
+
     // Every printable key of both layouts and of the keypad, typed on the last row's day at the
     // grid's end, where every other row of that day holds a mark or reading that starts with
     // some of them: her cell and the rows in view stay. Space, Delete and Enter then act on her

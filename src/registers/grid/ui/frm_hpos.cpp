@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -588,6 +589,10 @@ MonthFilter frmHPos::currentFilter() const {
 }
 
 void frmHPos::FillRegisterGrid() {
+    fillRegisterGrid(nullptr);
+}
+
+void frmHPos::fillRegisterGrid(const MonthGrid* shown) {
     if (cm2_->currentIndex() >= 0) App().PresetAgeGroupId = qint32(cm2_->currentData().toInt());
     if (!checkFilters(true)) {
         grid_ = MonthGrid{};
@@ -604,14 +609,22 @@ void frmHPos::FillRegisterGrid() {
     grid_ = MonthGrid{};
     const bool built = Guarded(QStringLiteral("Журнал не заполнен."),
                                [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
-    showGrid();
+    const bool same = built && shown && SameChoice(shown->filter, grid_.filter);
+    if (same) KeepRowOrder(*shown, grid_);
+    showGrid(same);
     Status(built ? QStringLiteral("Готово") : QStringLiteral("Ошибка: журнал не заполнен."));
     IsFilling = false;
 }
 
-void frmHPos::showGrid() {
+void frmHPos::showGrid(bool keepWidths) {
     const bool wasFilling = IsFilling;
     IsFilling = true;
+    // Columns keep their widths while she works on one month: a later day that moved sideways
+    // after a save would put another day under her pointer.
+    std::vector<int> widths;
+    if (keepWidths && hf1_->columnCount() == grid_.cols)
+        for (int c = 0; c < grid_.cols; ++c)
+            widths.push_back(hf1_->columnWidth(c));
     hf1_->setUpdatesEnabled(false);
     hf1_->clearContents();
     hf1_->setRowCount(grid_.rows);
@@ -620,6 +633,7 @@ void frmHPos::showGrid() {
         for (int c = 0; c < grid_.cols; ++c)
             paintCell(r, c);
     setGridLayout();
+    if (!widths.empty()) keepColumnWidths(widths);
     hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
     // The day's details shown were of the grid before: they come back with her next day.
@@ -719,6 +733,23 @@ void frmHPos::widenDaysToTheirText() {
     }
 }
 
+// The widths she worked with, put back after a grid built again on her month: a reading or mark
+// wider than its day now shows whole in its tool tip, and with the month's next build.
+void frmHPos::keepColumnWidths(const std::vector<int>& widths) {
+    const int margin =
+        2 * (hf1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, hf1_) + 1) + 4;
+    for (int c = 0; c < grid_.cols && c < int(widths.size()); ++c) {
+        if (hf1_->columnWidth(c) == widths[size_t(c)]) continue;
+        hf1_->setColumnWidth(c, widths[size_t(c)]);
+        for (int r = 1; r < grid_.rows; ++r) {
+            QTableWidgetItem* item = hf1_->item(r, c);
+            if (item && QFontMetrics(item->font()).horizontalAdvance(item->text()) + margin >
+                            widths[size_t(c)])
+                item->setToolTip(item->text());
+        }
+    }
+}
+
 // The designed sizes cut some texts at the screen's font: a heading of five lines, a disease's
 // short name in a day. The header row grows to its longest heading and a name too wide for its
 // day takes a smaller type (its whole text also in the tool tip).
@@ -802,12 +833,17 @@ void frmHPos::Form_Activate() {
     MonthGrid fresh;
     const bool built = Guarded(QStringLiteral("Журнал не обновлен."),
                                [&] { fresh = BuildMonthGrid(*App().AppDb, currentFilter()); });
+    // The rows stay where she saw them: one renamed keeps its place, one added comes last.
+    if (built) KeepRowOrder(grid_, fresh);
     if (built && !SameContent(fresh, grid_)) {
         const bool onGrid = seen.viewport && !onList;
         const int r = onGrid ? seen.row : hf1_->currentRow();
         const int c = onGrid ? seen.column : hf1_->currentColumn();
+        const ScreenPlace place = placeOf(r);
         const MonthGrid shown = std::exchange(grid_, std::move(fresh));
-        showGrid();
+        showGrid(SameChoice(shown.filter, grid_.filter));
+        // A person gone moves the rows below: the row she acts on stays where she saw it.
+        keepOnScreen(shown, place);
         const int row = SameRowIn(shown, r, grid_);
         const int column = row >= 0 && c < grid_.cols ? c : -1;
         selectCell(row, column);
@@ -843,9 +879,26 @@ void frmHPos::selectCell(int row, int column) {
     IsFilling = wasFilling;
 }
 
+frmHPos::ScreenPlace frmHPos::placeOf(int row) const {
+    if (row < 1 || row >= hf1_->rowCount() || !hf1_->InView(hf1_->model()->index(row, 1)))
+        row = hf1_->rowAt(hf1_->rowHeight(0) + 1);
+    return {row, row >= 0 ? hf1_->rowViewportPosition(row) : 0};
+}
+
+void frmHPos::keepOnScreen(const MonthGrid& shown, const ScreenPlace& place) {
+    const int row = SameRowIn(shown, place.row, grid_);
+    if (place.row < 1 || row < 1) return;
+    // The scroll range of the rows just shown.
+    hf1_->doItemsLayout();
+    QScrollBar* down = hf1_->verticalScrollBar();
+    down->setValue(down->value() + hf1_->rowViewportPosition(row) - place.y);
+}
+
 void frmHPos::rebuildKeeping(int row, int column) {
     const MonthGrid shown = grid_;
-    FillRegisterGrid();
+    const ScreenPlace place = placeOf(row);
+    fillRegisterGrid(&shown);
+    keepOnScreen(shown, place);
     selectCell(SameRowIn(shown, row, grid_), column);
 }
 
