@@ -388,6 +388,14 @@ class TestGridStill : public QObject {
         QCOMPARE(opened, code == 10 || code == 35 ? QStringList() : twice);
         QCOMPARE(answers.messages().size(), 0);
 
+        // A key that acts on her cell scrolled out of sight brings it into view.
+        if (code != 10 && code != 35) answers.onDialog(giveUp);
+        down->setValue(0);
+        Settle();
+        Key(Qt::Key_Space);
+        QVERIFY(hf1->InView(hf1->currentIndex()));
+        QCOMPARE(hf1->currentRow(), row);
+
         // The keys that go through the table move her cell where she sees it.
         for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
             Key(key);

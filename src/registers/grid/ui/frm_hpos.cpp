@@ -1090,6 +1090,10 @@ void frmHPos::HF1_KeyDown(int key) {
     else
         inside = r > 0 && c > 1 && r < rows && c < cols;
     if (!inside) return;
+    // A key acts on a cell she sees: one scrolled out of sight comes into view first.
+    if (const QModelIndex index = hf1_->model()->index(r, c);
+        (writes || key == Qt::Key_Insert) && !hf1_->InView(index))
+        hf1_->scrollTo(index);
     // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
     // double click does.
     if (key == Qt::Key_Insert) HF1_Click();
