@@ -200,7 +200,7 @@ class TestAnswers : public QObject {
         const QString month = QStringLiteral("Заполнить выбранный месяц по умолчанию?");
         const QString year = QStringLiteral("Заполнить выбранный год по умолчанию?");
         const QString weekends = QStringLiteral("Отметить выходные дни?");
-        const QString day = QStringLiteral("Заполнить выбранный день по умолчанию?");
+        const QString day = QStringLiteral("Заполнить выбранный день (12.03.2024) по умолчанию?");
         const struct {
             const char* menu;
             const char* what;

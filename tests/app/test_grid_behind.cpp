@@ -9,6 +9,7 @@
 
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include "core/ui/dispatcher.h"
@@ -304,6 +305,111 @@ class TestGridBehind : public QObject {
             QVERIFY2(question.contains(seen), qPrintable(question));
         }
         QCOMPARE(Name(w, w->HF1()->currentRow()), seen);
+        CloseAll();
+    }
+
+    // A long group's grid scrolled near its end with «Дети» below it, and a long staff's
+    // hygiene grid with «Сотрудники»: one renamed to sort last, one added to sort first, one
+    // deleted, all above the rows in view. Back in the grid, she clicks two days at fixed points
+    // of the screen, each followed by Space: each acts on the person drawn there before the
+    // change (a «+», or the record opened), the first click bringing the grid forward and the
+    // second after the grid was built again.
+    void rowsStayPut_data() {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("change");
+        for (const int grid : {10, 63})
+            for (const char* change : {"rename", "copy", "delete"})
+                QTest::addRow("%d, %s", grid, change) << grid << change;
+    }
+    void rowsStayPut() {
+        QFETCH(int, grid);
+        QFETCH(QString, change);
+        const GridRows& g = RowsOf(kv::core::RegisterCode(grid));
+        std::vector<const char*> fixture(std::begin(kFixture), std::end(kFixture));
+        QList<QByteArray> more;
+        for (int i = 1; i <= 40; ++i)
+            more << QStringLiteral(
+                        "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, "
+                        "pol, date_arrival, status) VALUES (%1, \"Тестов%2\", "
+                        "\"Иван\", #03/15/2020#, 1, -1, #09/01/2023#, 0)")
+                        .arg(100 + i)
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .toUtf8()
+                 << QStringLiteral(
+                        "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES "
+                        "(%1, 0, 1, #09/01/2023#)")
+                        .arg(100 + i)
+                        .toUtf8()
+                 << QStringLiteral(
+                        "INSERT INTO personal (IDP, pname, pdate, status) VALUES "
+                        "(%1, \"Тестова%2 Анна\", #01/10/2020#, 0)")
+                        .arg(100 + i)
+                        .arg(i, 2, 10, QLatin1Char('0'))
+                        .toUtf8();
+        for (const QByteArray& sql : more)
+            fixture.push_back(sql.constData());
+        QVERIFY(StartProgram(env, QStringLiteral("still%1.mdb").arg(++run_), fixture));
+        QApplication::setActiveWindow(MainWindow());
+        // One with marks is not deleted: the one deleted here has none.
+        if (change == u"delete")
+            App().AppDb->Execute(grid == 10
+                                     ? QStringLiteral("DELETE FROM j_attend WHERE IDCH=1")
+                                     : QStringLiteral("DELETE FROM J_ZDOR_SOTRUD WHERE IDP=1"));
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(g.grid, 12);
+        QVERIFY(w);
+        frmSprav* list = OpenListBelow(g.list, w);
+        QVERIFY(list);
+        QTableWidget* hf1 = w->HF1();
+        QScrollBar* down = hf1->verticalScrollBar();
+        // Near its end: at its very end a row gone above would take none from the view.
+        QVERIFY(down->maximum() > 5 * hf1->rowHeight(2));
+        down->setValue(down->maximum() - 5 * hf1->rowHeight(2));
+        Settle();
+        // The last row wholly in view and one three rows above it, on the 6th.
+        int bottom = -1;
+        const int end = grid == 10 ? w->Grid().childRowsEnd() : w->Grid().rows;
+        for (int r = 1; r < end; ++r)
+            if (hf1->rowViewportPosition(r) + hf1->rowHeight(r) <= hf1->viewport()->height())
+                bottom = r;
+        QVERIFY(bottom > 5);
+        const int column = w->Grid().DayColumn(6);
+        const QList<QPoint> points{CellPoint(w, bottom - 3, column), CellPoint(w, bottom, column)};
+        const QStringList seen{QString::number(w->Grid().rowKeys[size_t(bottom - 3)]),
+                               QString::number(w->Grid().rowKeys[size_t(bottom)])};
+
+        if (change == u"delete") {
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+            answers.answer(Answer::Yes);
+            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
+            Settle();
+            list->FinishFill();
+            QCOMPARE(Rows(grid == 10 ? QStringLiteral("SELECT IDCH FROM child WHERE IDCH=1")
+                                     : QStringLiteral("SELECT IDP FROM personal WHERE IDP=1")),
+                     QStringList());
+            QCOMPARE(answers.pending(), 0);
+        } else {
+            const QStringList problems = ChangeRows(answers, list, g, change == u"copy");
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        }
+        const auto asked = answers.messages().size();
+        QStringList opened;
+        for (const QPoint& p : points) {
+            if (grid == 63)
+                answers.onDialog([&](QDialog&) {
+                    opened << QString::number(App().PresetRowId);
+                    return int(QDialog::Rejected);
+                });
+            ClickAt(p);
+            Key(Qt::Key_Space);
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        }
+        QCOMPARE(answers.messages().size(), asked);
+        if (grid == 10)
+            opened =
+                Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE jdate=#12/06/2024# "
+                                    "ORDER BY IDCH"));
+        QCOMPARE(opened, seen);
         CloseAll();
     }
 

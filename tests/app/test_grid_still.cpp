@@ -3,7 +3,8 @@
 // not at all, clicked, marked by Space and double-clicked at the same points of the screen as
 // the platform delivers a hand's acts. Each act goes to the person and day under the point, and
 // under every point lies afterwards what lay there before: the attendance grid's day details keep
-// their place and size, shown or empty, and a row half in view is not scrolled under her.
+// their place and size, shown or empty, and a row half in view is not scrolled under her, pressed
+// on its day or on its kept name. A key she types acts on her cell or on none.
 
 #include <QScrollBar>
 #include <QTableView>
@@ -11,6 +12,7 @@
 #include "children_fixture.h"
 #include "core/registers.h"
 #include "core/ui/dispatcher.h"
+#include "registers/grid/ui/frozen_table.h"
 #include "walk_support.h"
 
 using kv::core::RegisterCode;
@@ -86,9 +88,10 @@ class TestGridStill : public QObject {
     }
     void cleanup() {
         CloseAll();
-        // Each grid starts from no marks and no days off.
-        App().AppDb->Execute(QStringLiteral("DELETE FROM j_attend"));
-        App().AppDb->Execute(QStringLiteral("DELETE FROM vih"));
+        // Each grid starts from no marks, readings and days off.
+        for (const char* table :
+             {"j_attend", "vih", "j_ill", "J_ZDOR_SOTRUD", "J_TEMP_REJ", "J_TEMP_VL_R"})
+            App().AppDb->Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
     }
     void cleanupTestCase() {
         if (MainWindow()) MainWindow()->close();
@@ -213,6 +216,246 @@ class TestGridStill : public QObject {
         if (code == 35)
             done = Rows(QStringLiteral("SELECT \"0 \" & Day(vdate) FROM vih ORDER BY IDV"));
         QCOMPARE(done, meant);
+        QCOMPARE(answers.messages().size(), 0);
+    }
+
+    // A designation or reading saved on a day wider than its column: the days keep their
+    // widths while she works, and a double click at the old spot of a later day opens that day.
+    void daysKeepTheirPlaces_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QVariant>("value");
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO SOKR_ZNACH (IDZNACH, name, shname) SELECT 900, \"Отстранен от работы\", "
+            "\"отстранен\" WHERE NOT EXISTS (SELECT 1 FROM SOKR_ZNACH WHERE IDZNACH=900)"));
+        QTest::newRow("staff hygiene") << 63 << "Условное обозначение" << QVariant(900);
+        QTest::newRow("fridge") << 47 << "Температура" << QVariant(QStringLiteral("-18,75"));
+    }
+    void daysKeepTheirPlaces() {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(QVariant, value);
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
+        QVERIFY(w);
+        const int row = 1;
+        // Near the left edge of each day, where a hand may rest as well as in its middle.
+        QList<QPoint> days;
+        for (const int day : {3, 4, 5, 20}) {
+            QTableWidget* hf1 = w->HF1();
+            const QRect cell = hf1->visualRect(hf1->model()->index(row, w->Grid().DayColumn(day)));
+            days << InFrame(hf1->viewport(), QPoint(cell.left() + 3, cell.center().y()));
+        }
+        const QStringList problems =
+            EditThrough(answers, {{caption, value}}, [&] { DoubleClickAt(days[0]); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QCOMPARE(Cell(w, row, w->Grid().DayColumn(3)).isEmpty(), false);
+        QStringList opened;
+        for (const QPoint& p : days.mid(1)) {
+            answers.onDialog([&](QDialog&) {
+                opened
+                    << QStringLiteral("%1 %2").arg(App().PresetRowId).arg(App().PresetDate.day());
+                return int(QDialog::Rejected);
+            });
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            DoubleClickAt(p);
+        }
+        const qint32 key = w->Grid().rowKeys[size_t(row)];
+        QCOMPARE(opened,
+                 (QStringList{QStringLiteral("%1 4").arg(key), QStringLiteral("%1 5").arg(key),
+                              QStringLiteral("%1 20").arg(key)}));
+    }
+
+    // Every printable key of both layouts and of the keypad, typed on the last row's day at the
+    // grid's end, where every other row of that day holds a mark or reading that starts with
+    // some of them: her cell and the rows in view stay. Space, Delete and Enter then act on her
+    // cell alone.
+    void keysActOnHerCell_data() {
+        QTest::addColumn<int>("code");
+        for (const int code : {9, 10, 35, 47, 63, 71})
+            QTest::addRow("%d", code) << code;
+    }
+    void keysActOnHerCell() {
+        QFETCH(int, code);
+        // Day 4 of every other row: «+», «Б» and «П» marks, «ОРВИ», the first designation,
+        // readings 2 to 9 and «21°С/60%».
+        auto& db = *App().AppDb;
+        db.Execute(
+            QStringLiteral("INSERT INTO ill (IDI, iname, siname) SELECT 900, \"ОРВИ\", "
+                           "\"ОРВИ\" WHERE NOT EXISTS (SELECT 1 FROM ill WHERE IDI=900)"));
+        const char* const marks[] = {
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (?, #03/04/2024#, "
+            "1 + ? % 3, -1, 1)",
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) SELECT 900, ?, #03/04/2024#, "
+            "#03/04/2024#, 1 WHERE ? > 0",
+            "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) SELECT ?, #03/04/2024#, min(IDZNACH) "
+            "FROM SOKR_ZNACH WHERE ? > 0",
+            "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (?, 1, #03/04/2024#, 2 + ? % 8)",
+            "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) SELECT ?, #03/04/2024#, 21, 60 WHERE "
+            "? > 0",
+        };
+        // The days-off grid's day is empty of marks: a day off over them asks first.
+        if (code != 35)
+            for (int i = 1; i < kRows; ++i)
+                for (const char* sql : marks)
+                    db.Execute(QString::fromUtf8(sql), {i, i});
+        const auto stored = [] {
+            QStringList rows;
+            for (const char* table :
+                 {"j_attend", "vih", "j_ill", "J_ZDOR_SOTRUD", "J_TEMP_REJ", "J_TEMP_VL_R"})
+                rows << Rows(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table))
+                            .join(u'\n');
+            return rows;
+        };
+        const QStringList before = stored();
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
+        QVERIFY(w);
+        auto* hf1 = qobject_cast<kv::registers::grid::ui::FrozenTable*>(w->HF1());
+        QVERIFY(hf1);
+        const auto [first, end] = DataRows(w);
+        QScrollBar* down = hf1->verticalScrollBar();
+        down->setValue(down->maximum());
+        Settle();
+        const int row = end - 1, column = w->Grid().DayColumn(4);
+        const qint32 her = w->Grid().rowKeys[size_t(row)];
+        ClickAt(CellPoint(w, row, column));
+        QCOMPARE(hf1->currentRow(), row);
+        QCOMPARE(hf1->currentColumn(), column);
+        const int across = hf1->horizontalScrollBar()->value(), depth = down->value();
+
+        QString us;
+        for (char16_t c = u'!'; c <= u'~'; ++c)
+            us += QChar(c);
+        const QString ru = QStringLiteral(
+            "ёйцукенгшщзхъфывапролджэячсмитьбюЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ1234567890!\"№;%:?"
+            "*()_+-=/,.\\");
+        // Each key on its own, as she types one and looks: a run of keys typed at once would
+        // search for the whole run.
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(1);
+        const auto pause = [] { QTest::qWait(3); };
+        for (const QChar c : us) {
+            kv::test::TypeAsKeyboard(hf1, QString(c), kv::test::KeyboardLayout::Us);
+            pause();
+        }
+        for (const QChar c : ru) {
+            kv::test::TypeAsKeyboard(hf1, QString(c), kv::test::KeyboardLayout::Ru);
+            pause();
+        }
+        for (const QChar c : QStringLiteral("+0123456789-*/.")) {
+            const Qt::Key key = c == u'.' ? Qt::Key_Period : Qt::Key(c.unicode());
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c),
+                                Qt::KeypadModifier);
+            pause();
+        }
+        QApplication::setKeyboardInputInterval(interval);
+        Settle();
+        QCOMPARE(hf1->currentRow(), row);
+        QCOMPARE(hf1->currentColumn(), column);
+        QCOMPARE(hf1->horizontalScrollBar()->value(), across);
+        QCOMPARE(down->value(), depth);
+        QCOMPARE(stored(), before);
+
+        // Space, Delete and Enter: the attendance grid marks her day, takes the bare mark away
+        // and marks it again; the days-off grid makes the day a day off and takes it back (its
+        // Delete does nothing); the others open her record twice, given up.
+        QStringList opened;
+        const auto giveUp = [&](QDialog&) {
+            opened << QStringLiteral("%1 %2")
+                          .arg(code == 9 ? App().SecondRecordId : App().PresetRowId)
+                          .arg((code == 9 ? App().DocumentDate : App().PresetDate).day());
+            return int(QDialog::Rejected);
+        };
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Delete, Qt::Key_Return}) {
+            if (key != Qt::Key_Delete) answers.onDialog(giveUp);
+            Key(key);
+            QCOMPARE(hf1->currentRow(), row);
+            QCOMPARE(hf1->currentColumn(), column);
+        }
+        QStringList after = stored();
+        if (code == 10) {
+            QCOMPARE(Rows(QStringLiteral("SELECT status FROM j_attend WHERE IDCH=? AND "
+                                         "jdate=#03/04/2024#"),
+                          {her}),
+                     QStringList{QStringLiteral("1")});
+            after[0] =
+                Rows(QStringLiteral("SELECT * FROM j_attend WHERE IDCH<>?"), {her}).join(u'\n');
+        }
+        QCOMPARE(after, before);
+        const QString meant = QStringLiteral("%1 4").arg(her);
+        const QStringList twice{meant, meant};
+        QCOMPARE(opened, code == 10 || code == 35 ? QStringList() : twice);
+        QCOMPARE(answers.messages().size(), 0);
+
+        // A key that acts on her cell scrolled out of sight brings it into view.
+        if (code != 10 && code != 35) answers.onDialog(giveUp);
+        down->setValue(0);
+        Settle();
+        Key(Qt::Key_Space);
+        QVERIFY(hf1->InView(hf1->currentIndex()));
+        QCOMPARE(hf1->currentRow(), row);
+
+        // The keys that go through the table move her cell where she sees it.
+        for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            Key(key);
+            QVERIFY2(hf1->InView(hf1->currentIndex()), qPrintable(QString::number(key, 16)));
+        }
+    }
+
+    // A press on the kept name column, on a row half under the header row, and on the header
+    // row over a day half in view at the right: the cell pressed is hers where it lies, and
+    // nothing scrolls, then or after the double-click interval.
+    void keptPartsHoldStill_data() {
+        QTest::addColumn<int>("code");
+        for (const int code : {9, 10, 47, 63, 71})
+            QTest::addRow("%d", code) << code;
+    }
+    void keptPartsHoldStill() {
+        QFETCH(int, code);
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(RegisterCode(code), 3);
+        QVERIFY(w);
+        QTableWidget* hf1 = w->HF1();
+        const auto [first, end] = DataRows(w);
+        const int header = hf1->rowHeight(0);
+        QScrollBar* down = hf1->verticalScrollBar();
+        QScrollBar* across = hf1->horizontalScrollBar();
+        // A row half under the header row.
+        down->setValue(down->maximum() - hf1->rowHeight(end - 1) / 2);
+        across->setValue(across->maximum() / 2);
+        Settle();
+        const int half = hf1->rowAt(header + 1);
+        QVERIFY(half >= first);
+        QVERIFY(hf1->rowViewportPosition(half) < header);
+        const QRect name = hf1->visualRect(hf1->model()->index(half, 1));
+        int right = hf1->columnCount() - 1;
+        for (int c = hf1->columnCount() - 1; c > 1; --c)
+            if (hf1->columnViewportPosition(c) < hf1->viewport()->width()) {
+                right = c;
+                break;
+            }
+        const QRect day = hf1->visualRect(hf1->model()->index(0, right));
+        struct Press {
+            QPoint at;
+            int row, column;
+        };
+        const Press presses[] = {
+            {QPoint(hf1->columnWidth(0) + hf1->columnWidth(1) / 2, (header + name.bottom()) / 2),
+             half, 1},
+            {QPoint((day.left() + std::min(day.right(), hf1->viewport()->width() - 1)) / 2,
+                    header / 2),
+             0, right},
+        };
+        const int y = down->value(), x = across->value();
+        for (const Press& p : presses) {
+            ClickAt(InFrame(hf1->viewport(), p.at));
+            QTest::qWait(QApplication::doubleClickInterval() + 200);
+            QCOMPARE(hf1->currentRow(), p.row);
+            QCOMPARE(hf1->currentColumn(), p.column);
+            QCOMPARE(down->value(), y);
+            QCOMPARE(across->value(), x);
+        }
         QCOMPARE(answers.messages().size(), 0);
     }
 };

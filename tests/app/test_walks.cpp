@@ -554,7 +554,8 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
             // Her act on a day an illness marks: asked, and «Нет».
             illnessDayQuestions << m.text;
             answer(illnessDayAnswer);
-        } else if (m.text == QStringLiteral("Заполнить выбранный день по умолчанию?")) {
+        } else if (m.text.startsWith(QStringLiteral("Заполнить выбранный день (")) &&
+                   m.text.endsWith(QStringLiteral(") по умолчанию?"))) {
             answer(Answer::Ok);
         } else if (m.text.startsWith(QStringLiteral("Список \"")) &&
                    m.text.contains(QStringLiteral("на складе нет остатков на "))) {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/illness_attendance.h"
+#include "core/unread_records.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "registers/grid/edits.h"
@@ -98,9 +99,17 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
     const auto rows =
         KeyBy(db, QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? ORDER BY IDJA"),
               {day}, false);
+    // A mark the grid cannot read (shown «?», named at start-up) is left as stored: it may hold
+    // an absence, and the fill would write «+» over it.
+    QSet<qint32> unread;
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT IDJA, status FROM j_attend WHERE jdate=?"), {day});
+         !rs.Eof(); rs.MoveNext())
+        if (kv::core::UnknownAttendanceStatus(rs.Value(1))) unread.insert(qint32(rs.Int(0)));
     return InTransaction(db, [&] {
         for (const auto& [child, group] : children) {
             const auto it = rows.constFind(child);
+            if (it != rows.constEnd() && unread.contains(*it)) continue;
             // An absence marked before the fill (by hand or from the illness register) is the
             // nurse's record of the day: the fill marks only the children without one.
             if (it != rows.constEnd())

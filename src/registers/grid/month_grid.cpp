@@ -869,6 +869,51 @@ int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh) {
     return -1;
 }
 
+bool SameChoice(const MonthFilter& a, const MonthFilter& b) {
+    return a.code == b.code && a.year == b.year && a.month == b.month &&
+           a.ageGroupId == b.ageGroupId && a.allGroups == b.allGroups && a.groupId == b.groupId &&
+           a.roomId == b.roomId;
+}
+
+void KeepRowOrder(const MonthGrid& shown, MonthGrid& fresh) {
+    const RegisterCode code = fresh.filter.code;
+    if (code == kDaysOff || !SameChoice(shown.filter, fresh.filter) || shown.cols != fresh.cols)
+        return;
+    const bool children = IsChildRegister(code);
+    const int first = children ? fresh.firstChildRow() : 1;
+    const int end = children ? fresh.childRowsEnd() : fresh.rows;
+    const int shownEnd = children ? shown.childRowsEnd() : shown.rows;
+    if (end <= first) return;
+    QHash<qint32, int> freshRow;
+    for (int r = first; r < end; ++r)
+        if (const qint32 key = fresh.rowKeys[size_t(r)]; key != 0 && !freshRow.contains(key))
+            freshRow.insert(key, r);
+    std::vector<int> order;
+    std::vector<bool> placed(size_t(fresh.rows), false);
+    for (int r = first; r < shownEnd; ++r) {
+        const auto it = freshRow.constFind(shown.rowKeys[size_t(r)]);
+        if (it == freshRow.constEnd() || placed[size_t(*it)]) continue;
+        order.push_back(*it);
+        placed[size_t(*it)] = true;
+    }
+    for (int r = first; r < end; ++r)
+        if (!placed[size_t(r)]) order.push_back(r);
+    const MonthGrid built = fresh;
+    const size_t cols = size_t(fresh.cols), days = size_t(fresh.days);
+    for (size_t i = 0; i < order.size(); ++i) {
+        const size_t from = size_t(order[i]), to = size_t(first) + i;
+        if (from == to) continue;
+        std::copy_n(built.cells.begin() + ptrdiff_t(from * cols), cols,
+                    fresh.cells.begin() + ptrdiff_t(to * cols));
+        // The number is of the place.
+        fresh.at(int(to), 0).text = built.at(int(to), 0).text;
+        fresh.rowKeys[to] = built.rowKeys[from];
+        if (fresh.dayGroups.size() >= size_t(fresh.rows) * days)
+            std::copy_n(built.dayGroups.begin() + ptrdiff_t(from * days), days,
+                        fresh.dayGroups.begin() + ptrdiff_t(to * days));
+    }
+}
+
 void SetAttendanceMark(Cell& cell, int status, bool counted) {
     Builder::SetAttendanceMark(cell, status, counted);
 }

@@ -134,6 +134,15 @@ bool SameContent(const MonthGrid& a, const MonthGrid& b);
 // again while she looked elsewhere puts her current cell and her click back by this.
 int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh);
 
+// Whether two grids are of one choice: register, month, age group, group and room.
+bool SameChoice(const MonthFilter& a, const MonthFilter& b);
+
+// A grid built again while she works on the same choice keeps the rows where she saw them:
+// the people of `shown` still there come in its order (one renamed keeps the place she knew,
+// under the new name), those new to `fresh` after them; numbers stay by place. A person gone
+// leaves no row, and the rows below it come up by one.
+void KeepRowOrder(const MonthGrid& shown, MonthGrid& fresh);
+
 // Puts an attendance mark of `status` (1 present, 2 ill, 3 other) into a cell.
 void SetAttendanceMark(Cell& cell, int status, bool counted);
 

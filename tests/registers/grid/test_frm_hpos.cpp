@@ -256,6 +256,32 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("2"));
     }
 
+    // A month picked with the mouse leaves the focus in the month box, its text selected: a
+    // Space typed next keeps the month, and the grid stays on it.
+    void monthKeptOverASpace() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* month = w->Cm1();
+        kv::test::ClickListArrow(*month);
+        QAbstractItemView* list = month->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect april = list->visualRect(list->model()->index(3, 0));
+        // Her click comes a moment after the list opened, as a hand's does.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, april.center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(month->currentText(), QStringLiteral("Апрель"));
+        QCOMPARE(w->Grid().filter.month, 4);
+        month->lineEdit()->selectAll();
+        kv::test::TypeAsKeyboard(month, QStringLiteral(" "));
+        QCOMPARE(month->currentText(), QStringLiteral("Апрель"));
+        QCOMPARE(month->lineEdit()->text(), QStringLiteral("Апрель"));
+        QCOMPARE(w->Grid().filter.month, 4);
+    }
+
     // The wheel turned both ways and pressed over the grid's boxes ("Месяц" and the rest), none
     // of which she entered, leaves the month, the group she is on and the grid as they were.
     void strayMouseKeepsTheMonth() {
@@ -535,10 +561,13 @@ class TestFrmHPos : public QObject {
         QCOMPARE(answers.messages()[1].text,
                  QStringLiteral(
                      "Невозможно заполнить выбранный день, так как он отмечен как выходной!"));
-        // A working day: asked, then filled.
+        // A working day, scrolled out of sight: asked, naming the day, then filled.
         answers.answer(Answer::Ok);
         w->HF1()->setCurrentCell(2, w->Grid().DayColumn(12));
+        w->HF1()->horizontalScrollBar()->setValue(w->HF1()->horizontalScrollBar()->maximum());
         w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
+        QCOMPARE(answers.messages()[2].text,
+                 QStringLiteral("Заполнить выбранный день (12.03.2024) по умолчанию?"));
         QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
     }
 
@@ -557,7 +586,8 @@ class TestFrmHPos : public QObject {
         w->Toolbar1_ButtonClick(w->Button(QStringLiteral("keyFiltr")));
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Заполнить выбранный день по умолчанию?"));
+                 QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
+                     .arg(today.toString(QStringLiteral("dd.MM.yyyy"))));
     }
 
     // The grids count with the absences the days off of each child's own days in the group (3,
@@ -1080,6 +1110,30 @@ class TestFrmHPos : public QObject {
             QVERIFY2(said == QStringList(acts.size(), why),
                      kind + ": " + said.join(u'/').toUtf8() + " for " + acts.join(u'/').toUtf8());
             QVERIFY2(StoredMarks() == stored, kind);
+            // Nor is the grid left on screen printed as the month shown: the print says why.
+            // The days off print nothing.
+            const auto told = answers.messages().size();
+            QStringList printed;
+            answers.onDialog([&](QDialog& d) {
+                printed << d.windowTitle();
+                return int(QDialog::Rejected);
+            });
+            QStringList prints{QStringLiteral("main")};
+            for (const char* print : {"Den", "printer"})
+                if (w->Button(QString::fromLatin1(print))) prints << QString::fromLatin1(print);
+            for (const QString& print : prints)
+                if (print == u"main")
+                    w->bPrint_Click();
+                else
+                    Press(*w, print.toLatin1().constData());
+            said.clear();
+            for (auto m = answers.messages().begin() + told; m != answers.messages().end(); ++m)
+                said << m->text;
+            const QString unprinted =
+                QString(why).replace(QStringLiteral("изменен."), QStringLiteral("напечатан."));
+            QVERIFY2(said == QStringList(code == kDaysOff ? 0 : prints.size(), unprinted),
+                     kind + ": " + said.join(u'/').toUtf8());
+            QVERIFY2(printed.isEmpty(), kind + ": " + printed.join(u'/').toUtf8());
 
             const auto step = [&](bool up, int year) {
                 ClickYearArrow(*w, up);

@@ -565,6 +565,37 @@ class TestMonthGrid : public QObject {
         QCOMPARE(staffAfter.text(1, 1), QStringLiteral("Абрамова"));
         for (int r = 1; r < staff.rows; ++r)
             QCOMPARE(staffAfter.text(SameRowIn(staff, r, staffAfter), 1), staff.text(r, 1));
+
+        // Built again while she works: those still there keep their places, the renamed one
+        // too, the new ones come last, the numbers are of the places; each row keeps its marks,
+        // days in the group and totals.
+        MonthGrid kept = after;
+        KeepRowOrder(before, kept);
+        QCOMPARE(Names(kept, 2, kept.childRowsEnd()),
+                 (QStringList{"Яковлев Петя", "Орлов Гена", "Петрова Оля", "Сидоров Ваня",
+                              "Аксенова Алла"}));
+        QCOMPARE(kept.text(2, 0), QStringLiteral("1"));
+        QCOMPARE(kept.text(6, 0), QStringLiteral("5"));
+        for (int r = 2; r < kept.childRowsEnd(); ++r) {
+            const int was = RowOf(after, kept.text(r, 1));
+            QCOMPARE(kept.rowKeys[size_t(r)], after.rowKeys[size_t(was)]);
+            for (int c = 1; c < kept.cols; ++c)
+                QCOMPARE(kept.at(r, c), after.at(was, c));
+            for (int day = 1; day <= kept.days; ++day)
+                QCOMPARE(kept.DayGroup(r, day), after.DayGroup(was, day));
+        }
+        for (int r = kept.childRowsEnd(); r < kept.rows; ++r)
+            for (int c = 0; c < kept.cols; ++c)
+                QCOMPARE(kept.at(r, c), after.at(r, c));
+        MonthGrid staffKept = staffAfter;
+        KeepRowOrder(staff, staffKept);
+        QCOMPARE(Names(staffKept, 1, staffKept.rows),
+                 Names(staff, 1, staff.rows) + QStringList{"Абрамова"});
+        // Another choice is built in its own order.
+        MonthGrid other = Build(March(kAttendance, 2));
+        const QStringList otherNames = Names(other, 2, other.childRowsEnd());
+        KeepRowOrder(before, other);
+        QCOMPARE(Names(other, 2, other.childRowsEnd()), otherNames);
     }
 
     // On a day an illness marks, the grid writes no other mark and takes none away without her
@@ -965,6 +996,19 @@ class TestMonthGrid : public QObject {
         QCOMPARE(Count(db(), QStringLiteral("select IDG from j_attend where IDCH=2 and "
                                             "jdate=#03/08/2024#")),
                  1);
+
+        // A mark the grid cannot read (shown «?») is left as stored, whatever it holds; the
+        // others of the day are filled.
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, "
+                           "#03/13/2024#, \"x\", 1)"));
+        QVERIFY(FillDayAttendanceDefault(db(), g, QDate(2024, 3, 13)).ok);
+        QStringList marks;
+        for (auto rs = db().OpenRecordset(QStringLiteral(
+                 "select IDCH, status from j_attend where jdate=#03/13/2024# order by IDCH"));
+             !rs.Eof(); rs.MoveNext())
+            marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
+        QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
 
         // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
         // to its end; Волкова only from the 20th; in April Антонова has gone.

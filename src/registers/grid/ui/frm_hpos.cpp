@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -548,6 +549,13 @@ bool frmHPos::checkFilters(bool forFill) {
 }
 
 bool frmHPos::marksTaken() {
+    const QString why = shownMonthProblem();
+    if (why.isEmpty()) return true;
+    kv::messages::Show(why + QStringLiteral(" Журнал не изменен."), Icon::Exclamation);
+    return false;
+}
+
+QString frmHPos::shownMonthProblem() const {
     QString why;
     const int month = cm1_->currentIndex();
     if (month < 0 || cm1_->currentText() != cm1_->itemText(month))
@@ -562,9 +570,7 @@ bool frmHPos::marksTaken() {
         why = QStringLiteral(
             "Журнал показывает не тот месяц, что назван вверху: выберите месяц "
             "в списке еще раз.");
-    if (why.isEmpty()) return true;
-    kv::messages::Show(why + QStringLiteral(" Журнал не изменен."), Icon::Exclamation);
-    return false;
+    return why;
 }
 
 MonthFilter frmHPos::currentFilter() const {
@@ -583,6 +589,10 @@ MonthFilter frmHPos::currentFilter() const {
 }
 
 void frmHPos::FillRegisterGrid() {
+    fillRegisterGrid(nullptr);
+}
+
+void frmHPos::fillRegisterGrid(const MonthGrid* shown) {
     if (cm2_->currentIndex() >= 0) App().PresetAgeGroupId = qint32(cm2_->currentData().toInt());
     if (!checkFilters(true)) {
         grid_ = MonthGrid{};
@@ -599,14 +609,22 @@ void frmHPos::FillRegisterGrid() {
     grid_ = MonthGrid{};
     const bool built = Guarded(QStringLiteral("Журнал не заполнен."),
                                [&] { grid_ = BuildMonthGrid(*App().AppDb, currentFilter()); });
-    showGrid();
+    const bool same = built && shown && SameChoice(shown->filter, grid_.filter);
+    if (same) KeepRowOrder(*shown, grid_);
+    showGrid(same);
     Status(built ? QStringLiteral("Готово") : QStringLiteral("Ошибка: журнал не заполнен."));
     IsFilling = false;
 }
 
-void frmHPos::showGrid() {
+void frmHPos::showGrid(bool keepWidths) {
     const bool wasFilling = IsFilling;
     IsFilling = true;
+    // Columns keep their widths while she works on one month: a later day that moved sideways
+    // after a save would put another day under her pointer.
+    std::vector<int> widths;
+    if (keepWidths && hf1_->columnCount() == grid_.cols)
+        for (int c = 0; c < grid_.cols; ++c)
+            widths.push_back(hf1_->columnWidth(c));
     hf1_->setUpdatesEnabled(false);
     hf1_->clearContents();
     hf1_->setRowCount(grid_.rows);
@@ -615,6 +633,7 @@ void frmHPos::showGrid() {
         for (int c = 0; c < grid_.cols; ++c)
             paintCell(r, c);
     setGridLayout();
+    if (!widths.empty()) keepColumnWidths(widths);
     hf1_->SetFrozen(grid_.rows > 0 ? 1 : 0, grid_.fixedCols);
     hf1_->setUpdatesEnabled(true);
     // The day's details shown were of the grid before: they come back with her next day.
@@ -714,6 +733,23 @@ void frmHPos::widenDaysToTheirText() {
     }
 }
 
+// The widths she worked with, put back after a grid built again on her month: a reading or mark
+// wider than its day now shows whole in its tool tip, and with the month's next build.
+void frmHPos::keepColumnWidths(const std::vector<int>& widths) {
+    const int margin =
+        2 * (hf1_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, hf1_) + 1) + 4;
+    for (int c = 0; c < grid_.cols && c < int(widths.size()); ++c) {
+        if (hf1_->columnWidth(c) == widths[size_t(c)]) continue;
+        hf1_->setColumnWidth(c, widths[size_t(c)]);
+        for (int r = 1; r < grid_.rows; ++r) {
+            QTableWidgetItem* item = hf1_->item(r, c);
+            if (item && QFontMetrics(item->font()).horizontalAdvance(item->text()) + margin >
+                            widths[size_t(c)])
+                item->setToolTip(item->text());
+        }
+    }
+}
+
 // The designed sizes cut some texts at the screen's font: a heading of five lines, a disease's
 // short name in a day. The header row grows to its longest heading and a name too wide for its
 // day takes a smaller type (its whole text also in the tool tip).
@@ -797,12 +833,17 @@ void frmHPos::Form_Activate() {
     MonthGrid fresh;
     const bool built = Guarded(QStringLiteral("Журнал не обновлен."),
                                [&] { fresh = BuildMonthGrid(*App().AppDb, currentFilter()); });
+    // The rows stay where she saw them: one renamed keeps its place, one added comes last.
+    if (built) KeepRowOrder(grid_, fresh);
     if (built && !SameContent(fresh, grid_)) {
         const bool onGrid = seen.viewport && !onList;
         const int r = onGrid ? seen.row : hf1_->currentRow();
         const int c = onGrid ? seen.column : hf1_->currentColumn();
+        const ScreenPlace place = placeOf(r);
         const MonthGrid shown = std::exchange(grid_, std::move(fresh));
-        showGrid();
+        showGrid(SameChoice(shown.filter, grid_.filter));
+        // A person gone moves the rows below: the row she acts on stays where she saw it.
+        keepOnScreen(shown, place);
         const int row = SameRowIn(shown, r, grid_);
         const int column = row >= 0 && c < grid_.cols ? c : -1;
         selectCell(row, column);
@@ -838,9 +879,26 @@ void frmHPos::selectCell(int row, int column) {
     IsFilling = wasFilling;
 }
 
+frmHPos::ScreenPlace frmHPos::placeOf(int row) const {
+    if (row < 1 || row >= hf1_->rowCount() || !hf1_->InView(hf1_->model()->index(row, 1)))
+        row = hf1_->rowAt(hf1_->rowHeight(0) + 1);
+    return {row, row >= 0 ? hf1_->rowViewportPosition(row) : 0};
+}
+
+void frmHPos::keepOnScreen(const MonthGrid& shown, const ScreenPlace& place) {
+    const int row = SameRowIn(shown, place.row, grid_);
+    if (place.row < 1 || row < 1) return;
+    // The scroll range of the rows just shown.
+    hf1_->doItemsLayout();
+    QScrollBar* down = hf1_->verticalScrollBar();
+    down->setValue(down->value() + hf1_->rowViewportPosition(row) - place.y);
+}
+
 void frmHPos::rebuildKeeping(int row, int column) {
     const MonthGrid shown = grid_;
-    FillRegisterGrid();
+    const ScreenPlace place = placeOf(row);
+    fillRegisterGrid(&shown);
+    keepOnScreen(shown, place);
     selectCell(SameRowIn(shown, row, grid_), column);
 }
 
@@ -1032,6 +1090,10 @@ void frmHPos::HF1_KeyDown(int key) {
     else
         inside = r > 0 && c > 1 && r < rows && c < cols;
     if (!inside) return;
+    // A key acts on a cell she sees: one scrolled out of sight comes into view first.
+    if (const QModelIndex index = hf1_->model()->index(r, c);
+        (writes || key == Qt::Key_Insert) && !hf1_->InView(index))
+        hf1_->scrollTo(index);
     // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
     // double click does.
     if (key == Qt::Key_Insert) HF1_Click();
@@ -1106,6 +1168,9 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
+        // No month is named with a space: a Space over the month she picked, its text
+        // selected, would empty the box and leave the grid under no month.
+        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::ControlModifier)) return true;
         if (text.size() == 1 && text[0].isDigit() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Digits typed in a quick run make one number, as in a list's type-ahead.
@@ -1256,10 +1321,12 @@ void frmHPos::dayFill() {
             Icon::Exclamation);
         return;
     }
-    if (kv::messages::Show(QStringLiteral("Заполнить выбранный день по умолчанию?"), Icon::Question,
-                           Buttons::OkCancel) != Answer::Ok)
-        return;
+    // The question names the day: the day she chose may lie scrolled out of sight.
     const QDate date = grid_.CellDate(c);
+    if (kv::messages::Show(QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
+                               .arg(kv::convert::FormatDate(date)),
+                           Icon::Question, Buttons::OkCancel) != Answer::Ok)
+        return;
     FillOutcome o;
     if (!Guarded(QStringLiteral("День не заполнен."), [&] {
             o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
@@ -1302,6 +1369,12 @@ QString frmHPos::selectionText() const {
 }
 
 void frmHPos::printForm(int form) {
+    // A print is of the month named above, as the grid's marks are: the grid left on screen
+    // under a year or month that does not read is of another month.
+    if (const QString why = shownMonthProblem(); !why.isEmpty()) {
+        kv::messages::Show(why + QStringLiteral(" Журнал не напечатан."), Icon::Exclamation);
+        return;
+    }
     if (grid_.rows == 0) return;
     kv::reports::Report report;
     Guarded(QStringLiteral("Печатная форма не построена."), [&] {

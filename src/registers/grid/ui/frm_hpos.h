@@ -104,8 +104,14 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // Whether the month and year boxes read and name the month the grid shows: a mark, a delete,
     // a record opened or a fill acts on that month only. Else she is told why: false.
     bool marksTaken();
+    // Why the month and year boxes do not name the month the grid shows; empty when they do.
+    QString shownMonthProblem() const;
     MonthFilter currentFilter() const;
-    void showGrid();
+    // Builds the grid again; on the same choice as `shown`, its rows where `shown` had them.
+    void fillRegisterGrid(const MonthGrid* shown);
+    // `keepWidths`: the columns keep the widths they had, the grid being of the same month.
+    void showGrid(bool keepWidths = false);
+    void keepColumnWidths(const std::vector<int>& widths);
     void paintCell(int row, int column);
     void setGridLayout();
     void widenDaysToTheirText();
@@ -118,8 +124,18 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void openCellRecord();
     // Makes the cell current, or none when `row` or `column` is -1 (her row is gone).
     void selectCell(int row, int column);
-    // Builds the grid again and puts the current cell back on the same person and day.
+    // Builds the grid again, its rows where she saw them, and puts the current cell back on the
+    // same person and day.
     void rebuildKeeping(int row, int column);
+    // A row of the grid and where it lies on screen: `row` where it shows, else the first row
+    // under the header row.
+    struct ScreenPlace {
+        int row = -1;
+        int y = 0;
+    };
+    ScreenPlace placeOf(int row) const;
+    // The grid built again from `shown` scrolled so that the person of `place` lies where he did.
+    void keepOnScreen(const MonthGrid& shown, const ScreenPlace& place);
     // A press in the frame while this window is behind another: what lay under the pointer.
     void notePress(const QMouseEvent& press);
     // The press that brought the window forward over a grid built anew, and its double click,

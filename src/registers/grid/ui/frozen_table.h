@@ -34,6 +34,9 @@ class FrozenTable : public QTableWidget {
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // A letter, digit or sign typed on a cell moves nothing: the view's own search would carry
+    // her cell to another person's mark that starts so, and her next Space or Delete there.
+    void keyboardSearch(const QString&) override {}
 
     // While it lives, a cell made current is not scrolled to: held while a mouse button acts on
     // the table or a pane.
