@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -788,6 +789,78 @@ class TestFieldWindows : public QObject {
         QCOMPARE(entered,
                  expected == QDate(2022, 12, 15) ? QList<QDate>() : QList<QDate>{expected});
         QCOMPARE(boxes.date->enteredByHand(), expected != QDate(2022, 12, 15));
+    }
+
+    // Digits typed over the calendar's days, then Enter, pick that day of the month the
+    // calendar shows: opened afresh it shows the box's month, whatever she browsed and dropped
+    // before; browsed by PgUp, ↑ or its month menu, the month she browsed to.
+    void calendarTypedDayIsOfTheMonthShown_data() {
+        QTest::addColumn<QString>("before");  // browsed in an opening dropped by Esc
+        QTest::addColumn<QString>("browse");  // browsed in the opening she types in
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("fresh") << QString() << QString() << u"5"_s << QDate(2023, 4, 5);
+        QTest::newRow("fresh, its own day") << QString() << QString() << u"11"_s
+                                            << QDate(2023, 4, 11);
+        QTest::newRow("up six times dropped") << u"up"_s << QString() << u"25"_s
+                                              << QDate(2023, 4, 25);
+        QTest::newRow("PgUp dropped") << u"pgup"_s << QString() << u"25"_s << QDate(2023, 4, 25);
+        QTest::newRow("month menu dropped")
+            << u"menu"_s << QString() << u"25"_s << QDate(2023, 4, 25);
+        QTest::newRow("up six times") << QString() << u"up"_s << u"25"_s << QDate(2023, 2, 25);
+        QTest::newRow("PgUp") << QString() << u"pgup"_s << u"07"_s << QDate(2023, 3, 7);
+        QTest::newRow("month menu") << QString() << u"menu"_s << u"25"_s << QDate(2023, 7, 25);
+        QTest::newRow("month menu, day 31")
+            << QString() << u"menu"_s << u"31"_s << QDate(2023, 7, 31);
+    }
+    void calendarTypedDayIsOfTheMonthShown() {
+        QFETCH(QString, before);
+        QFETCH(QString, browse);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2023, 4, 11});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        const auto browseBy = [](const QString& how) {
+            QCalendarWidget* calendar = kv::test::OpenCalendar();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (how == u"up"_s) {
+                for (int k = 0; k < 6; ++k)
+                    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+            } else if (how == u"pgup"_s) {
+                QTest::keyClick(popup->windowHandle(), Qt::Key_PageUp);
+            } else if (how == u"menu"_s) {
+                // July picked from the menu of the month's button.
+                auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+                QVERIFY(month && month->menu());
+                month->menu()->actions().at(6)->trigger();
+            }
+        };
+        if (!before.isEmpty()) {
+            kv::test::PressOpenKey(*boxes.date, true);
+            QVERIFY(kv::test::OpenCalendar());
+            browseBy(before);
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+            QTRY_VERIFY(!kv::test::OpenCalendar());
+            QCOMPARE(boxes.date->date(), QDate(2023, 4, 11));
+        }
+        kv::test::PressOpenKey(*boxes.date, before.isEmpty());
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(2023, 4, 11));
+        browseBy(browse);
+        QCOMPARE(calendar->monthShown(), expected.month());
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        for (const QChar c : typed)
+            QTest::keyClick(popup, c.toLatin1());
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->date(), expected);
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste
