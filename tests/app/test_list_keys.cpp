@@ -161,6 +161,33 @@ class TestListKeys : public QObject {
         QCOMPARE(w->DTPicker2()->date(), today.addDays(-30));
     }
 
+    // The stock list shows one day, and a day after today typed there is the day it shows the
+    // remainders on, the first time as the second, left by Enter or by Tab.
+    void stockOnADayAhead_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Enter") << QStringLiteral("\r");
+        QTest::newRow("Tab") << QStringLiteral("\t");
+    }
+    void stockOnADayAhead() {
+        QFETCH(QString, leave);
+        CloseAll();
+        frmSprav* stock = openList("mnuOstatok");
+        QVERIFY(stock);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(stock->DTPicker2()->date(), today);
+        kv::messages::ScriptedAnswerer answers;
+        for (const QDate day : {today.addDays(15), today.addDays(40)}) {
+            stock->DTPicker2()->setFocus(Qt::TabFocusReason);
+            TypeAsKeyboard(stock->DTPicker2(), day.toString(QStringLiteral("dd.MM.yyyy")) + leave);
+            Settle();
+            stock->FinishFill();
+            QCOMPARE(stock->DTPicker2()->date(), day);
+            QCOMPARE(stock->Filter().from, day);
+        }
+        QVERIFY(answers.messages().isEmpty());
+        CloseAll();
+    }
+
     // She dismisses a staff member in the record editor: the list sorts him among the
     // dismissed, and the row selected is still his.
     void dismissedStaffStaysSelected() {

@@ -660,6 +660,9 @@ void frmSprav::periodChanged(int i) {
 }
 
 void frmSprav::DTPicker2_Change() {
+    // A window that shows only the start shows one day: the end she cannot see is no bound that
+    // turns her day round.
+    if (!filterSetup_.endPicker) setPickerDate(1, pickers_[0]->date());
     if (pickers_[0]->date() > pickers_[1]->date()) {
         const QDate to = pickers_[1]->date();
         setPickerDate(1, pickers_[0]->date());
