@@ -800,10 +800,10 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");
         QTest::newRow("fresh") << QString() << QString() << u"5"_s << QDate(2023, 4, 5);
-        QTest::newRow("fresh, its own day") << QString() << QString() << u"11"_s
-                                            << QDate(2023, 4, 11);
-        QTest::newRow("up six times dropped") << u"up"_s << QString() << u"25"_s
-                                              << QDate(2023, 4, 25);
+        QTest::newRow("fresh, its own day")
+            << QString() << QString() << u"11"_s << QDate(2023, 4, 11);
+        QTest::newRow("up six times dropped")
+            << u"up"_s << QString() << u"25"_s << QDate(2023, 4, 25);
         QTest::newRow("PgUp dropped") << u"pgup"_s << QString() << u"25"_s << QDate(2023, 4, 25);
         QTest::newRow("month menu dropped")
             << u"menu"_s << QString() << u"25"_s << QDate(2023, 4, 25);

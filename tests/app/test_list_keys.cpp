@@ -224,6 +224,24 @@ class TestListKeys : public QObject {
         QCOMPARE(w->SelectedRowKeys(kv::registers::ListPart::Upper), std::vector<qint32>{volkov});
     }
 
+    // A name typed in the staff list with its space finds the person: «козлов ф» lands on
+    // Козлов Фёдор, not on the first Козлов.
+    void typedNameWithItsSpace() {
+        for (const char* name : {"Козлов Артём", "Козлов Фёдор", "Белова Анна"})
+            kv::core::App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                {QString::fromUtf8(name), QDate(2020, 9, 1)});
+        const auto removeStaff = qScopeGuard(
+            [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
+        frmSprav* staff = openList("mnuPersonal1");
+        QVERIFY(staff);
+        Type(staff->Спр(), QStringLiteral("козлов ф"));
+        QCOMPARE(staff->Спр()->currentIndex().siblingAtColumn(1).data().toString(),
+                 QStringLiteral("Козлов Фёдор"));
+        QCOMPARE(staff->SelectedRowKeys(kv::registers::ListPart::Upper).size(), std::size_t(1));
+        CloseAll();
+    }
+
     // The status line counts the list of the active window: after typing a name, after
     // another list comes forward and after the return; a window without rows does not keep a
     // list's figures.
@@ -420,8 +438,9 @@ class TestListKeys : public QObject {
                                 "выполнена 29.11.2025\""));
         QCOMPARE(Value("SELECT count(*) FROM j_priviv").toInt(), 2);
         // A start that leaves out her current row keeps the other one she selected, current now.
-        db.Execute(QStringLiteral("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) "
-                                  "VALUES (94, 2, 90, #02/01/2026#, 0, 0)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) "
+                           "VALUES (94, 2, 90, #02/01/2026#, 0, 0)"));
         QTest::keyClick(w->Спр(), Qt::Key_F5);
         Settle();
         QCOMPARE(keys(), (std::vector<qint32>{93, 91, 94}));

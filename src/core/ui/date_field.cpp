@@ -111,14 +111,14 @@ class ShownMonthTyping : public QObject {
             day.month() != calendar_.monthShown()) {
             const QDate first(calendar_.yearShown(), calendar_.monthShown(), 1);
             if (!first.isValid()) return;
-            day = first.addDays(std::min(selected.isValid() ? selected.day() : 1,
-                                         first.daysInMonth()) -
-                                1);
+            day = first.addDays(
+                std::min(selected.isValid() ? selected.day() : 1, first.daysInMonth()) - 1);
         }
         // The typing's date follows the selection only when the selection changes: a step to a
         // neighbour of the same month and back sets it to the day.
         const QDate neighbour = day.day() == 1 ? day.addDays(1) : day.addDays(-1);
-        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, neighbour), Q_ARG(bool, false));
+        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, neighbour),
+                                  Q_ARG(bool, false));
         QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, day), Q_ARG(bool, true));
     }
 

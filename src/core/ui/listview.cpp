@@ -29,9 +29,9 @@ Qt::Alignment ToQtAlignment(int alignment) {
 
 // Typing in a view searches its name column, as a list box's type-ahead reads what she types
 // (letter case and «ё» aside, else as she reads a name): the letters typed in a run (no longer
-// apart than the platform's keyboard interval) make one text, the first row from the current
-// one on that begins with it becomes the current row, and one letter typed again steps on to
-// the next row it begins; a text no row begins leaves the row where it is.
+// apart than the platform's keyboard interval, a space within them included) make one text, the
+// first row from the current one on that begins with it becomes the current row, and one letter
+// typed again steps on to the next row it begins; a text no row begins leaves the row where it is.
 class ColumnSearch : public QObject {
   public:
     ColumnSearch(QAbstractItemView& view, int column)
@@ -43,9 +43,10 @@ class ColumnSearch : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || watched != &view_ || !view_.model()) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
-                           !key->text().at(0).isSpace() &&
-                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        bool typed = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        // A space within a run is part of the name («козлов ф»); alone it is the view's.
+        if (typed && key->text().at(0).isSpace() && !running()) typed = false;
         if (!typed || column_ >= view_.model()->columnCount(view_.rootIndex())) return false;
         search(key->text());
         event->accept();
@@ -53,9 +54,14 @@ class ColumnSearch : public QObject {
     }
 
   private:
+    // She is typing a name: a key came within the platform's keyboard interval of the last.
+    bool running() const {
+        return !typed_.isEmpty() && typedAt_.isValid() &&
+               typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+    }
+
     void search(const QString& text) {
-        const bool fresh =
-            !typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval();
+        const bool fresh = !running();
         typedAt_.start();
         typed_ = fresh ? text : typed_ + text;
         const QAbstractItemModel& model = *view_.model();
