@@ -746,9 +746,21 @@ class Table {
                 else
                     hand.Key(Qt::Key_Insert, Qt::ShiftModifier);
                 const QString pasted = text.simplified();
-                // Her text goes in as she wrote it.
-                if (std::all_of(pasted.begin(), pasted.end(),
-                                [](QChar c) { return IsDigit(c) || SeparatorKey(c, false); })) {
+                // Her text goes in as she wrote it; three parts whose year is written with
+                // neither two digits nor four are refused.
+                QStringList parts{QString()};
+                for (const QChar c : pasted) {
+                    if (SeparatorKey(c, false))
+                        parts.append(QString());
+                    else
+                        parts.last() += c;
+                }
+                const bool yearAsWritten = m.kind != ValueKind::Date || parts.size() != 3 ||
+                                           parts[0].size() == 4 || parts[2].size() == 2 ||
+                                           parts[2].size() == 4;
+                if (yearAsWritten && std::all_of(pasted.begin(), pasted.end(), [](QChar c) {
+                        return IsDigit(c) || SeparatorKey(c, false);
+                    })) {
                     if (!pasted.isEmpty()) m.Paste(pasted);
                 } else {
                     ++messages;
@@ -976,10 +988,13 @@ class TestEditTable : public QObject {
                 ++grids;
                 gridBoxes += int(boxes.size());
             }
+            // A list that shows one day (its start alone) holds the day she gives it.
             if (auto* list = qobject_cast<kv::registers::ui::frmSprav*>(sub->widget()))
-                for (Box& b : boxes)
-                    b.partner =
+                for (Box& b : boxes) {
+                    QDateEdit* other =
                         b.edit.data() == list->DTPicker2() ? list->DTPicker3() : list->DTPicker2();
+                    if (other->isVisible()) b.partner = other;
+                }
             runOver(boxes, SequencesPerBox());
             main()->mdiArea()->closeAllSubWindows();
             settle();

@@ -569,7 +569,8 @@ class TestFieldWindows : public QObject {
     // A paste goes into the text as typing does, at the cursor or over the selection, its
     // separators the box's own and blanks around it left out: left, the box holds what its text
     // says, or a whole value pasted into it. A paste with anything but digits, separators and
-    // blanks is refused whole with a message, the text as it was. Ctrl+V, Shift+Insert and the
+    // blanks is refused whole with a message, the text as it was, and so is one of three parts
+    // whose year is written with neither two digits nor four. Ctrl+V, Shift+Insert and the
     // text's menu paste alike.
     void pasteGoesIntoTheText_data() {
         QTest::addColumn<bool>("time");
@@ -600,6 +601,11 @@ class TestFieldWindows : public QObject {
             {false, "click 1", "ctrl+v", u"07.12.2026 г.", u"10.12.2022", "",
              u"Текст «07.12.2026 г.» не вставлен"},
             {false, "tab", "menu", u"12.2026", u"12.2026", "", u"Даты «12.2026» нет"},
+            // Three parts with a year of one or three digits are no date written anywhere.
+            {false, "tab", "ctrl+v", u"1.2.3", u"10.12.2022", "", u"Текст «1.2.3» не вставлен"},
+            {false, "click 1", "menu", u"01.02.345", u"10.12.2022", "",
+             u"Текст «01.02.345» не вставлен"},
+            {false, "tab", "ctrl+v", u"1.2.03", u"1.2.03", "01.02.2003"},
             // A date from its year, as copied from elsewhere.
             {false, "tab", "ctrl+v", u"2026-12-07", u"2026-12-07", "07.12.2026"},
             {false, "tab", "menu", u" 2026/1/7 ", u"2026/1/7", "07.01.2026"},

@@ -384,13 +384,25 @@ void BoxTyping::paste(const QString& text) {
     // Her text goes in as she wrote it, so that a refusal names what she pasted: any separator
     // parts the value as the box's own does.
     const QString pasted = text.simplified();
+    const auto refuse = [&] {
+        QString shown = pasted;
+        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+        kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
+    };
     for (const QChar c : pasted) {
         if (!IsDigit(c) && !IsValueSeparator(c)) {
-            QString shown = pasted;
-            if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
-            kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
+            refuse();
             return;
         }
+    }
+    // A date copied from elsewhere writes its year with two digits or four, first or last:
+    // «1.2.3» is no such date, and read as typed it would quietly become 01.02.2003.
+    const QStringList parts = TextParts(pasted);
+    const bool yearAsWritten =
+        parts.size() != 3 || parts[0].size() == 4 || parts[2].size() == 2 || parts[2].size() == 4;
+    if (kind_ == ValueKind::Date && !yearAsWritten) {
+        refuse();
+        return;
     }
     if (!pasted.isEmpty()) edit([&] { edit_.insert(pasted); });
 }
