@@ -41,11 +41,14 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "program_walk.h"
+#include "registers/editor/editor_field.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "stock/document_kinds.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/entry_screens.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 
 using kv::core::App;
@@ -867,6 +870,64 @@ class TestFieldWindows : public QObject {
         TypeAsKeyboard(boxes.date, u"\t"_s);
         QCOMPARE(boxes.date->date(), expected);
         QVERIFY(answers.messages().isEmpty());
+    }
+
+    // Every text box the windows build from their field descriptions keeps what she had: a
+    // one-line box takes a cell copied from a spreadsheet as one line, and a multi-line box
+    // with a length takes of a long paste at its start only what fits, her text kept whole.
+    void everyTextBoxKeepsItsText() {
+        QStringList windows{u"card"_s};
+        for (const RegisterCode code : kv::registers::editor::ScreenCodes())
+            windows << u"editor %1"_s.arg(code);
+        for (const auto& kind : kv::stock::DocumentKinds())
+            windows << u"documents %1"_s.arg(kind.code);
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code)
+            if (kv::vaccination::group_entry::FindEntryRegister(code))
+                windows << u"entry %1"_s.arg(code);
+        const QString had = u"мама 111, бабушка 222"_s;
+        const QString phones = u"8-900-000-00-00 папа, "_s.repeated(20);
+        int lines = 0, memos = 0, cut = 0;
+        QStringList wrong;
+        for (const QString& which : windows) {
+            kv::messages::ScriptedAnswerer quiet;
+            Window w = Open(which);
+            if (!w.dialog || !w.fields) continue;
+            const auto open = [](QWidget* box) {
+                return box && box->isVisible() && box->isEnabled();
+            };
+            for (QLineEdit* line : w.fields->Text1) {
+                if (!open(line) || line->isReadOnly() || line->validator() ||
+                    !line->inputMask().isEmpty())
+                    continue;
+                ++lines;
+                kv::test::ClickOver(line, QPoint(4, line->height() / 2));
+                QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(u"II-АБ\n123456\n"_s);
+                QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+                const QString expected = u"II-АБ 123456"_s.left(line->maxLength());
+                if (line->text() != expected)
+                    wrong << u"%1 «%2»: «%3»"_s.arg(which, line->objectName(), line->text());
+            }
+            for (QPlainTextEdit* memo : w.fields->Text2) {
+                if (!open(memo) || memo->isReadOnly()) continue;
+                ++memos;
+                memo->setPlainText(had);
+                kv::test::ClickOver(memo->viewport(), QPoint(2, 2));
+                QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(phones);
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+                const QString shown = memo->toPlainText();
+                if (shown.size() < phones.size() + had.size()) ++cut;
+                if (!shown.endsWith(had))
+                    wrong << u"%1 «%2»: …«%3»"_s.arg(which, memo->objectName(), shown.right(30));
+            }
+            Discard(w);
+        }
+        qInfo("%lld windows, %d one-line boxes, %d multi-line boxes, %d of them with a length",
+              qsizetype(windows.size()), lines, memos, cut);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"\n"_s)));
+        QVERIFY(lines > 10);
+        QVERIFY(cut > 0);
     }
 
     // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste
