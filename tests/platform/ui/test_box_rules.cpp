@@ -122,6 +122,11 @@ QWidget* ClickTarget(QWidget* box) {
     return box;
 }
 
+// A text with its line breaks and tabs in sight, for a row's name.
+QString Visible(QString text) {
+    return text.replace(u'\n', u'⏎').replace(u'\r', u'␍').replace(u'\t', u'⇥');
+}
+
 bool FocusIn(QWidget* box) {
     const QWidget* focus = QApplication::focusWidget();
     return focus && (focus == box || box->isAncestorOf(focus));
@@ -271,7 +276,7 @@ class TestBoxRules : public QObject {
         };
         for (const char* kind : {"line", "typed list"})
             for (const auto& r : rows)
-                QTest::addRow("%s, %s", kind, r.pasted)
+                QTest::addRow("%s, %s", kind, qPrintable(Visible(QString::fromUtf8(r.pasted))))
                     << QString::fromLatin1(kind) << QString::fromUtf8(r.pasted)
                     << QString::fromUtf8(r.shown);
         QTest::addRow("memo") << QStringLiteral("memo") << QStringLiteral("II-АБ\n123456")
