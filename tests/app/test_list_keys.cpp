@@ -180,6 +180,9 @@ class TestListKeys : public QObject {
             stock->DTPicker2()->setFocus(Qt::TabFocusReason);
             TypeAsKeyboard(stock->DTPicker2(), day.toString(QStringLiteral("dd.MM.yyyy")) + leave);
             Settle();
+            // Then she clicks the list to read the remainders.
+            kv::test::ClickOver(stock->Спр()->viewport(), QPoint(20, 8));
+            Settle();
             stock->FinishFill();
             QCOMPARE(stock->DTPicker2()->date(), day);
             QCOMPARE(stock->Filter().from, day);
