@@ -19,6 +19,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace kv::boxes {
 
@@ -107,19 +109,36 @@ QString OneLine(const QString& text) {
     return QString(text).remove(ends).replace(breaks, QStringLiteral(" "));
 }
 
-// A box of one line of text, not the text of a spin, date or time box (they read their own).
+// A box of one line of text, not the text of a spin, date or time box (they read their own):
+// what she gives it is made one line; a break the program showed in it (a stored value) stays
+// as long as she leaves that part alone.
 void KeepOneLine(QWidget* widget) {
     auto* line = qobject_cast<QLineEdit*>(widget);
     if (!line || line->property(kOneLine).toBool() ||
         qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
         return;
     line->setProperty(kOneLine, true);
-    QObject::connect(line, &QLineEdit::textEdited, line, [line](const QString& text) {
-        const QString one = OneLine(text);
-        if (one == text) return;
-        const int cursor = line->cursorPosition() - int(text.size() - one.size());
-        line->setText(one);
-        line->setCursorPosition(std::clamp(cursor, 0, int(one.size())));
+    // The text before the last change told, and after it.
+    auto texts = std::make_shared<std::pair<QString, QString>>(QString(), line->text());
+    QObject::connect(line, &QLineEdit::textChanged, line, [texts](const QString& text) {
+        texts->first = std::exchange(texts->second, text);
+    });
+    QObject::connect(line, &QLineEdit::textEdited, line, [line, texts](const QString& text) {
+        // What she gave: the text between what stayed before it and after it. Her edit may be
+        // told before the change or after it.
+        const QString& before = texts->second == text ? texts->first : texts->second;
+        qsizetype head = 0;
+        while (head < before.size() && head < text.size() && before[head] == text[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < text.size() - head &&
+               before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        const QString given = text.mid(head, text.size() - head - tail);
+        const QString one = OneLine(given);
+        if (one == given) return;
+        line->setText(text.left(head) + one + text.right(tail));
+        line->setCursorPosition(int(head + one.size()));
     });
 }
 

@@ -16,7 +16,8 @@
 // - Text dragged from one box into another is copied, never moved: the box it came from keeps
 //   it whatever the other takes (a list box, a full box). Within one box a drag moves it.
 // - A one-line box holds one line: a line break or a tab she pastes or drops (a cell copied
-//   from a spreadsheet) becomes a blank, and one at either end of what she gave goes.
+//   from a spreadsheet) becomes a blank, and one at either end of what she gave goes. A stored
+//   value the window shows with a break keeps it while she types elsewhere in it.
 
 #include <QPlainTextEdit>
 

@@ -299,6 +299,24 @@ class TestBoxRules : public QObject {
         QCOMPARE(Shown(box), shown + u'!');
     }
 
+    // A stored value the window shows with a break in a one-line box is left as it is while she
+    // types at its end or takes a key back: only what she gives is made one line.
+    void storedBreakLeftWhileSheTypes() {
+        Form form;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        line->setText(QStringLiteral("наблюдение\nдважды в год"));
+        QVERIFY(form.show());
+        Reach(line, QStringLiteral("click"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("q"));
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в годq"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("\t(1\n2)"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год(1 2)"));
+    }
+
     // A multi-line box with a length takes what fits of a paste or a key, as a one-line box
     // does, and keeps the text she had whole; Ctrl+Z takes the paste back whole.
     void memoKeepsWithinItsLength_data() {
