@@ -180,6 +180,9 @@ class TestListKeys : public QObject {
             stock->DTPicker2()->setFocus(Qt::TabFocusReason);
             TypeAsKeyboard(stock->DTPicker2(), day.toString(QStringLiteral("dd.MM.yyyy")) + leave);
             Settle();
+            // The list is on her day as soon as she has given it.
+            QCOMPARE(kv::settings::FindSetting(kv::core::kUserSection, "DTP27_1"),
+                     std::optional<QString>(day.toString(Qt::ISODate)));
             // Then she clicks the list to read the remainders.
             kv::test::ClickOver(stock->Спр()->viewport(), QPoint(20, 8));
             Settle();

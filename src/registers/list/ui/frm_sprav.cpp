@@ -644,9 +644,10 @@ void frmSprav::periodEntered(int i) {
     if (filling_) return;
     // A year just completed may still lose its last digit to Backspace: a date past the other
     // end moves nothing yet, lest "2028", Backspace, "6" leave the other end on 2028.
+    // An end she cannot see follows the start, and holds nothing back.
     const auto* field = qobject_cast<kv::core::DateField*>(pickers_[std::size_t(i)]);
-    periodPending_[std::size_t(i)] =
-        field && field->isOpen() && pickers_[0]->date() > pickers_[1]->date();
+    periodPending_[std::size_t(i)] = field && field->isOpen() && filterSetup_.endPicker &&
+                                     pickers_[0]->date() > pickers_[1]->date();
     if (!periodPending_[std::size_t(i)]) periodChanged(i);
 }
 
