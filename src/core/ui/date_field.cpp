@@ -115,8 +115,9 @@ class ShownMonthTyping : public QObject {
                 std::min(selected.isValid() ? selected.day() : 1, first.daysInMonth()) - 1);
         }
         // The typing's date follows the selection only when the selection changes: a step to a
-        // neighbour of the same month and back sets it to the day.
-        const QDate neighbour = day.day() == 1 ? day.addDays(1) : day.addDays(-1);
+        // neighbour within the calendar's range, the page staying, and back sets it to the day.
+        const QDate before = day.addDays(-1);
+        const QDate neighbour = before >= calendar_.minimumDate() ? before : day.addDays(1);
         QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, neighbour),
                                   Q_ARG(bool, false));
         QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, day), Q_ARG(bool, true));
