@@ -10,6 +10,7 @@
 // KV_EDIT_VERBOSE=1 (every sequence's acts) give another table or a longer one.
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTimeEdit>
@@ -395,7 +396,8 @@ class Table {
 
   private:
     // F4 and Alt+↓ in the box, come into by Tab: a date box opens its calendar on its date, a
-    // time box opens nothing; neither steps the value, and Esc closes the calendar.
+    // time box opens nothing; neither steps the value, and Esc closes the calendar. A day typed
+    // in the calendar is one of the month it shows.
     void openKeys(const Box& box) {
         QDateTimeEdit* edit = box.edit;
         QWidget* elsewhere = edit ? Elsewhere(edit) : nullptr;
@@ -429,6 +431,58 @@ class Table {
                                                  wrong.join(u"; "_s)));
             }
             if (!edit) return;
+        }
+        if (date) calendarTyping(box);
+    }
+
+    // The box's own day typed over its calendar, then Enter: first in a calendar opened afresh,
+    // then in one opened again after she browsed six months back and dropped them by Esc. The
+    // day is one of the month the calendar shows, the box's, so the box keeps its date.
+    void calendarTyping(const Box& box) {
+        QDateTimeEdit* edit = box.edit;
+        const TypedValue before = ValueOf(edit);
+        if (before.is != TypedValue::Is::Value) return;
+        // A window may speak of its other fields once a day is picked: the value is the point.
+        kv::messages::ScriptedAnswerer answers;
+        const QString day = u"%1"_s.arg(before.date.day(), 2, 10, QChar(u'0'));
+        for (const bool browsed : {false, true}) {
+            if (browsed) {
+                kv::test::PressOpenKey(*edit, true);
+                QCoreApplication::processEvents();
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    for (int k = 0; k < 6; ++k)
+                        QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+                    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
+            }
+            kv::test::PressOpenKey(*edit, true);
+            QCoreApplication::processEvents();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (!popup) return;
+            // A calendar that holds no focus of its own takes no typing at all: nothing to check.
+            if (!popup->focusWidget()) {
+                QTest::keyClick(popup, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                return;
+            }
+            for (const QChar c : day)
+                QTest::keyClick(popup->windowHandle(), c.toLatin1());
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            if (!edit) return;
+            QStringList wrong;
+            if (!Same(ValueOf(edit), before))
+                wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), ValueOf(edit)),
+                                                         Shown(KindOf(edit), before));
+            if (QApplication::activePopupWidget()) wrong << u"the calendar stays open"_s;
+            if (!wrong.isEmpty()) {
+                ++tally_.wrongValues;
+                tally_.note(u"%1: «%2» typed in the calendar%3, Enter → %4"_s.arg(
+                    box.where, day, browsed ? u" after a browse dropped"_s : QString(),
+                    wrong.join(u"; "_s)));
+                return;
+            }
         }
     }
 
@@ -692,9 +746,21 @@ class Table {
                 else
                     hand.Key(Qt::Key_Insert, Qt::ShiftModifier);
                 const QString pasted = text.simplified();
-                // Her text goes in as she wrote it.
-                if (std::all_of(pasted.begin(), pasted.end(),
-                                [](QChar c) { return IsDigit(c) || SeparatorKey(c, false); })) {
+                // Her text goes in as she wrote it; three parts whose year is written with
+                // neither two digits nor four are refused.
+                QStringList parts{QString()};
+                for (const QChar c : pasted) {
+                    if (SeparatorKey(c, false))
+                        parts.append(QString());
+                    else
+                        parts.last() += c;
+                }
+                const bool yearAsWritten = m.kind != ValueKind::Date || parts.size() != 3 ||
+                                           parts[0].size() == 4 || parts[2].size() == 2 ||
+                                           parts[2].size() == 4;
+                if (yearAsWritten && std::all_of(pasted.begin(), pasted.end(), [](QChar c) {
+                        return IsDigit(c) || SeparatorKey(c, false);
+                    })) {
                     if (!pasted.isEmpty()) m.Paste(pasted);
                 } else {
                     ++messages;
@@ -922,10 +988,13 @@ class TestEditTable : public QObject {
                 ++grids;
                 gridBoxes += int(boxes.size());
             }
+            // A list that shows one day (its start alone) holds the day she gives it.
             if (auto* list = qobject_cast<kv::registers::ui::frmSprav*>(sub->widget()))
-                for (Box& b : boxes)
-                    b.partner =
+                for (Box& b : boxes) {
+                    QDateEdit* other =
                         b.edit.data() == list->DTPicker2() ? list->DTPicker3() : list->DTPicker2();
+                    if (other->isVisible()) b.partner = other;
+                }
             runOver(boxes, SequencesPerBox());
             main()->mdiArea()->closeAllSubWindows();
             settle();

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -40,11 +41,14 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "program_walk.h"
+#include "registers/editor/editor_field.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "stock/document_kinds.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
 #include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/entry_screens.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 
 using kv::core::App;
@@ -568,7 +572,8 @@ class TestFieldWindows : public QObject {
     // A paste goes into the text as typing does, at the cursor or over the selection, its
     // separators the box's own and blanks around it left out: left, the box holds what its text
     // says, or a whole value pasted into it. A paste with anything but digits, separators and
-    // blanks is refused whole with a message, the text as it was. Ctrl+V, Shift+Insert and the
+    // blanks is refused whole with a message, the text as it was, and so is one of three parts
+    // whose year is written with neither two digits nor four. Ctrl+V, Shift+Insert and the
     // text's menu paste alike.
     void pasteGoesIntoTheText_data() {
         QTest::addColumn<bool>("time");
@@ -599,6 +604,11 @@ class TestFieldWindows : public QObject {
             {false, "click 1", "ctrl+v", u"07.12.2026 г.", u"10.12.2022", "",
              u"Текст «07.12.2026 г.» не вставлен"},
             {false, "tab", "menu", u"12.2026", u"12.2026", "", u"Даты «12.2026» нет"},
+            // Three parts with a year of one or three digits are no date written anywhere.
+            {false, "tab", "ctrl+v", u"1.2.3", u"10.12.2022", "", u"Текст «1.2.3» не вставлен"},
+            {false, "click 1", "menu", u"01.02.345", u"10.12.2022", "",
+             u"Текст «01.02.345» не вставлен"},
+            {false, "tab", "ctrl+v", u"1.2.03", u"1.2.03", "01.02.2003"},
             // A date from its year, as copied from elsewhere.
             {false, "tab", "ctrl+v", u"2026-12-07", u"2026-12-07", "07.12.2026"},
             {false, "tab", "menu", u" 2026/1/7 ", u"2026/1/7", "07.01.2026"},
@@ -788,6 +798,136 @@ class TestFieldWindows : public QObject {
         QCOMPARE(entered,
                  expected == QDate(2022, 12, 15) ? QList<QDate>() : QList<QDate>{expected});
         QCOMPARE(boxes.date->enteredByHand(), expected != QDate(2022, 12, 15));
+    }
+
+    // Digits typed over the calendar's days, then Enter, pick that day of the month the
+    // calendar shows: opened afresh it shows the box's month, whatever she browsed and dropped
+    // before; browsed by PgUp, ↑ or its month menu, the month she browsed to.
+    void calendarTypedDayIsOfTheMonthShown_data() {
+        QTest::addColumn<QString>("before");  // browsed in an opening dropped by Esc
+        QTest::addColumn<QString>("browse");  // browsed in the opening she types in
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("fresh") << QString() << QString() << u"5"_s << QDate(2023, 4, 5);
+        QTest::newRow("fresh, its own day")
+            << QString() << QString() << u"11"_s << QDate(2023, 4, 11);
+        QTest::newRow("up six times dropped")
+            << u"up"_s << QString() << u"25"_s << QDate(2023, 4, 25);
+        QTest::newRow("PgUp dropped") << u"pgup"_s << QString() << u"25"_s << QDate(2023, 4, 25);
+        QTest::newRow("month menu dropped")
+            << u"menu"_s << QString() << u"25"_s << QDate(2023, 4, 25);
+        QTest::newRow("up six times") << QString() << u"up"_s << u"25"_s << QDate(2023, 2, 25);
+        QTest::newRow("PgUp") << QString() << u"pgup"_s << u"07"_s << QDate(2023, 3, 7);
+        QTest::newRow("month menu") << QString() << u"menu"_s << u"25"_s << QDate(2023, 7, 25);
+        QTest::newRow("month menu, day 31")
+            << QString() << u"menu"_s << u"31"_s << QDate(2023, 7, 31);
+    }
+    void calendarTypedDayIsOfTheMonthShown() {
+        QFETCH(QString, before);
+        QFETCH(QString, browse);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2023, 4, 11});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        const auto browseBy = [](const QString& how) {
+            QCalendarWidget* calendar = kv::test::OpenCalendar();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (how == u"up"_s) {
+                for (int k = 0; k < 6; ++k)
+                    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+            } else if (how == u"pgup"_s) {
+                QTest::keyClick(popup->windowHandle(), Qt::Key_PageUp);
+            } else if (how == u"menu"_s) {
+                // July picked from the menu of the month's button.
+                auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+                QVERIFY(month && month->menu());
+                month->menu()->actions().at(6)->trigger();
+            }
+        };
+        if (!before.isEmpty()) {
+            kv::test::PressOpenKey(*boxes.date, true);
+            QVERIFY(kv::test::OpenCalendar());
+            browseBy(before);
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+            QTRY_VERIFY(!kv::test::OpenCalendar());
+            QCOMPARE(boxes.date->date(), QDate(2023, 4, 11));
+        }
+        kv::test::PressOpenKey(*boxes.date, before.isEmpty());
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QCOMPARE(calendar->selectedDate(), QDate(2023, 4, 11));
+        browseBy(browse);
+        QCOMPARE(calendar->monthShown(), expected.month());
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        for (const QChar c : typed)
+            QTest::keyClick(popup, c.toLatin1());
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->date(), expected);
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    // Every text box the windows build from their field descriptions keeps what she had: a
+    // one-line box takes a cell copied from a spreadsheet as one line, and a multi-line box
+    // with a length takes of a long paste at its start only what fits, her text kept whole.
+    void everyTextBoxKeepsItsText() {
+        QStringList windows{u"card"_s};
+        for (const RegisterCode code : kv::registers::editor::ScreenCodes())
+            windows << u"editor %1"_s.arg(code);
+        for (const auto& kind : kv::stock::DocumentKinds())
+            windows << u"documents %1"_s.arg(kind.code);
+        for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code)
+            if (kv::vaccination::group_entry::FindEntryRegister(code))
+                windows << u"entry %1"_s.arg(code);
+        const QString had = u"мама 111, бабушка 222"_s;
+        const QString phones = u"8-900-000-00-00 папа, "_s.repeated(20);
+        int lines = 0, memos = 0, cut = 0;
+        QStringList wrong;
+        for (const QString& which : windows) {
+            kv::messages::ScriptedAnswerer quiet;
+            Window w = Open(which);
+            if (!w.dialog || !w.fields) continue;
+            const auto open = [](QWidget* box) {
+                return box && box->isVisible() && box->isEnabled();
+            };
+            for (QLineEdit* line : w.fields->Text1) {
+                if (!open(line) || line->isReadOnly() || line->validator() ||
+                    !line->inputMask().isEmpty())
+                    continue;
+                ++lines;
+                kv::test::ClickOver(line, QPoint(4, line->height() / 2));
+                QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(u"II-АБ\n123456\n"_s);
+                QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+                const QString expected = u"II-АБ 123456"_s.left(line->maxLength());
+                if (line->text() != expected)
+                    wrong << u"%1 «%2»: «%3»"_s.arg(which, line->objectName(), line->text());
+            }
+            for (QPlainTextEdit* memo : w.fields->Text2) {
+                if (!open(memo) || memo->isReadOnly()) continue;
+                ++memos;
+                memo->setPlainText(had);
+                kv::test::ClickOver(memo->viewport(), QPoint(2, 2));
+                QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+                QGuiApplication::clipboard()->setText(phones);
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+                const QString shown = memo->toPlainText();
+                if (shown.size() < phones.size() + had.size()) ++cut;
+                if (!shown.endsWith(had))
+                    wrong << u"%1 «%2»: …«%3»"_s.arg(which, memo->objectName(), shown.right(30));
+            }
+            Discard(w);
+        }
+        qInfo("%lld windows, %d one-line boxes, %d multi-line boxes, %d of them with a length",
+              qsizetype(windows.size()), lines, memos, cut);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"\n"_s)));
+        QVERIFY(lines > 10);
+        QVERIFY(cut > 0);
     }
 
     // Ctrl+Z gives back the value she found in the box, selected, however her typing or paste

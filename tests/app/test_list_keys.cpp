@@ -161,6 +161,39 @@ class TestListKeys : public QObject {
         QCOMPARE(w->DTPicker2()->date(), today.addDays(-30));
     }
 
+    // The stock list shows one day, and a day after today typed there is the day it shows the
+    // remainders on, the first time as the second, left by Enter or by Tab.
+    void stockOnADayAhead_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Enter") << QStringLiteral("\r");
+        QTest::newRow("Tab") << QStringLiteral("\t");
+    }
+    void stockOnADayAhead() {
+        QFETCH(QString, leave);
+        CloseAll();
+        frmSprav* stock = openList("mnuOstatok");
+        QVERIFY(stock);
+        const QDate today = QDate::currentDate();
+        QCOMPARE(stock->DTPicker2()->date(), today);
+        kv::messages::ScriptedAnswerer answers;
+        for (const QDate day : {today.addDays(15), today.addDays(40)}) {
+            stock->DTPicker2()->setFocus(Qt::TabFocusReason);
+            TypeAsKeyboard(stock->DTPicker2(), day.toString(QStringLiteral("dd.MM.yyyy")) + leave);
+            Settle();
+            // The list is on her day as soon as she has given it.
+            QCOMPARE(kv::settings::FindSetting(kv::core::kUserSection, "DTP27_1"),
+                     std::optional<QString>(day.toString(Qt::ISODate)));
+            // Then she clicks the list to read the remainders.
+            kv::test::ClickOver(stock->Спр()->viewport(), QPoint(20, 8));
+            Settle();
+            stock->FinishFill();
+            QCOMPARE(stock->DTPicker2()->date(), day);
+            QCOMPARE(stock->Filter().from, day);
+        }
+        QVERIFY(answers.messages().isEmpty());
+        CloseAll();
+    }
+
     // She dismisses a staff member in the record editor: the list sorts him among the
     // dismissed, and the row selected is still his.
     void dismissedStaffStaysSelected() {
@@ -195,6 +228,24 @@ class TestListKeys : public QObject {
         QVERIFY(w->Спр()->currentIndex().row() != before);  // sorted among the dismissed
         QCOMPARE(w->CurrentRowKey(kv::registers::ListPart::Upper), std::optional<qint32>(volkov));
         QCOMPARE(w->SelectedRowKeys(kv::registers::ListPart::Upper), std::vector<qint32>{volkov});
+    }
+
+    // A name typed in the staff list with its space finds the person: «козлов ф» lands on
+    // Козлов Фёдор, not on the first Козлов.
+    void typedNameWithItsSpace() {
+        for (const char* name : {"Козлов Артём", "Козлов Фёдор", "Белова Анна"})
+            kv::core::App().AppDb->Execute(
+                QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (?, ?, 0)"),
+                {QString::fromUtf8(name), QDate(2020, 9, 1)});
+        const auto removeStaff = qScopeGuard(
+            [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
+        frmSprav* staff = openList("mnuPersonal1");
+        QVERIFY(staff);
+        Type(staff->Спр(), QStringLiteral("козлов ф"));
+        QCOMPARE(staff->Спр()->currentIndex().siblingAtColumn(1).data().toString(),
+                 QStringLiteral("Козлов Фёдор"));
+        QCOMPARE(staff->SelectedRowKeys(kv::registers::ListPart::Upper).size(), std::size_t(1));
+        CloseAll();
     }
 
     // The status line counts the list of the active window: after typing a name, after
@@ -393,8 +444,9 @@ class TestListKeys : public QObject {
                                 "выполнена 29.11.2025\""));
         QCOMPARE(Value("SELECT count(*) FROM j_priviv").toInt(), 2);
         // A start that leaves out her current row keeps the other one she selected, current now.
-        db.Execute(QStringLiteral("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) "
-                                  "VALUES (94, 2, 90, #02/01/2026#, 0, 0)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, done, vac) "
+                           "VALUES (94, 2, 90, #02/01/2026#, 0, 0)"));
         QTest::keyClick(w->Спр(), Qt::Key_F5);
         Settle();
         QCOMPARE(keys(), (std::vector<qint32>{93, 91, 94}));

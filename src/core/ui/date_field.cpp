@@ -1,5 +1,6 @@
 #include "core/ui/date_field.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -79,6 +80,52 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers) {
     if (c == u' ' || (IsValueSeparator(c) && !c.isSpace())) return TypedKey::Separator;
     return c.isPrint() ? TypedKey::Refused : TypedKey::Other;
 }
+
+// The calendar's own typing (digits typed over its days, Enter to pick) starts from a date it
+// keeps apart from the one it shows: the last day its arrows reached, or today, never the day it
+// was opened on nor the month browsed to by its menu or PgUp. A key that may begin such typing
+// first makes that date a day of the month shown (the selected day where it is shown), so that a
+// typed day belongs to the month she sees.
+class ShownMonthTyping : public QObject {
+  public:
+    ShownMonthTyping(QCalendarWidget& calendar, QObject& view)
+        : QObject(&view), calendar_(calendar), view_(view) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &view_ && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                align();
+            }
+        }
+        return false;
+    }
+
+  private:
+    void align() {
+        const QDate selected = calendar_.selectedDate();
+        QDate day = selected;
+        if (!day.isValid() || day.year() != calendar_.yearShown() ||
+            day.month() != calendar_.monthShown()) {
+            const QDate first(calendar_.yearShown(), calendar_.monthShown(), 1);
+            if (!first.isValid()) return;
+            day = first.addDays(
+                std::min(selected.isValid() ? selected.day() : 1, first.daysInMonth()) - 1);
+        }
+        // The typing's date follows the selection only when the selection changes: a step to a
+        // neighbour within the calendar's range, the page staying, and back sets it to the day.
+        const QDate before = day.addDays(-1);
+        const QDate neighbour = before >= calendar_.minimumDate() ? before : day.addDays(1);
+        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, neighbour),
+                                  Q_ARG(bool, false));
+        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, day), Q_ARG(bool, true));
+    }
+
+    QCalendarWidget& calendar_;
+    QObject& view_;
+};
 
 // What a box says: of a text that is no value, of one left empty where a value is needed, of a
 // key it refused, of a paste that holds other signs.
@@ -338,13 +385,25 @@ void BoxTyping::paste(const QString& text) {
     // Her text goes in as she wrote it, so that a refusal names what she pasted: any separator
     // parts the value as the box's own does.
     const QString pasted = text.simplified();
+    const auto refuse = [&] {
+        QString shown = pasted;
+        if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+        kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
+    };
     for (const QChar c : pasted) {
         if (!IsDigit(c) && !IsValueSeparator(c)) {
-            QString shown = pasted;
-            if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
-            kv::messages::Show(Said(kind_, Saying::Paste, shown), kv::messages::Icon::Exclamation);
+            refuse();
             return;
         }
+    }
+    // A date copied from elsewhere writes its year with two digits or four, first or last:
+    // «1.2.3» is no such date, and read as typed it would quietly become 01.02.2003.
+    const QStringList parts = TextParts(pasted);
+    const bool yearAsWritten =
+        parts.size() != 3 || parts[0].size() == 4 || parts[2].size() == 2 || parts[2].size() == 4;
+    if (kind_ == ValueKind::Date && !yearAsWritten) {
+        refuse();
+        return;
     }
     if (!pasted.isEmpty()) edit([&] { edit_.insert(pasted); });
 }
@@ -617,9 +676,13 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
     setMaximumDate(QDate(9999, 12, 31));
     // The calendar's arrows browse: only a day she picks (a click, Enter) reaches the box, so
     // that Esc or a click outside leaves the date as it was and nothing follows a browsed day.
-    if (const QCalendarWidget* calendar = calendarWidget())
+    if (QCalendarWidget* calendar = calendarWidget()) {
         disconnect(calendar->parentWidget(), SIGNAL(newDateSelected(QDate)), this,
                    SLOT(setDate(QDate)));
+        // Installed after the calendar's own typing, so that it sees her key first.
+        if (auto* view = calendar->findChild<QAbstractItemView*>())
+            view->installEventFilter(new ShownMonthTyping(*calendar, *view));
+    }
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (isTyping()) return;

@@ -4,14 +4,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <utility>
 
 namespace kv::boxes {
 
@@ -83,7 +92,54 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
     if (text.isEmpty()) return;
     const QPoint at = edit.viewport()->mapFromGlobal(click.globalPosition().toPoint());
     edit.setTextCursor(edit.cursorForPosition(at));
-    edit.insertPlainText(text);
+    if (auto* limited = dynamic_cast<LimitedText*>(&edit))
+        limited->InsertFitting(text);
+    else
+        edit.insertPlainText(text);
+}
+
+// Set on a one-line box once it keeps to one line.
+constexpr char kOneLine[] = "kvOneLine";
+
+// `text` as one line: each run of line breaks and tabs a blank, none at either end.
+QString OneLine(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t\\x{2028}\\x{2029}]+"));
+    static const QRegularExpression ends(
+        QStringLiteral("^[\\r\\n\\t\\x{2028}\\x{2029}]+|[\\r\\n\\t\\x{2028}\\x{2029}]+$"));
+    return QString(text).remove(ends).replace(breaks, QStringLiteral(" "));
+}
+
+// A box of one line of text, not the text of a spin, date or time box (they read their own):
+// what she gives it is made one line; a break the program showed in it (a stored value) stays
+// as long as she leaves that part alone.
+void KeepOneLine(QWidget* widget) {
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (!line || line->property(kOneLine).toBool() ||
+        qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+        return;
+    line->setProperty(kOneLine, true);
+    // The text before the last change told, and after it.
+    auto texts = std::make_shared<std::pair<QString, QString>>(QString(), line->text());
+    QObject::connect(line, &QLineEdit::textChanged, line, [texts](const QString& text) {
+        texts->first = std::exchange(texts->second, text);
+    });
+    QObject::connect(line, &QLineEdit::textEdited, line, [line, texts](const QString& text) {
+        // What she gave: the text between what stayed before it and after it. Her edit may be
+        // told before the change or after it.
+        const QString& before = texts->second == text ? texts->first : texts->second;
+        qsizetype head = 0;
+        while (head < before.size() && head < text.size() && before[head] == text[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < text.size() - head &&
+               before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        const QString given = text.mid(head, text.size() - head - tail);
+        const QString one = OneLine(given);
+        if (one == given) return;
+        line->setText(text.left(head) + one + text.right(tail));
+        line->setCursorPosition(int(head + one.size()));
+    });
 }
 
 class BoxRules : public QObject {
@@ -96,6 +152,11 @@ class BoxRules : public QObject {
             widget->setFocusPolicy(Qt::StrongFocus);
     }
 
+    static void Polished(QWidget* widget) {
+        TakeNoFocusFromWheel(widget);
+        KeepOneLine(widget);
+    }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A press of the middle button is handled where it reaches the window, before the
@@ -106,8 +167,10 @@ class BoxRules : public QObject {
         if (!widget) return false;
         switch (event->type()) {
             case QEvent::Polish:
-                TakeNoFocusFromWheel(widget);
+                Polished(widget);
                 return false;
+            case QEvent::Drop:
+                return dropped(*widget, *static_cast<QDropEvent*>(event));
             case QEvent::KeyPress:
                 return keyPressed(*widget, *static_cast<const QKeyEvent*>(event));
             case QEvent::KeyRelease:
@@ -192,6 +255,14 @@ class BoxRules : public QObject {
         return false;
     }
 
+    bool dropped(QWidget& target, QDropEvent& drop) {
+        if (copyingDrop_) return false;
+        copyingDrop_ = true;
+        const bool given = DropAsCopy(target, drop, drop.source());
+        copyingDrop_ = false;
+        return given;
+    }
+
     bool middleAtWindow(const QWindow& window, const QMouseEvent& click) {
         if (click.type() == QEvent::MouseButtonRelease) {
             const bool swallowed = swallowingMiddle_;
@@ -209,6 +280,7 @@ class BoxRules : public QObject {
 
     QPointer<QWidget> movingKeyWindow_;  // the window of a Tab or Enter being pressed
     bool swallowingMiddle_ = false;      // a middle press taken from a box: its release too
+    bool copyingDrop_ = false;           // a drop between boxes is being given as a copy
 };
 
 }  // namespace
@@ -219,7 +291,71 @@ void InstallBoxRules() {
     rules = new BoxRules(qApp);
     qApp->installEventFilter(rules);
     for (QWidget* widget : QApplication::allWidgets())
-        BoxRules::TakeNoFocusFromWheel(widget);
+        BoxRules::Polished(widget);
+}
+
+bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source) {
+    auto* dragged = qobject_cast<QWidget*>(source);
+    QWidget* from = dragged ? BoxOf(dragged) : nullptr;
+    if (!from || !TakesText(from) || from == BoxOf(&target) ||
+        !(drop.possibleActions() & Qt::CopyAction))
+        return false;
+    QDropEvent copy(drop.position(), Qt::CopyAction, drop.mimeData(), drop.buttons(),
+                    drop.modifiers());
+    copy.setAccepted(false);
+    QCoreApplication::sendEvent(&target, &copy);
+    drop.setDropAction(Qt::CopyAction);
+    drop.setAccepted(copy.isAccepted());
+    return true;
+}
+
+LimitedText::LimitedText(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}
+
+int LimitedText::room() const {
+    if (limit_ <= 0) return std::numeric_limits<int>::max();
+    // The document counts the end of its last paragraph as a character of its own.
+    const int held = document()->characterCount() - 1;
+    return limit_ - held + int(textCursor().selectedText().size());
+}
+
+bool LimitedText::InsertFitting(const QString& text) {
+    const QString fitting = text.left(std::max(0, room()));
+    if (fitting.isEmpty()) return false;
+    insertPlainText(fitting);
+    return true;
+}
+
+void LimitedText::insertFromMimeData(const QMimeData* source) {
+    if (!source || limit_ <= 0 || !source->hasText() || source->text().size() <= room()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    InsertFitting(source->text());
+}
+
+void LimitedText::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool newLine = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool typed = plain && !isReadOnly() &&
+                       (newLine || (!event->text().isEmpty() && event->text().at(0).isPrint()));
+    if (typed && room() < (newLine ? 1 : int(event->text().size()))) {
+        // Full: the key goes in nowhere, as in a full one-line box.
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LimitedText::inputMethodEvent(QInputMethodEvent* event) {
+    if (limit_ > 0 && event->commitString().size() > room()) {
+        QInputMethodEvent fitting(event->preeditString(), event->attributes());
+        fitting.setCommitString(event->commitString().left(std::max(0, room())),
+                                event->replacementStart(), event->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&fitting);
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 }  // namespace kv::boxes

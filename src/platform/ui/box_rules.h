@@ -13,11 +13,46 @@
 //   none is held (the platform's own paste would end the program on none).
 // - Enter in an open drop-down list picks the entry it points at and does nothing else,
 //   whatever key is held with it: what a window does on Enter comes after she sees her choice.
+// - Text dragged from one box into another is copied, never moved: the box it came from keeps
+//   it whatever the other takes (a list box, a full box). Within one box a drag moves it.
+// - A one-line box holds one line: a line break or a tab she pastes or drops (a cell copied
+//   from a spreadsheet) becomes a blank, and one at either end of what she gave goes. A stored
+//   value the window shows with a break keeps it while she types elsewhere in it.
+
+#include <QPlainTextEdit>
+
+class QDropEvent;
 
 namespace kv::boxes {
 
 // Installs the rules for the whole application; installing them again changes nothing. The
 // program installs them at start, and the tests' environment as the program does.
 void InstallBoxRules();
+
+// The drag rule for one drop on `target` of text dragged out of `source`: from another box it
+// goes to `target` as a copy, the drop told so, and true is returned; otherwise nothing is done
+// and false returned. The rules apply it to every drop; the platform's own drag runs it.
+bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
+
+// A multi-line box that holds at most `limit` characters (none for 0): what she types, pastes
+// or drops goes in only as far as it fits, as in a one-line box with its length; the rest is
+// refused and the text she had stays whole. A text the program puts in is shown whole.
+class LimitedText : public QPlainTextEdit {
+  public:
+    explicit LimitedText(int limit, QWidget* parent = nullptr);
+    // Puts in at the cursor what fits of `text`; false when nothing did.
+    bool InsertFitting(const QString& text);
+
+  protected:
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    // The characters she may still give, the selection counted free.
+    int room() const;
+
+    int limit_;
+};
 
 }  // namespace kv::boxes

@@ -43,7 +43,8 @@ class TestListView : public QObject {
   private slots:
     // Typing in a row list finds the name as a list box's type-ahead does: letter case and «ё»
     // aside, a name written as typed before one she reads so («Бeлов» with a Latin «e»); the
-    // same letter again steps to the next row it begins; a text no row begins leaves the row.
+    // same letter again steps to the next row it begins; a text no row begins leaves the row. A
+    // space typed within a name is part of it.
     void typingFindsTheName_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("found");
@@ -61,13 +62,20 @@ class TestListView : public QObject {
                                                << "Белкин";
         QTest::newRow("no row") << "яя"
                                 << "Аксёнова";
+        QTest::newRow("a space within the name") << "козлов ф"
+                                                 << "Козлов Фёдор";
+        QTest::newRow("two spaces within the name") << "козлов  ф"
+                                                    << "Козлов Артём";
+        QTest::newRow("a space alone") << " "
+                                       << "Аксёнова";
     }
     void typingFindsTheName() {
         QFETCH(QString, typed);
         QFETCH(QString, found);
         QWidget window;
         auto* tree = new QTreeWidget(&window);
-        fill(*tree, {"Аксёнова", "Елисеев Егор", "Бeлов", "Белкин", "Ёлкин Артём"});
+        fill(*tree, {"Аксёнова", "Елисеев Егор", "Бeлов", "Белкин", "Ёлкин Артём", "Козлов Артём",
+                     "Козлов Фёдор"});
         SetUpRowList(*tree, 1);
         QVERIFY(kv::test::ShowActive(window, false));
         tree->setFocus();

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -20,11 +21,14 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <map>
 
+#include "platform/ui/box_rules.h"
 #include "testsupport.h"
 
 namespace {
@@ -116,6 +120,11 @@ QWidget* ClickTarget(QWidget* box) {
     if (auto* t = qobject_cast<QTextEdit*>(box)) return t->viewport();
     if (auto* e = box->findChild<QLineEdit*>()) return e;
     return box;
+}
+
+// A text with its line breaks and tabs in sight, for a row's name.
+QString Visible(QString text) {
+    return text.replace(u'\n', u'⏎').replace(u'\r', u'␍').replace(u'\t', u'⇥');
 }
 
 bool FocusIn(QWidget* box) {
@@ -247,6 +256,158 @@ class TestBoxRules : public QObject {
             QVERIFY(form.dialog.isVisible());
             QCOMPARE(form.dialog.result(), 0);
         }
+    }
+
+    // A one-line box holds one line: a cell copied from a spreadsheet, with its line break or
+    // tab, goes in as one line, a blank for each break within and none at its ends. Her own
+    // blanks stay, and a multi-line box keeps its breaks.
+    void oneLineBoxHoldsOneLine_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            const char* pasted;
+            const char* shown;
+        } rows[] = {
+            {"II-АБ\n123456", "II-АБ 123456"},
+            {"II-АБ\r\n123456\r\n", "II-АБ 123456"},
+            {"\tСОШ  12\t", "СОШ  12"},
+            {"8-900-1\t\t2\n\n3", "8-900-1 2 3"},
+        };
+        for (const char* kind : {"line", "typed list"})
+            for (const auto& r : rows)
+                QTest::addRow("%s, %s", kind, qPrintable(Visible(QString::fromUtf8(r.pasted))))
+                    << QString::fromLatin1(kind) << QString::fromUtf8(r.pasted)
+                    << QString::fromUtf8(r.shown);
+        QTest::addRow("memo") << QStringLiteral("memo") << QStringLiteral("II-АБ\n123456")
+                              << QStringLiteral("II-АБ\n123456");
+    }
+    void oneLineBoxHoldsOneLine() {
+        QFETCH(QString, kind);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        Form form;
+        QVERIFY(form.show());
+        QWidget* box = form.box(kind);
+        Reach(box, QStringLiteral("click"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(Shown(box), shown);
+        // Then typing goes on where the paste ended.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+        QCOMPARE(Shown(box), shown + u'!');
+    }
+
+    // A stored value the window shows with a break in a one-line box is left as it is while she
+    // types at its end or takes a key back: only what she gives is made one line.
+    void storedBreakLeftWhileSheTypes() {
+        Form form;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        line->setText(QStringLiteral("наблюдение\nдважды в год"));
+        QVERIFY(form.show());
+        Reach(line, QStringLiteral("click"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClicks(line, QStringLiteral("q"));
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в годq"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("\t(1\n2)"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год(1 2)"));
+    }
+
+    // A multi-line box with a length takes what fits of a paste or a key, as a one-line box
+    // does, and keeps the text she had whole; Ctrl+Z takes the paste back whole.
+    void memoKeepsWithinItsLength_data() {
+        QTest::addColumn<int>("at");         // the cursor; -1 for the end
+        QTest::addColumn<QString>("given");  // "paste:" and the text, or keys typed
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("paste at the start") << 0 << QStringLiteral("paste:папа 333, ")
+                                            << QStringLiteral("папмама 111, бабушка 222");
+        QTest::newRow("paste at the end")
+            << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222, п");
+        QTest::newRow("paste that fits")
+            << 4 << QStringLiteral("paste:!!") << QStringLiteral("мама!! 111, бабушка 222");
+        QTest::newRow("typed at the start")
+            << 0 << QStringLiteral("abcde") << QStringLiteral("abcмама 111, бабушка 222");
+    }
+    void memoKeepsWithinItsLength() {
+        QFETCH(int, at);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        const QString had = QStringLiteral("мама 111, бабушка 222");
+        Form form;
+        auto* memo = new kv::boxes::LimitedText(24, &form.dialog);
+        memo->setPlainText(had);
+        form.dialog.layout()->addWidget(memo);
+        QVERIFY(form.show());
+        memo->setFocus(Qt::TabFocusReason);
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(at < 0 ? int(had.size()) : at);
+        memo->setTextCursor(cursor);
+        if (given.startsWith(QStringLiteral("paste:"))) {
+            QGuiApplication::clipboard()->setText(given.mid(6));
+            QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(memo, given);
+        }
+        QCOMPARE(memo->toPlainText(), shown);
+        if (given.startsWith(QStringLiteral("paste:"))) {
+            QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(memo->toPlainText(), had);
+        }
+    }
+
+    // Text dragged out of a multi-line box and dropped on another box is given as a copy, so
+    // that the box it came from keeps it, whether the other took it (an empty line), showed it
+    // (a typed list) or took nothing (a full line). Within its own box the drag is left to
+    // move it. The headless platform runs no drag: the drop comes as the platform's drag gives
+    // it, from the box the text was dragged out of.
+    void dragBetweenBoxesCopies_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<QString>("taken");  // the target's text after the drop; "-" unchecked
+        QTest::newRow("empty line")
+            << QStringLiteral("empty line") << true << QStringLiteral("Мира");
+        QTest::newRow("full line")
+            << QStringLiteral("line") << true << QStringLiteral("ул. Мира, 1");
+        QTest::newRow("typed list") << QStringLiteral("typed list") << true << QStringLiteral("-");
+        QTest::newRow("its own box") << QStringLiteral("memo") << false << QStringLiteral("-");
+    }
+    void dragBetweenBoxesCopies() {
+        QFETCH(QString, target);
+        QFETCH(bool, copied);
+        QFETCH(QString, taken);
+        Form form;
+        auto* empty = new QLineEdit(&form.dialog);
+        form.dialog.layout()->addWidget(empty);
+        form.boxes[QStringLiteral("empty line")] = empty;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        line->setMaxLength(int(line->text().size()));
+        auto* source = qobject_cast<QPlainTextEdit*>(form.boxes.at(QStringLiteral("memo")));
+        QVERIFY(form.show());
+        QWidget* over = ClickTarget(form.box(target));
+        QMimeData text;
+        text.setText(QStringLiteral("Мира"));
+        const QPoint at(over->width() - 4, over->height() / 2);
+        // The drag comes over the box first, as the platform brings it.
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(over, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(over, &move);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        // A drag without keys held is a move where the platform runs drags.
+        drop.setDropAction(Qt::MoveAction);
+        QCOMPARE(kv::boxes::DropAsCopy(*over, drop, source->viewport()), copied);
+        if (copied) {
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        } else {
+            QCOMPARE(drop.dropAction(), Qt::MoveAction);
+        }
+        if (taken != QStringLiteral("-")) QCOMPARE(Shown(form.box(target)), taken);
     }
 
     // The middle click where the platform holds a selection (an X display): run again there.

@@ -21,6 +21,7 @@
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "platform/messages.h"
+#include "platform/ui/box_rules.h"
 #include "registers/editor/editor_opening.h"
 #include "registers/editor/ui/field_controls.h"
 
@@ -133,16 +134,12 @@ QWidget* FieldFactory::MakeControl(int i, const FieldCell& cell) {
             break;
         }
         case FieldKind::Memo: {
-            auto* box = Put(c_.Text2, i, new QPlainTextEdit(frame_));
+            auto* box = Put(c_.Text2, i,
+                            static_cast<QPlainTextEdit*>(
+                                new kv::boxes::LimitedText(field.listOrLength, frame_)));
             box->setReadOnly(locked);
             box->setTabChangesFocus(true);
             box->setGeometry(ControlRect(cell, width, 675));
-            if (const int limit = field.listOrLength; limit > 0)
-                connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-                    if (box->toPlainText().size() <= limit) return;
-                    box->setPlainText(box->toPlainText().left(limit));
-                    box->moveCursor(QTextCursor::End);
-                });
             control = named(box, "Text2");
             break;
         }

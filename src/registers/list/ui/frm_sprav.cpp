@@ -644,9 +644,10 @@ void frmSprav::periodEntered(int i) {
     if (filling_) return;
     // A year just completed may still lose its last digit to Backspace: a date past the other
     // end moves nothing yet, lest "2028", Backspace, "6" leave the other end on 2028.
+    // An end she cannot see follows the start, and holds nothing back.
     const auto* field = qobject_cast<kv::core::DateField*>(pickers_[std::size_t(i)]);
-    periodPending_[std::size_t(i)] =
-        field && field->isOpen() && pickers_[0]->date() > pickers_[1]->date();
+    periodPending_[std::size_t(i)] = field && field->isOpen() && filterSetup_.endPicker &&
+                                     pickers_[0]->date() > pickers_[1]->date();
     if (!periodPending_[std::size_t(i)]) periodChanged(i);
 }
 
@@ -660,6 +661,9 @@ void frmSprav::periodChanged(int i) {
 }
 
 void frmSprav::DTPicker2_Change() {
+    // A window that shows only the start shows one day: the end she cannot see is no bound that
+    // turns her day round.
+    if (!filterSetup_.endPicker) setPickerDate(1, pickers_[0]->date());
     if (pickers_[0]->date() > pickers_[1]->date()) {
         const QDate to = pickers_[1]->date();
         setPickerDate(1, pickers_[0]->date());
