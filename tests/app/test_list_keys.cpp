@@ -241,7 +241,9 @@ class TestListKeys : public QObject {
             [] { kv::core::App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
         frmSprav* staff = openList("mnuPersonal1");
         QVERIFY(staff);
-        Type(staff->Спр(), QStringLiteral("козлов ф"));
+        staff->Спр()->setFocus();
+        kv::test::TypeAsKeyboard(staff->Спр(), QStringLiteral("козлов ф"),
+                                 kv::test::KeyboardLayout::Ru);
         QCOMPARE(staff->Спр()->currentIndex().siblingAtColumn(1).data().toString(),
                  QStringLiteral("Козлов Фёдор"));
         QCOMPARE(staff->SelectedRowKeys(kv::registers::ListPart::Upper).size(), std::size_t(1));
