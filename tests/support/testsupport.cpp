@@ -588,6 +588,18 @@ constexpr NamedKey kNamedKeys[] = {
 
 }  // namespace
 
+QString PrintableKeys(KeyboardLayout layout) {
+    if (layout == KeyboardLayout::Us) {
+        QString keys;
+        for (char16_t c = 0x21; c < 0x7f; ++c)
+            keys += QChar(c);
+        return keys;
+    }
+    const QString letters = QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбюё");
+    return letters + letters.toUpper() + QStringLiteral("1234567890-=\\.") +
+           QString::fromUtf16(kShiftedRu);
+}
+
 void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout) {
     if (widget && !widget->hasFocus()) widget->setFocus();
     const QStringView shifted = layout == KeyboardLayout::Ru ? QStringView(kShiftedRu) : kShiftedUs;

@@ -100,6 +100,12 @@ bool ShowActive(QWidget& window, bool modal);
 // The keyboard layouts she types on: the Latin one and the Russian one (ЙЦУКЕН).
 enum class KeyboardLayout { Us, Ru };
 
+// Every character a key of `layout` types, with Shift and without, the space aside: what a
+// test types to see that no printable key acts where it should not.
+QString PrintableKeys(KeyboardLayout layout);
+// The keypad's printable keys, typed with Qt::KeypadModifier.
+inline constexpr char16_t kKeypadKeys[] = u"0123456789+-*/.";
+
 // Types `text` as a keyboard sends it on `layout`: each character is a press and a release of
 // its key, and a character typed with Shift (capitals, ":" on both layouts, "," and "/" on the
 // Russian one, "?" ...) comes between a press and a release of Shift, as a real keyboard sends

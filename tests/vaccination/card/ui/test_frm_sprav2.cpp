@@ -563,13 +563,9 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(actedOn(),
                  QStringLiteral("Удалить выделенную строку?\r\n\r\n\"«Вакцина Б»\" | 11"));
 
-        QString us;
-        for (char16_t c = 0x21; c < 0x7f; ++c)
-            us += QChar(c);
-        const QString ru = QStringLiteral(
-            "йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ1234567890-=\\"
-            "!\"№;%:?*()_+/,.");
-        const QString keypad = QStringLiteral("0123456789+-*/.");
+        const QString us = kv::test::PrintableKeys(kv::test::KeyboardLayout::Us);
+        const QString ru = kv::test::PrintableKeys(kv::test::KeyboardLayout::Ru);
+        const QString keypad = QString::fromUtf16(kv::test::kKeypadKeys);
         for (const QString& keys : {us, ru, keypad})
             for (const QChar c : keys) {
                 kv::test::ClickOver(list.viewport(), end());

@@ -1663,13 +1663,9 @@ class TestFrmPriv : public QObject {
             QString keys;
             kv::test::KeyboardLayout layout;
         };
-        QString us;
-        for (char16_t c = 0x21; c < 0x7f; ++c)
-            us += QChar(c);
-        const QString ru = QStringLiteral(
-            "йцукенгшщзхъфывапролджэячсмитьбюёЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ1234567890-=\\"
-            "!\"№;%:?*()_+/,.");
-        const QString keypad = QStringLiteral("0123456789+-*/.");
+        const QString us = kv::test::PrintableKeys(kv::test::KeyboardLayout::Us);
+        const QString ru = kv::test::PrintableKeys(kv::test::KeyboardLayout::Ru);
+        const QString keypad = QString::fromUtf16(kv::test::kKeypadKeys);
         const auto check = [&](const QString& what) {
             QVERIFY2(ListState(list) == shown, qPrintable(what));
             QVERIFY2(StoredList(db()) == stored, qPrintable(what));
