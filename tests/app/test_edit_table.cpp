@@ -460,12 +460,6 @@ class Table {
             QCoreApplication::processEvents();
             QWidget* popup = QApplication::activePopupWidget();
             if (!popup) return;
-            // A calendar that holds no focus of its own takes no typing at all: nothing to check.
-            if (!popup->focusWidget()) {
-                QTest::keyClick(popup, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-                return;
-            }
             for (const QChar c : day)
                 QTest::keyClick(popup->windowHandle(), c.toLatin1());
             QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
