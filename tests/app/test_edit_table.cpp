@@ -39,6 +39,7 @@
 #include "database/create.h"
 #include "field_window.h"
 #include "online/online_seams.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "registers/editor/editor_field.h"
@@ -435,18 +436,24 @@ class Table {
         if (date) calendarTyping(box);
     }
 
-    // The box's own day typed over its calendar, then Enter: first in a calendar opened afresh,
-    // then in one opened again after she browsed six months back and dropped them by Esc. The
-    // day is one of the month the calendar shows, the box's, so the box keeps its date.
+    // A day typed over the calendar, then Enter: first another day of the box's month in a
+    // calendar opened afresh, then the box's own day back in one opened again after she browsed
+    // six months back and dropped them by Esc. Each time the calendar takes the keys, closes,
+    // and the box holds the day typed of the month the calendar shows, the box's.
     void calendarTyping(const Box& box) {
         QDateTimeEdit* edit = box.edit;
         const TypedValue before = ValueOf(edit);
         if (before.is != TypedValue::Is::Value) return;
         // A window may speak of its other fields once a day is picked: the value is the point.
         kv::messages::ScriptedAnswerer answers;
-        const QString day = u"%1"_s.arg(before.date.day(), 2, 10, QChar(u'0'));
+        const QDate own = before.date;
+        const QDate other = own.addDays(own.day() > 1 ? -1 : 1);
         for (const bool browsed : {false, true}) {
             if (browsed) {
+                // A window may move on from a picked day (a group entry to its list): she comes
+                // back into the box by a click.
+                if (QApplication::focusWidget() != edit)
+                    kv::test::ClickOver(edit, QPoint(4, edit->height() / 2));
                 kv::test::PressOpenKey(*edit, true);
                 QCoreApplication::processEvents();
                 if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -456,26 +463,29 @@ class Table {
                     QCoreApplication::processEvents();
                 }
             }
+            const QDate typed = browsed ? own : other;
+            const QString day = u"%1"_s.arg(typed.day(), 2, 10, QChar(u'0'));
             kv::test::PressOpenKey(*edit, true);
             QCoreApplication::processEvents();
-            QWidget* popup = QApplication::activePopupWidget();
-            if (!popup) return;
-            // A calendar that holds no focus of its own takes no typing at all: nothing to check.
-            if (!popup->focusWidget()) {
-                QTest::keyClick(popup, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-                return;
-            }
-            for (const QChar c : day)
-                QTest::keyClick(popup->windowHandle(), c.toLatin1());
-            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
-            QCoreApplication::processEvents();
-            if (!edit) return;
             QStringList wrong;
-            if (!Same(ValueOf(edit), before))
-                wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), ValueOf(edit)),
-                                                         Shown(KindOf(edit), before));
-            if (QApplication::activePopupWidget()) wrong << u"the calendar stays open"_s;
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                for (const QChar c : day)
+                    QTest::keyClick(popup->windowHandle(), c.toLatin1());
+                QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                if (!edit) return;
+                const TypedValue now = ValueOf(edit);
+                if (now.is != TypedValue::Is::Value || now.date != typed)
+                    wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), now),
+                                                             kv::convert::FormatDate(typed));
+                if (QWidget* open = QApplication::activePopupWidget()) {
+                    wrong << u"the calendar stays open"_s;
+                    QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
+            } else {
+                wrong << u"no calendar opened"_s;
+            }
             if (!wrong.isEmpty()) {
                 ++tally_.wrongValues;
                 tally_.note(u"%1: «%2» typed in the calendar%3, Enter → %4"_s.arg(

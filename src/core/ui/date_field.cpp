@@ -127,6 +127,27 @@ class ShownMonthTyping : public QObject {
     QObject& view_;
 };
 
+// The calendar's view takes the focus once, as the calendar is made. A box disabled since (a head
+// box unticked, a window that opens with it off) takes that focus away for good, and the calendar
+// would then open holding none: her keys, Enter and Esc included, would go nowhere. Each time it
+// opens, the view has the focus again.
+class CalendarFocus : public QObject {
+  public:
+    CalendarFocus(QCalendarWidget& calendar, QWidget& popup)
+        : QObject(&popup), calendar_(calendar), popup_(popup) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &popup_ && event->type() == QEvent::Show && !popup_.focusWidget())
+            calendar_.setFocus(Qt::PopupFocusReason);
+        return false;
+    }
+
+  private:
+    QCalendarWidget& calendar_;
+    QWidget& popup_;
+};
+
 // What a box says: of a text that is no value, of one left empty where a value is needed, of a
 // key it refused, of a paste that holds other signs.
 enum class Saying { NoValue, Empty, Key, Paste };
@@ -682,6 +703,8 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
         // Installed after the calendar's own typing, so that it sees her key first.
         if (auto* view = calendar->findChild<QAbstractItemView*>())
             view->installEventFilter(new ShownMonthTyping(*calendar, *view));
+        QWidget* popup = calendar->parentWidget();
+        popup->installEventFilter(new CalendarFocus(*calendar, *popup));
     }
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {

@@ -1,9 +1,11 @@
 #include "platform/ui/box_rules.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QWheelEvent>
@@ -184,6 +187,8 @@ class BoxRules : public QObject {
             case QEvent::MouseButtonRelease:
             case QEvent::MouseButtonDblClick:
                 return mouse(*widget, *static_cast<QMouseEvent*>(event));
+            case QEvent::Timer:
+                return widget == pressedText_ && endPressLeftBehind(*widget);
             case QEvent::Wheel: {
                 QWidget* box = BoxOf(widget);
                 if (!box || !StepsOnWheel(box)) return false;
@@ -240,6 +245,12 @@ class BoxRules : public QObject {
         if (!box) return false;
         if (click.button() != Qt::MiddleButton) {
             if (click.type() == QEvent::MouseButtonPress) SetEntered(box, true);
+            if (click.button() == Qt::LeftButton && qobject_cast<QAbstractScrollArea*>(box)) {
+                if (click.type() == QEvent::MouseButtonRelease)
+                    pressedText_ = nullptr;
+                else
+                    pressedText_ = box;
+            }
             return false;
         }
         if (!Entered(*box)) return true;
@@ -253,6 +264,32 @@ class BoxRules : public QObject {
             return true;
         }
         return false;
+    }
+
+    // A drag out of a multi-line box takes the release of the button with it. Where the pointer
+    // had left the box as the drag began, the box, still pressed, scrolls after the pointer and
+    // starts the drag again and again: every click drops the text somewhere, and no key or click
+    // ends it. Once the button is up, the box's press ends as a release would end it, the text
+    // and selection staying as the drag left them.
+    bool endPressLeftBehind(QWidget& box) {
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) return false;
+        pressedText_ = nullptr;
+        QWidget* viewport = static_cast<QAbstractScrollArea&>(box).viewport();
+        const QPoint global = QCursor::pos();
+        QMouseEvent release(QEvent::MouseButtonRelease, viewport->mapFromGlobal(global), global,
+                            Qt::LeftButton, Qt::NoButton, QGuiApplication::keyboardModifiers());
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(&box)) {
+            const QTextCursor kept = plain->textCursor();
+            QCoreApplication::sendEvent(viewport, &release);
+            if (plain->textCursor() != kept) plain->setTextCursor(kept);
+        } else if (auto* rich = qobject_cast<QTextEdit*>(&box)) {
+            const QTextCursor kept = rich->textCursor();
+            QCoreApplication::sendEvent(viewport, &release);
+            if (rich->textCursor() != kept) rich->setTextCursor(kept);
+        } else {
+            QCoreApplication::sendEvent(viewport, &release);
+        }
+        return true;
     }
 
     bool dropped(QWidget& target, QDropEvent& drop) {
@@ -279,6 +316,7 @@ class BoxRules : public QObject {
     }
 
     QPointer<QWidget> movingKeyWindow_;  // the window of a Tab or Enter being pressed
+    QPointer<QWidget> pressedText_;      // a multi-line box the left button was pressed in
     bool swallowingMiddle_ = false;      // a middle press taken from a box: its release too
     bool copyingDrop_ = false;           // a drop between boxes is being given as a copy
 };

@@ -14,7 +14,8 @@
 // - Enter in an open drop-down list picks the entry it points at and does nothing else,
 //   whatever key is held with it: what a window does on Enter comes after she sees her choice.
 // - Text dragged from one box into another is copied, never moved: the box it came from keeps
-//   it whatever the other takes (a list box, a full box). Within one box a drag moves it.
+//   it whatever the other takes (a list box, a full box). Within one box a drag moves it. The
+//   drag ends the box's press with it, wherever the pointer had gone as it began.
 // - A one-line box holds one line: a line break or a tab she pastes or drops (a cell copied
 //   from a spreadsheet) becomes a blank, and one at either end of what she gave goes. A stored
 //   value the window shows with a break keeps it while she types elsewhere in it.

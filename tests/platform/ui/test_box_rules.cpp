@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <functional>
 #include <map>
 
 #include "platform/ui/box_rules.h"
@@ -150,6 +151,23 @@ void Reach(QWidget* box, const QString& how) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
 }
+
+// Hears the events of one object while it lives; `take` true spends the event.
+class EventWatch : public QObject {
+  public:
+    EventWatch(QObject* watched, std::function<bool(QObject*, QEvent*)> take)
+        : watched_(watched), take_(std::move(take)) {
+        watched_->installEventFilter(this);
+    }
+    ~EventWatch() override { watched_->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override { return take_(watched, event); }
+
+  private:
+    QObject* watched_;
+    std::function<bool(QObject*, QEvent*)> take_;
+};
 
 const char* const kSteppingKinds[] = {"typed list", "list",          "spin", "number",
                                       "date",       "date and time", "time"};
@@ -408,6 +426,56 @@ class TestBoxRules : public QObject {
             QCOMPARE(drop.dropAction(), Qt::MoveAction);
         }
         if (taken != QStringLiteral("-")) QCOMPARE(Shown(form.box(target)), taken);
+    }
+
+    // A drag out of a multi-line box ends with the release of the button, which the platform's
+    // drag takes: the box never hears of it. A drag that begins as the pointer runs out of the
+    // box into the one below leaves the box no press behind: once the button is up it starts
+    // no drag again (which would drop the text at every click and take no key), and its text
+    // and selection stay as they were.
+    void dragRunningOutOfTheBoxEndsItsPress_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("memo") << QStringLiteral("memo");
+        QTest::newRow("rich memo") << QStringLiteral("rich memo");
+    }
+    void dragRunningOutOfTheBoxEndsItsPress() {
+        QFETCH(QString, kind);
+        Form form;
+        QVERIFY(form.show());
+        QWidget* box = form.box(kind);
+        QWidget* view = ClickTarget(box);
+        Reach(box, QStringLiteral("click"));
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        const QString had = Shown(box);
+        const auto selected = [box] {
+            if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->textCursor().selectedText();
+            return qobject_cast<QTextEdit*>(box)->textCursor().selectedText();
+        };
+        QCOMPARE(selected(), had);
+        // The drags the box starts: each is made a child of the box's text area.
+        int drags = 0;
+        EventWatch started(view, [&](QObject*, QEvent* event) {
+            if (event->type() == QEvent::ChildAdded) ++drags;
+            return false;
+        });
+        QWindow* window = form.dialog.windowHandle();
+        const QPoint on =
+            view->mapTo(&form.dialog, QPoint(8, view->fontMetrics().height() / 2 + 4));
+        const QPoint below = box->mapTo(&form.dialog, QPoint(box->width() / 2, box->height() + 8));
+        QTest::mousePress(window, Qt::LeftButton, {}, on);
+        QTest::mouseMove(window, below);
+        QCOMPARE(drags, 1);
+        {
+            // The platform's drag takes the release.
+            EventWatch drag(window, [](QObject*, QEvent* event) {
+                return event->type() == QEvent::MouseButtonRelease;
+            });
+            QTest::mouseRelease(window, Qt::LeftButton, {}, below);
+        }
+        QTest::qWait(400);
+        QCOMPARE(drags, 1);
+        QCOMPARE(Shown(box), had);
+        QCOMPARE(selected(), had);
     }
 
     // The middle click where the platform holds a selection (an X display): run again there.
