@@ -187,9 +187,11 @@ ListQuery childrenAge(Database&, const ListFilter& f) {
     const QDate& d = f.from;
     const QDate low = kv::convert::DateSerial(d.year() - *f.first - 1, d.month(), d.day());
     const QDate high = kv::convert::DateSerial(d.year() - *f.first, d.month(), d.day());
+    // The birth day is read, not compared as text: one that names no day ("2020-02-30") gives no
+    // age and is listed under every age, as a list's row of an unread day is in every period.
     return {
         QStringLiteral(
-            R"(select  fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and date_ofbirth>? and date_ofbirth<=? order by  fam & " " & name_sh;)"),
+            R"(select  fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and ((IsDate(date_ofbirth) and DateValue(date_ofbirth)>? and DateValue(date_ofbirth)<=?) or (not IsDate(date_ofbirth) and Len(Trim(date_ofbirth))>0)) order by  fam & " " & name_sh;)"),
         {low, high}};
 }
 
