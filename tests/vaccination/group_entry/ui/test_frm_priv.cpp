@@ -878,6 +878,7 @@ class TestFrmPriv : public QObject {
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=3")), 1);
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=9")), 0);
+        QVERIFY(!answers.messages().isEmpty());
         QCOMPARE(answers.messages().last().text,
                  QStringLiteral("Дата рождения не читается, возраст не известен; не выбраны: ") +
                      named + QStringLiteral(". Исправьте дату в справочнике «Дети»."));
