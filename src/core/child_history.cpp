@@ -392,9 +392,11 @@ std::optional<PersonStay> ReadPersonStay(Database& db, PersonKind kind, qint32 i
     if (rs.Eof()) return std::nullopt;
     PersonStay stay;
     if (!rs.IsNull(0)) stay.start = rs.Date(0);
+    // A dismissal day that names no day ends no stay, as a child's leaving day does not: read as
+    // no day, it would refuse every day as after it.
     if (child)
         stay.end = LeavingDay(rs.Value(1), rs.Value(2));
-    else if (rs.Bool(1) && !rs.IsNull(2))
+    else if (rs.Bool(1) && !rs.IsNull(2) && rs.Date(2).isValid())
         stay.end = rs.Date(2);
     return stay;
 }
