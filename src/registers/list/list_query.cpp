@@ -307,7 +307,8 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
 }
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
-// child without an arrival date is on the roll from the first (the month grid shows him so).
+// child without an arrival date, or with one that names no day ("2024-04-31"), is on the roll
+// from the first (the month grid shows him so).
 ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter& f) {
     return {
         QStringLiteral(
@@ -316,7 +317,8 @@ ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter
             QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where ") +
             periodTest(code) +
             QStringLiteral(" and child.idg = ? and j_attend.status = 1 and "
-                           "(child.date_arrival is null or jdate>=child.date_arrival)"),
+                           "(child.date_arrival is null or not IsDate(child.date_arrival) or "
+                           "jdate>=child.date_arrival)"),
         {f.from, periodEnd(f), orNone(f.first, kNoRow)}};
 }
 
