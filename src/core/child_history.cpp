@@ -116,17 +116,19 @@ std::optional<QDate> LeavingDay(const QVariant& status, const QVariant& leaving)
     return day;
 }
 
+// A stored day that names no day ("2024-04-31") bounds no stay, as StayAt reads it: it is not
+// compared as text, which would put the child out of the months on one side of it.
 QString StillThereOnSql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
     return u'(' + p + QStringLiteral("status IS NULL OR ") + p + QStringLiteral("status<>-1 OR ") +
-           p + QStringLiteral("date_direction IS NULL OR ") + p +
-           QStringLiteral("date_direction>=?)");
+           p + QStringLiteral("date_direction IS NULL OR NOT IsDate(") + p +
+           QStringLiteral("date_direction) OR ") + p + QStringLiteral("date_direction>=?)");
 }
 
 QString ArrivedBySql(const QString& alias) {
     const QString p = alias.isEmpty() ? QString() : alias + u'.';
-    return u'(' + p + QStringLiteral("date_arrival IS NULL OR ") + p +
-           QStringLiteral("date_arrival<=?)");
+    return u'(' + p + QStringLiteral("date_arrival IS NULL OR NOT IsDate(") + p +
+           QStringLiteral("date_arrival) OR ") + p + QStringLiteral("date_arrival<=?)");
 }
 
 GroupStarts ReadGroupStarts(Database& db) {
@@ -390,9 +392,11 @@ std::optional<PersonStay> ReadPersonStay(Database& db, PersonKind kind, qint32 i
     if (rs.Eof()) return std::nullopt;
     PersonStay stay;
     if (!rs.IsNull(0)) stay.start = rs.Date(0);
+    // A dismissal day that names no day ends no stay, as a child's leaving day does not: read as
+    // no day, it would refuse every day as after it.
     if (child)
         stay.end = LeavingDay(rs.Value(1), rs.Value(2));
-    else if (rs.Bool(1) && !rs.IsNull(2))
+    else if (rs.Bool(1) && !rs.IsNull(2) && rs.Date(2).isValid())
         stay.end = rs.Date(2);
     return stay;
 }
@@ -434,11 +438,15 @@ QString DayOutsideStayRefusal(PersonKind kind, const QString& person, const Pers
 
 namespace {
 
+// A hiring or dismissal day that names no day bounds no stay, as the staff grid reads it.
 QString HiredBy(const QString& day) {
-    return QStringLiteral("(pdate IS NULL OR pdate<=") + day + u')';
+    return QStringLiteral("(pdate IS NULL OR NOT IsDate(pdate) OR pdate<=") + day + u')';
 }
 QString NotDismissedBefore(const QString& day) {
-    return QStringLiteral("(status IS NULL OR status<>-1 OR pdate2>=") + day + u')';
+    return QStringLiteral(
+               "(status IS NULL OR status<>-1 OR (pdate2 IS NOT NULL AND NOT IsDate(pdate2)) OR "
+               "pdate2>=") +
+           day + u')';
 }
 
 }  // namespace

@@ -187,9 +187,11 @@ ListQuery childrenAge(Database&, const ListFilter& f) {
     const QDate& d = f.from;
     const QDate low = kv::convert::DateSerial(d.year() - *f.first - 1, d.month(), d.day());
     const QDate high = kv::convert::DateSerial(d.year() - *f.first, d.month(), d.day());
+    // The birth day is read, not compared as text: one that names no day ("2020-02-30") gives no
+    // age and is listed under every age, as a list's row of an unread day is in every period.
     return {
         QStringLiteral(
-            R"(select  fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and date_ofbirth>? and date_ofbirth<=? order by  fam & " " & name_sh;)"),
+            R"(select  fam & " " & name_sh as fio, date_ofbirth, gname from child, groupp where child.idg = groupp.idg and ((IsDate(date_ofbirth) and DateValue(date_ofbirth)>? and DateValue(date_ofbirth)<=?) or (not IsDate(date_ofbirth) and Len(Trim(date_ofbirth))>0)) order by  fam & " " & name_sh;)"),
         {low, high}};
 }
 
@@ -305,7 +307,8 @@ ListQuery anthropometry(Database&, const ListFilter& f) {
 }
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
-// child without an arrival date is on the roll from the first (the month grid shows him so).
+// child without an arrival date, or with one that names no day ("2024-04-31"), is on the roll
+// from the first (the month grid shows him so).
 ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter& f) {
     return {
         QStringLiteral(
@@ -314,7 +317,8 @@ ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter
             QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where ") +
             periodTest(code) +
             QStringLiteral(" and child.idg = ? and j_attend.status = 1 and "
-                           "(child.date_arrival is null or jdate>=child.date_arrival)"),
+                           "(child.date_arrival is null or not IsDate(child.date_arrival) or "
+                           "jdate>=child.date_arrival)"),
         {f.from, periodEnd(f), orNone(f.first, kNoRow)}};
 }
 

@@ -21,6 +21,49 @@ QString Num(qint64 n) {
 
 const QString kNoChildren = QStringLiteral("Нет детей, удовлетворяющих заданным условиям!");
 
+// A year of life reads the birth day rather than comparing its text: a text that names no day
+// ("2020-02-30", from an older file) would fall between two days and give an age. Such a child
+// is of no year of life, and is named apart (kUnreadBirth).
+QString YearOfLifeTest(const BirthBounds& b) {
+    return QStringLiteral(" and IsDate(date_ofbirth) and DateValue(date_ofbirth)>") +
+           JetDate(b.after) + QStringLiteral(" and DateValue(date_ofbirth)<=") + JetDate(b.upTo);
+}
+const QString kUnreadBirth =
+    QStringLiteral(" and not IsDate(date_ofbirth) and Len(Trim(date_ofbirth))>0");
+
+// The candidates of a selection (fio, idch) under `birth`, a test of the birth day.
+QString CandidatesSql(const BuildInputs& in, const QString& birth) {
+    const QString fio = FioExpression();
+    const QString order = QStringLiteral(" order by fam, name_sh, otch, child.idch");
+    if (in.code == kv::core::RegVaccinationRegister) {
+        if (!in.vaccination || !in.planDate || !in.planDate->isValid()) return QString();
+        // One row per child, however many open rows of the plan he has.
+        return QStringLiteral("select distinct ") + fio +
+               QStringLiteral(
+                   " as fio, child.idch, fam, name_sh, otch from j_priviv, child where idpr = ") +
+               Num(*in.vaccination) +
+               QStringLiteral(" and done = 0 and child.idch=j_priviv.idch and jpdate1=") +
+               JetDate(*in.planDate) + birth + order;
+    }
+    return QStringLiteral("select ") + fio +
+           QStringLiteral(" as fio, child.idch from child where child.idch is not null") + birth +
+           order;
+}
+
+// The children of `rows` named with their birth day as stored.
+QStringList WithStoredBirth(kv::dao::Database& db, const std::vector<FaktRow>& rows) {
+    QStringList names;
+    for (const FaktRow& row : rows)
+        names << row.fio.trimmed() + QStringLiteral(" (дата рождения «") +
+                     kv::convert::ToText(
+                         db.OpenRecordset(
+                               QStringLiteral("select date_ofbirth from child where idch=?"),
+                               {row.idch})
+                             .Value(0)) +
+                     QStringLiteral("»)");
+    return names;
+}
+
 }  // namespace
 
 BirthBounds YearOfLifeBounds(const QDate& base, int years) {
@@ -58,30 +101,32 @@ std::optional<ListProblem> SelectionProblem(const ChildSelection& selection) {
 QString ChildrenListSql(const BuildInputs& in) {
     if (SelectionProblem(in.selection)) return QString();
     const ChildSelection& s = in.selection;
-    const QString fio = FioExpression();
     // Who is on the roll that day, and in which group, is the stay rule's (ChildrenOnRoll), not
     // the present group's and status's: the query gives the candidates only.
     QString birth;
     if (s.option == ChildOption::YearOfLife) {
         const BirthBounds b = YearOfLifeBounds(in.base, *s.years);
         if (!b.after.isValid() || !b.upTo.isValid()) return QString();
-        birth = QStringLiteral(" and date_ofbirth>") + JetDate(b.after) +
-                QStringLiteral(" and date_ofbirth<=") + JetDate(b.upTo);
+        birth = YearOfLifeTest(b);
     }
-    const QString order = QStringLiteral(" order by fam, name_sh, otch, child.idch");
-    if (in.code == kv::core::RegVaccinationRegister) {
-        if (!in.vaccination || !in.planDate || !in.planDate->isValid()) return QString();
-        // One row per child, however many open rows of the plan he has.
-        return QStringLiteral("select distinct ") + fio +
-               QStringLiteral(
-                   " as fio, child.idch, fam, name_sh, otch from j_priviv, child where idpr = ") +
-               Num(*in.vaccination) +
-               QStringLiteral(" and done = 0 and child.idch=j_priviv.idch and jpdate1=") +
-               JetDate(*in.planDate) + birth + order;
-    }
-    return QStringLiteral("select ") + fio +
-           QStringLiteral(" as fio, child.idch from child where child.idch is not null") + birth +
-           order;
+    return CandidatesSql(in, birth);
+}
+
+QString UnreadBirthSql(const BuildInputs& in) {
+    if (SelectionProblem(in.selection) || in.selection.option != ChildOption::YearOfLife ||
+        ChildrenListSql(in).isEmpty())
+        return QString();
+    return CandidatesSql(in, kUnreadBirth);
+}
+
+QString UnreadBirthWord(const QStringList& children, bool list) {
+    if (children.isEmpty()) return QString();
+    return QStringLiteral("Дата рождения не читается, возраст не известен; ") +
+           (list ? QStringLiteral("не включены в список: ") : QStringLiteral("не выбраны: ")) +
+           children.join(QStringLiteral(", ")) +
+           (list ? QStringLiteral(". Исправьте дату в справочнике «Дети» или добавьте ребенка в "
+                                  "список кнопкой «Новая запись».")
+                 : QStringLiteral(". Исправьте дату в справочнике «Дети»."));
 }
 
 std::vector<FaktRow> ChildrenOnRoll(kv::dao::Database& db, const QString& candidatesSql,
@@ -224,6 +269,14 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
         if (isAdded(row.idch)) built.addedHere.push_back(row);
         children.push_back(std::move(row));
     }
+    // A child of no year of life, by a birth day that does not read, is named: she may add him.
+    if (const QString unreadSql = UnreadBirthSql(in); !unreadSql.isEmpty()) {
+        std::vector<FaktRow> unread = ChildrenOnRoll(db, unreadSql, in.selection, in.base);
+        std::erase_if(unread, [&](const FaktRow& row) {
+            return edits.removed.contains(row.idch) || isAdded(row.idch);
+        });
+        built.unreadBirth = WithStoredBirth(db, unread);
+    }
     for (FaktRow& row : AddedOnRoll(db, edits.added, in.base)) {
         if (listedNow.contains(row.idch) || edits.removed.contains(row.idch)) continue;
         if (!isAdded(row.idch)) {
@@ -294,15 +347,24 @@ int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children) {
 }
 
 std::vector<qint32> SelectedChildren(kv::dao::Database& db, const ChildSelection& selection,
-                                     const QDate& today, const QDate& day) {
+                                     const QDate& today, const QDate& day,
+                                     QStringList* unreadBirth) {
     std::vector<qint32> children;
     QString birth;
     switch (selection.option) {
         case ChildOption::YearOfLife: {
             if (!selection.years) return children;
             const BirthBounds b = YearOfLifeBounds(today, *selection.years);
-            birth = QStringLiteral(" and date_ofbirth>") + JetDate(b.after) +
-                    QStringLiteral(" and date_ofbirth<=") + JetDate(b.upTo);
+            if (!b.after.isValid() || !b.upTo.isValid()) return children;
+            birth = YearOfLifeTest(b);
+            if (unreadBirth) {
+                const QString unread = QStringLiteral("select ") + FioExpression() +
+                                       QStringLiteral(
+                                           " as fio, child.idch from child where "
+                                           "child.idch is not null") +
+                                       kUnreadBirth + QStringLiteral(" order by child.idch");
+                *unreadBirth = WithStoredBirth(db, ChildrenOnRoll(db, unread, selection, day));
+            }
             break;
         }
         case ChildOption::Group:

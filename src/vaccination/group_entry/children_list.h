@@ -66,6 +66,12 @@ struct BuildInputs {
 // The query of a build's candidates (fio, idch), by name; empty where nothing can be selected
 // (register 19 without a vaccination or a plan date, an option without its choice).
 QString ChildrenListSql(const BuildInputs& in);
+// The same candidates of a year of life whose birth day does not read ("2020-02-30"), of no
+// year; empty for another selection.
+QString UnreadBirthSql(const BuildInputs& in);
+// What she is told of such children, named with their day as stored: kept out of a list
+// (`list`), or not selected; empty for none.
+QString UnreadBirthWord(const QStringList& children, bool list);
 
 struct FaktRow {
     qint32 idch = 0;
@@ -130,6 +136,9 @@ struct BuiltList {
     // or left out by an exemption and included), in the list's order: one that a list she saw
     // had left out comes back with a word.
     std::vector<FaktRow> addedHere;
+    // A year of life: the children on the roll whose birth day does not read ("2020-02-30"),
+    // of no year, each named with the day as stored; none she took out or added.
+    QStringList unreadBirth;
 };
 
 // Empties `fakt` and fills it with the selected children on the roll on the base date, one row
@@ -153,7 +162,10 @@ int DeleteFromFakt(kv::dao::Database& db, const std::vector<qint32>& children);
 
 // Selection mode: the children the selection describes (a year of life completed by `today`),
 // on the roll on `day` (ChildrenOnRoll).
+// `unreadBirth`, when given, takes the children on the roll of no year of life, by a birth day
+// that does not read, named with it as stored (a year of life only).
 std::vector<qint32> SelectedChildren(kv::dao::Database& db, const ChildSelection& selection,
-                                     const QDate& today, const QDate& day);
+                                     const QDate& today, const QDate& day,
+                                     QStringList* unreadBirth = nullptr);
 
 }  // namespace kv::vaccination::group_entry

@@ -131,15 +131,17 @@ QDate EntryDay(const EntryTask& task) {
 }
 
 // The children the posting writes for: the rows of `fakt`, or in selection mode the children
-// the selection describes on the roll on the entry's day.
-std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task) {
+// the selection describes on the roll on the entry's day (with those of no year of life, by a
+// birth day that does not read, named in `unreadBirth`).
+std::vector<qint32> Children(kv::dao::Database& db, const EntryTask& task,
+                             QStringList* unreadBirth = nullptr) {
     std::vector<qint32> children;
     if (task.listMode) {
         for (const FaktRow& row : ReadFakt(db))
             children.push_back(row.idch);
         return children;
     }
-    return SelectedChildren(db, task.selection, task.today, EntryDay(task));
+    return SelectedChildren(db, task.selection, task.today, EntryDay(task), unreadBirth);
 }
 
 // The children of the list who are not on the roll on the entry's day (a list made for another
@@ -444,9 +446,13 @@ std::optional<Refusal> CheckEntry(kv::dao::Database& db, const EntryTask& task) 
     if (s.option == ChildOption::None)
         return Refusal{QStringLiteral("Необходимо выбрать параметр выборки детей!"),
                        FocusTarget::None};
-    if (SelectedChildren(db, s, task.today, EntryDay(task)).empty())
-        return Refusal{QStringLiteral("Нет детей, удовлятворяющих заданным условиям!"),
+    QStringList unreadBirth;
+    if (SelectedChildren(db, s, task.today, EntryDay(task), &unreadBirth).empty()) {
+        const QString word = UnreadBirthWord(unreadBirth, false);
+        return Refusal{QStringLiteral("Нет детей, удовлятворяющих заданным условиям!") +
+                           (word.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + word),
                        FocusTarget::None};
+    }
     return std::nullopt;
 }
 
@@ -455,7 +461,7 @@ PostingOutcome PostEntry(kv::dao::Database& db, const EntryTask& task) {
     const PostFn post = PostingOf(task);
     if (!post) return out;
     kv::dao::Transaction transaction(db);
-    post(db, task, Children(db, task), out);
+    post(db, task, Children(db, task, &out.unreadBirth), out);
     transaction.commit();
 
     const Entry entry(task);

@@ -59,6 +59,9 @@ struct PostingOutcome {
     int skippedDone = 0;           // register 19: children vaccinated on the day already, left out
     QDate doneDay;                 // that day: the plan's, or the fact's
     bool nothingExecuted = false;  // plan execution found no planned vaccination
+    // Selection mode, a year of life: the children of no year, by a birth day that does not
+    // read, left out and named with it as stored.
+    QStringList unreadBirth;
 };
 
 // Writes the records of an entry that CheckEntry accepted, in one transaction. Throws kv::Error

@@ -672,6 +672,39 @@ class TestFrmHPos : public QObject {
                  1);
     }
 
+    // A stay's day stored as a day no month has (an older file) bounds no stay, as the grids
+    // read the stay, rather than putting the person out of the months on one side of its text:
+    // the child who came on "2024-04-31" or left on "2024-02-30" is in March's grid beside
+    // the others, and so are the staff member hired on "2024-04-31" and the one dismissed on
+    // "2024-02-30", whose day opens its record.
+    void unreadStayDayBoundsNoStay() {
+        newDatabase(true);
+        for (const char* sql :
+             {"INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status) VALUES "
+              "(\"Яковлев\", \"Ян\", 1, -1, '2024-04-31', 0)",
+              "INSERT INTO child (fam, name_sh, IDG, pol, date_arrival, status, date_direction) "
+              "VALUES (\"Зуев\", \"Лев\", 1, -1, #09/01/2023#, -1, '2024-02-30')",
+              "INSERT INTO personal (pname, pdate, status) VALUES (\"Жукова\", '2024-04-31', 0)",
+              "INSERT INTO personal (pname, pdate, status, pdate2) VALUES (\"Зимина\", "
+              "#01/10/2020#, -1, '2024-02-30')"})
+            db().Execute(QString::fromUtf8(sql));
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        for (const char* name : {"Иванов Петя", "Яковлев Ян", "Зуев Лев"})
+            QVERIFY2(RowOf(*w, QString::fromUtf8(name)) > 0, name);
+        w = Open(kStaffHygiene);
+        for (const char* name : {"Белова", "Жукова", "Зимина"})
+            QVERIFY2(RowOf(*w, QString::fromUtf8(name)) > 0, name);
+        int opened = 0;
+        ui::SetRecordEditorOpener([&] { ++opened; });
+        kv::messages::ScriptedAnswerer answers;
+        w->HF1()->setCurrentCell(RowOf(*w, QStringLiteral("Зимина")), w->Grid().DayColumn(12));
+        w->HF1_DblClick();
+        ui::SetRecordEditorOpener({});
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(opened, 1);
+    }
+
     // Back from the illness register, which took the attendance marks of an illness away with
     // it, the attendance grid shows what is stored, on the group it was showing.
     void activationShowsWhatIsStored() {

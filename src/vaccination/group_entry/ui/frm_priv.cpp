@@ -559,7 +559,7 @@ void frmPriv::Rebuild() {
     if (loading_ || !ListMode) return;
     BuildChildrenList();
     ref();
-    for (QString* word : {&offRollWord_, &removedWord_, &backWord_}) {
+    for (QString* word : {&offRollWord_, &unreadBirthWord_, &removedWord_, &backWord_}) {
         if (word->isEmpty()) continue;
         listToldAbout_ = true;
         Warn(std::exchange(*word, QString()));
@@ -606,6 +606,12 @@ void frmPriv::BuildChildrenList() {
                            QStringLiteral(" не числятся в детском саду и убраны из списка: ") +
                            built.offRoll.join(QStringLiteral(", ")) + u'.';
         offRoll_ = built.offRollChildren;
+        // A child of no year of life, by a birth day that does not read, is named once.
+        QStringList unreadBirth;
+        for (const QString& child : built.unreadBirth)
+            if (!unreadBirthTold_.contains(child)) unreadBirth << child;
+        unreadBirthTold_.unite(QSet<QString>(unreadBirth.begin(), unreadBirth.end()));
+        unreadBirthWord_ = UnreadBirthWord(unreadBirth, true);
         // She took children out of a list: a list made for another vaccination, plan date, group,
         // year of life or day leaves them out too, and says so where the list before did not
         // (it had no room for them, or she had them in sight as she took them out), for she may
@@ -1049,6 +1055,9 @@ void frmPriv::Ok_Click() {
                       kv::convert::FormatDate(out.doneDay) + QStringLiteral(" уже выполнена: ") +
                       QString::number(out.skippedDone) + u'.',
                   msg::Icon::Information, msg::Buttons::Ok);
+    if (!out.unreadBirth.isEmpty())
+        msg::Show(UnreadBirthWord(out.unreadBirth, false), msg::Icon::Information,
+                  msg::Buttons::Ok);
     AppState& app = App();
     if (out.documentDate) app.DocumentDate = *out.documentDate;
     if (out.periodEndDate) app.PeriodEndDate = *out.periodEndDate;

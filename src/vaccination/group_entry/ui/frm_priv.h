@@ -158,6 +158,10 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool newOrder_ = true;                   // the next ref() shows a list built anew in its
                                              // own order, not the order she sees
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
+    // The children of no year of life, by a birth day that does not read, to be told; those
+    // told of, named with the day as stored.
+    QString unreadBirthWord_;
+    QSet<QString> unreadBirthTold_;
     // The children she took out, or put into another plan's list, whom the list she sees leaves
     // out knowingly: taken out of it in her sight, or named when it was built. Another
     // vaccination's list is another list.

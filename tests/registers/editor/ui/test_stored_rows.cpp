@@ -2027,6 +2027,35 @@ class TestStoredRows : public QObject {
         QCOMPARE(RowOf(table, key, 975), stored);
     }
 
+    // A dismissal day stored as a day no month has (an older file) ends no stay: the
+    // examination of a member dismissed on "2024-02-30" is moved to 05.06.2024 and stored, not
+    // refused as after a dismissal of no day.
+    void unreadDismissalRefusesNoDay() {
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (985, 'Зимина "
+            "Анна', '2020-01-10', -1, '2024-02-30')",
+            "INSERT INTO personal_med (IDPM, IDP, pmdate, dop) VALUES (985, 985, '2024-01-15', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaffMedicalExams, 985);
+        QVERIFY(w);
+        auto* day = qobject_cast<DateField*>(
+            w->GetFieldControl(w->FieldIndexByCaption(QStringLiteral("Дата медосмотра"))));
+        QVERIFY(day);
+        day->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(day->hasFocus());
+        kv::test::TypeAsKeyboard(day, QStringLiteral("05062024\t"), kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text, QString());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(
+                     *App().AppDb,
+                     QStringLiteral("select * from personal_med where IDPM=985 and IDP=985 and "
+                                    "pmdate=#06/05/2024#")),
+                 1);
+    }
+
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
     // planned vaccination she marks given. Once she picks a batch, the record keeps it.
     void batchRequiredWhenChosenNow() {

@@ -281,6 +281,62 @@ class TestFrmSprav : public QObject {
         QCOMPARE(calls.size(), 0);
     }
 
+    // The ages list reads the birth day: a child born on a day no month has ("2020-02-30", an
+    // older file) is placed at no age by comparing texts, and is listed under every age with
+    // the day as stored, beside the children of that age.
+    void agesListAChildBornOnNoDay() {
+        App().AppDb->Execute(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) VALUES (93, "
+            "\"Яковлев\", \"Ян\", '2020-02-30', 1, 0, -1)");
+        const auto guard =
+            qScopeGuard([] { App().AppDb->Execute("DELETE * FROM child WHERE IDCH = 93"); });
+        auto w = open(58);
+        w->DTPicker2()->setDate(QDate(2026, 12, 16));
+        const auto rows = [&](int age) {
+            w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findData(age));
+            QStringList got;
+            for (int r = 0; r < w->UpperModel()->rowCount(); ++r)
+                got << w->UpperModel()->Text(r, 1) + u'|' + w->UpperModel()->Text(r, 2) + u'|' +
+                           w->UpperModel()->Text(r, 3);
+            return got;
+        };
+        const QString damaged = QStringLiteral("Яковлев Ян|2020-02-30|");
+        QCOMPARE(rows(6), (QStringList{"Аксёнова Вера|29.02.2020|6 лет 9 мес.",
+                                       "Борисов Антон|15.03.2020|6 лет 9 мес.", damaged}));
+        QCOMPARE(rows(5), (QStringList{"Вишня Галя|16.03.2021|5 лет 9 мес.",
+                                       "Орлов Дима|01.03.2021|5 лет 9 мес.", damaged}));
+        QCOMPARE(rows(2), QStringList{damaged});
+    }
+
+    // The observation list holds a child's present days from his arrival on: an arrival stored
+    // as a day no month has ("2024-04-31") bounds nothing, as in the grid, so his March day
+    // is listed beside another child's rather than put before an arrival compared as text.
+    void observationOfAnUnreadArrival() {
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol, "
+              "date_arrival) VALUES (94, \"Яковлев\", \"Ян\", #03/01/2020#, 1, 0, -1, "
+              "'2024-04-31')",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (94, "
+              "#03/05/2024#, 1, -1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, "
+              "#03/05/2024#, 1, -1, 1)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        const auto guard = qScopeGuard([] {
+            App().AppDb->Execute("DELETE * FROM child WHERE IDCH = 94");
+            App().AppDb->Execute("DELETE * FROM j_attend");
+        });
+        auto w = open(59);
+        w->DTPicker2()->setDate(QDate(2024, 3, 1));
+        w->DTPicker3()->setDate(QDate(2024, 3, 31));
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText(QStringLiteral("Солнышко")));
+        w->FinishFill();
+        QStringList rows;
+        for (int r = 0; r < w->UpperModel()->rowCount(); ++r)
+            rows << w->UpperModel()->Text(r, 0) + u'|' + w->UpperModel()->Text(r, 1);
+        rows.sort();
+        QCOMPARE(rows, (QStringList{"Борисов Антон|05.03.2024", "Яковлев Ян|05.03.2024"}));
+    }
+
     void sortingByHeader() {
         auto w = open(4);
         w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));

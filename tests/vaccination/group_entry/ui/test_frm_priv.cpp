@@ -831,6 +831,59 @@ class TestFrmPriv : public QObject {
         QCOMPARE(App().SecondRecordId, 1);
     }
 
+    // A year of life reads the birth day: a child born on a day no month has ("2020-02-30", an
+    // older file) is of no year, neither listed nor planned by comparing texts, and is named
+    // once with the day as stored, beside a child of that year.
+    void childBornOnNoDayOfNoYear() {
+        db().Execute(QStringLiteral(
+            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg) VALUES "
+            "(9, 'Яковлев', 'Ян', '2020-02-30', 0, 1)"));
+        const QString named = QStringLiteral("Яковлев Ян (дата рождения «2020-02-30»)");
+        {
+            kv::messages::ScriptedAnswerer answers;
+            auto w = Open({52, true, false, 0});
+            w->DTP1[0]->setDate(QDate(2024, 6, 15));
+            w->Option2->setChecked(true);
+            w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(4, kItemDataRole));  // born 2020
+            QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Сидоров Олег")});
+            QCOMPARE(answers.messages().last().text,
+                     QStringLiteral("Дата рождения не читается, возраст не известен; не "
+                                    "включены в список: ") +
+                         named +
+                         QStringLiteral(". Исправьте дату в справочнике «Дети» или добавьте "
+                                        "ребенка в список кнопкой «Новая запись»."));
+            const qsizetype told = answers.messages().size();
+            w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(3, kItemDataRole));
+            QCOMPARE(Names(*w->Спр), QStringList{QStringLiteral("Петрова Анна")});
+            w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(4, kItemDataRole));
+            QCOMPARE(answers.messages().size(), told);  // once
+            w->Text1[1]->setText(QStringLiteral("отр."));
+            w->Ok_Click();
+            QCOMPARE(StoredList(db()), QList<int>{3});
+            QCOMPARE(Count(QStringLiteral("select * from J_DEG where idch=9")), 0);
+        }
+        // Plan making selects by the year completed today: a child born on 01.03.2020 is
+        // planned, the one of no year is not, and she is told why after OK.
+        db().Execute(QStringLiteral("DELETE FROM j_priviv"));
+        db().Execute(QStringLiteral("UPDATE child SET date_ofbirth = '2020-03-01' WHERE idch = 3"));
+        const QDate today = QDate::currentDate();
+        const int years = today.year() - 2020 - (today < QDate(today.year(), 3, 1) ? 1 : 0);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, false, false, 10});
+        w->Option2->setChecked(true);
+        w->Cm2[0]->setCurrentIndex(w->Cm2[0]->findData(years, kItemDataRole));
+        QVERIFY(w->Cm2[0]->currentIndex() >= 0);
+        w->DTP1[1]->setDate(QDate(2024, 9, 1));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=3")), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where idch=9")), 0);
+        QVERIFY(!answers.messages().isEmpty());
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Дата рождения не читается, возраст не известен; не выбраны: ") +
+                     named + QStringLiteral(". Исправьте дату в справочнике «Дети»."));
+    }
+
     // Namesakes read apart by their birth dates, in the list and in a real delete question;
     // the row removed is that child's, and OK records the other one.
     void namesakesToldApart() {
