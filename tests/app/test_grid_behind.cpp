@@ -312,11 +312,12 @@ class TestGridBehind : public QObject {
     // hygiene grid with «Сотрудники»: one renamed to sort last, one added to sort first, one
     // deleted, all above the rows in view. In «Дети» also one moved to another group or
     // released, within the month (her row stays, its later days outside) or before it (her row
-    // goes); and an illness saved in the illness grid below, which marks her days. Back in the
-    // grid, she clicks two days at fixed points of the screen, each followed by Space: each acts
-    // on the person drawn there before the change (a «+», or the record opened), the first click
-    // bringing the grid forward and the second after the grid was built again. No other stored
-    // mark changes.
+    // goes); and an illness saved in the illness grid below, which marks her days and keeps its
+    // own row. The one gone may also be in view, between her points: her row stays, empty, and
+    // takes no act. Back in the grid, she clicks two days at fixed points of the screen, each
+    // followed by Space: each acts on the person drawn there before the change (a «+», or the
+    // record opened), the first click bringing the grid forward and the second after the grid
+    // was built again. No other stored mark changes.
     void rowsStayPut_data() {
         QTest::addColumn<int>("grid");
         QTest::addColumn<QString>("change");
