@@ -310,22 +310,37 @@ class TestGridBehind : public QObject {
 
     // A long group's grid scrolled near its end with «Дети» below it, and a long staff's
     // hygiene grid with «Сотрудники»: one renamed to sort last, one added to sort first, one
-    // deleted, all above the rows in view. Back in the grid, she clicks two days at fixed points
-    // of the screen, each followed by Space: each acts on the person drawn there before the
-    // change (a «+», or the record opened), the first click bringing the grid forward and the
-    // second after the grid was built again.
+    // deleted, all above the rows in view. In «Дети» also one moved to another group or
+    // released, within the month (her row stays, its later days outside) or before it (her row
+    // goes); and an illness saved in the illness grid below, which marks her days and keeps its
+    // own row. The one gone may also be in view, between her points: her row stays, empty, and
+    // takes no act. Back in the grid, she clicks two days at fixed points of the screen, each
+    // followed by Space: each acts on the person drawn there before the change (a «+», or the
+    // record opened), the first click bringing the grid forward and the second after the grid
+    // was built again. No other stored mark changes.
     void rowsStayPut_data() {
         QTest::addColumn<int>("grid");
         QTest::addColumn<QString>("change");
         for (const int grid : {10, 63})
             for (const char* change : {"rename", "copy", "delete"})
                 QTest::addRow("%d, %s", grid, change) << grid << change;
+        for (const char* change : {"move in month", "move before month", "release in month",
+                                   "release before month", "illness"})
+            QTest::addRow("10, %s", change) << 10 << change;
+        // The one gone is in view, between her two points.
+        for (const char* change :
+             {"delete, in view", "move before month, in view", "release before month, in view"})
+            QTest::addRow("10, %s", change) << 10 << change;
+        QTest::addRow("63, delete, in view") << 63 << "delete, in view";
     }
     void rowsStayPut() {
         QFETCH(int, grid);
         QFETCH(QString, change);
         const GridRows& g = RowsOf(kv::core::RegisterCode(grid));
         std::vector<const char*> fixture(std::begin(kFixture), std::end(kFixture));
+        // «Дети» opens on all its children, whatever group an earlier run left it on.
+        for (const char* key : {"DG4", "DG4_0", "DG4_1", "DGK4_0", "DGK4_1"})
+            kv::settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
         QList<QByteArray> more;
         for (int i = 1; i <= 40; ++i)
             more << QStringLiteral(
@@ -346,20 +361,42 @@ class TestGridBehind : public QObject {
                         .arg(100 + i)
                         .arg(i, 2, 10, QLatin1Char('0'))
                         .toUtf8();
+        // Ромашка, of another age group, for the moves.
+        more << QByteArray(
+                    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (2, "
+                    "\"Ясельная\", 0, 6)")
+             << QByteArray(
+                    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, "
+                    "\"Ромашка\", 2)")
+             << QByteArray(
+                    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 2, 2, "
+                    "#01/01/2020#)");
         for (const QByteArray& sql : more)
             fixture.push_back(sql.constData());
         QVERIFY(StartProgram(env, QStringLiteral("still%1.mdb").arg(++run_), fixture));
         QApplication::setActiveWindow(MainWindow());
-        // One with marks is not deleted: the one deleted here has none.
-        if (change == u"delete")
+        // One with marks is not deleted, moved or released: the one changed here has none.
+        if (change != u"rename" && change != u"copy")
             App().AppDb->Execute(grid == 10
                                      ? QStringLiteral("DELETE FROM j_attend WHERE IDCH=1")
                                      : QStringLiteral("DELETE FROM J_ZDOR_SOTRUD WHERE IDP=1"));
         kv::messages::ScriptedAnswerer answers;
         frmHPos* w = OpenGrid(g.grid, 12);
         QVERIFY(w);
-        frmSprav* list = OpenListBelow(g.list, w);
-        QVERIFY(list);
+        // The illness is saved in the illness grid below; everything else in the list.
+        frmSprav* list = nullptr;
+        frmHPos* ill = nullptr;
+        if (change == u"illness") {
+            ill = OpenGrid(9, 12);
+            QVERIFY(ill && ill != w);
+            const QSize area = MainWindow()->mdiArea()->viewport()->size();
+            SubOf(w)->setGeometry(0, 0, area.width(), area.height() * 3 / 5);
+            SubOf(ill)->setGeometry(0, area.height() * 3 / 5, area.width(), area.height() * 2 / 5);
+            Settle();
+        } else {
+            list = OpenListBelow(g.list, w);
+            QVERIFY(list);
+        }
         QTableWidget* hf1 = w->HF1();
         QScrollBar* down = hf1->verticalScrollBar();
         // Near its end: at its very end a row gone above would take none from the view.
@@ -377,21 +414,91 @@ class TestGridBehind : public QObject {
         const QList<QPoint> points{CellPoint(w, bottom - 3, column), CellPoint(w, bottom, column)};
         const QStringList seen{QString::number(w->Grid().rowKeys[size_t(bottom - 3)]),
                                QString::number(w->Grid().rowKeys[size_t(bottom)])};
+        // Whom the list changes: the first, above the view, or one between her points (one of
+        // the forty added, with no marks).
+        const bool inView = change.endsWith(u", in view");
+        if (inView) change.chop(9);
+        const qint32 changed = inView ? w->Grid().rowKeys[size_t(bottom - 1)] : 1;
+        QVERIFY(changed > 100 || !inView);
+        const QVariantList key{changed};
 
         if (change == u"delete") {
-            QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, changed));
             answers.answer(Answer::Yes);
             kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyDel"))->trigger();
             Settle();
             list->FinishFill();
-            QCOMPARE(Rows(grid == 10 ? QStringLiteral("SELECT IDCH FROM child WHERE IDCH=1")
-                                     : QStringLiteral("SELECT IDP FROM personal WHERE IDP=1")),
+            QCOMPARE(Rows(grid == 10 ? QStringLiteral("SELECT IDCH FROM child WHERE IDCH=?")
+                                     : QStringLiteral("SELECT IDP FROM personal WHERE IDP=?"),
+                          key),
                      QStringList());
             QCOMPARE(answers.pending(), 0);
+        } else if (change.startsWith(u"move") || change.startsWith(u"release")) {
+            // The child leaves Березка on the 10th or before December.
+            const QDate day =
+                change.endsWith(u"in month") ? QDate(2024, 12, 10) : QDate(2024, 11, 15);
+            QVERIFY(list->SelectRowByKey(ListPart::Upper, changed));
+            const bool move = change.startsWith(u"move");
+            Entries typed;
+            if (move)
+                typed << std::pair{QStringLiteral("Группа"), QVariant(2)};
+            else
+                typed << std::pair{QStringLiteral("Статус"), QVariant(-1)}
+                      << std::pair{QStringLiteral("Дата выпуска"), QVariant(day)};
+            const QStringList problems = EditThrough(
+                answers, typed,
+                [&] {
+                    kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+                    Settle();
+                    list->FinishFill();
+                },
+                move ? day : QDate());
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+            QCOMPARE(Value(move ? QStringLiteral("SELECT IDG FROM child WHERE IDCH=?")
+                                : QStringLiteral("SELECT date_direction FROM child WHERE IDCH=?"),
+                           key),
+                     move ? QStringLiteral("2") : QStringLiteral("2024-") + day.toString(u"MM-dd"));
+            QCOMPARE(answers.pending(), 0);
+        } else if (change == u"illness") {
+            // Андреева Мария ill on the 12th and 13th, entered from her day in the illness grid;
+            // the attendance marks of those days are written on her word. The illness grid
+            // keeps her row where she double-clicked it.
+            const int row = RowOf(ill, QStringLiteral("Андреева Мария"));
+            QVERIFY(row >= 2);
+            const int column = ill->Grid().DayColumn(12);
+            const int y = ill->HF1()->rowViewportPosition(row);
+            answers.answer(Answer::Yes);
+            const QStringList problems =
+                EditThrough(answers,
+                            {{QStringLiteral("Заболевание"), 900},
+                             {QStringLiteral("С"), QDate(2024, 12, 12)},
+                             {QStringLiteral("По"), QDate(2024, 12, 13)}},
+                            [&] { DoubleClickAt(CellPoint(ill, row, column)); });
+            // Her one word, the question of the attendance marks.
+            QVERIFY2(problems.size() == 1 && problems[0].contains(QStringLiteral(
+                                                 "Внести изменения в журнал посещаемости")),
+                     qPrintable(problems.join(u',')));
+            QCOMPARE(answers.pending(), 0);
+            QCOMPARE(Rows(QStringLiteral("SELECT Day(jdate) & \":\" & status FROM j_attend "
+                                         "WHERE IDCH=1 ORDER BY jdate")),
+                     (QStringList{"12:2", "13:2"}));
+            QCOMPARE(ill->HF1()->currentRow(), row);
+            QCOMPARE(ill->HF1()->currentColumn(), column);
+            QCOMPARE(ill->HF1()->rowViewportPosition(row), y);
+            QCOMPARE(Name(ill, row), QStringLiteral("Андреева Мария"));
         } else {
             const QStringList problems = ChangeRows(answers, list, g, change == u"copy");
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         }
+        const QString others = grid == 10
+                                   ? QStringLiteral(
+                                         "SELECT IDCH & \" \" & jdate & \" \" & status & \" \" & "
+                                         "statusUch & \" \" & IDG FROM j_attend WHERE jdate <> "
+                                         "#12/06/2024# ORDER BY IDCH, jdate")
+                                   : QStringLiteral(
+                                         "SELECT IDP & \" \" & jdate & \" \" & IDZNACH FROM "
+                                         "J_ZDOR_SOTRUD ORDER BY IDP, jdate");
+        const QStringList before = Rows(others);
         const auto asked = answers.messages().size();
         QStringList opened;
         for (const QPoint& p : points) {
@@ -404,12 +511,32 @@ class TestGridBehind : public QObject {
             Key(Qt::Key_Space);
             QTest::qWait(QApplication::doubleClickInterval() + 100);
         }
+        // The row of one gone in view stays, empty: a double click, Space and Delete there act
+        // on no one.
+        if (inView) {
+            if (grid == 63)
+                answers.onDialog([&](QDialog&) {
+                    opened << QStringLiteral("empty row");
+                    return int(QDialog::Rejected);
+                });
+            const QPoint empty = CellPoint(w, bottom - 1, column);
+            QCOMPARE(Name(w, bottom - 1), QString());
+            DoubleClickAt(empty);
+            Key(Qt::Key_Space);
+            Key(Qt::Key_Delete);
+            QCOMPARE(Name(w, bottom - 1), QString());
+        }
         QCOMPARE(answers.messages().size(), asked);
         if (grid == 10)
             opened =
                 Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE jdate=#12/06/2024# "
                                     "ORDER BY IDCH"));
         QCOMPARE(opened, seen);
+        QCOMPARE(Rows(others), before);
+        // The grid shows the one changed as long as she has a day of the month there.
+        const std::vector<qint32>& keys = w->Grid().rowKeys;
+        QCOMPARE(std::find(keys.begin(), keys.end(), changed) != keys.end(),
+                 change != u"delete" && !change.endsWith(u"before month"));
         CloseAll();
     }
 

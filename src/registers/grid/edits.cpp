@@ -251,7 +251,10 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
         if (!grid.IsStayCell(row, column)) return record;
         record.recordId = grid.at(row, column).recordId;
     } else if (code == kFridge || code == kStaffHygiene || code == kStoreroom) {
-        if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0) return record;
+        // The empty row of one gone (KeepRowOrder) has no record to open.
+        if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0 ||
+            grid.rowKeys[size_t(row)] == 0)
+            return record;
         Recordset rs;
         const QDate day = grid.CellDate(column);
         const qint32 key = grid.rowKeys[size_t(row)];
@@ -290,7 +293,9 @@ QString CellDeletionName(Database& db, const MonthGrid& grid, int row, int colum
 
 bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) {
     const RegisterCode code = grid.filter.code;
-    if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0) return false;
+    if (row < 1 || row >= grid.rows || grid.DayOfColumn(column) == 0 ||
+        grid.rowKeys[size_t(row)] == 0)
+        return false;
     const QDate day = grid.CellDate(column);
     const qint32 key = grid.rowKeys[size_t(row)];
     if (code == kFridge)

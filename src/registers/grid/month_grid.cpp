@@ -774,7 +774,9 @@ QDate MonthGrid::CellDate(int column) const {
 }
 
 bool MonthGrid::IsChildDayCell(int r, int c) const {
-    return IsChildRegister(filter.code) && r >= 2 && r < childRowsEnd() && DayOfColumn(c) > 0;
+    // The empty row of a child gone (KeepRowOrder) has no child.
+    return IsChildRegister(filter.code) && r >= 2 && r < childRowsEnd() && DayOfColumn(c) > 0 &&
+           rowKeys[size_t(r)] != 0;
 }
 
 qint32 MonthGrid::DayGroup(int r, int day) const {
@@ -858,6 +860,11 @@ int SameRowIn(const MonthGrid& shown, int row, const MonthGrid& fresh) {
     const int first = children ? shown.firstChildRow() : 1;
     const int end = children ? shown.childRowsEnd() : shown.rows;
     const qint32 key = row >= first && row < end ? shown.rowKeys[size_t(row)] : 0;
+    if (key == 0 && row >= first && row < end) {
+        // The empty row of one gone stays at its place while the choice is the same.
+        const int freshEnd = children ? fresh.childRowsEnd() : fresh.rows;
+        return row < freshEnd && fresh.rowKeys[size_t(row)] == 0 ? row : -1;
+    }
     if (key == 0) {
         // Headings stay at the top and totals at the bottom, however many rows come between.
         const int r = row < first ? row : fresh.rows - (shown.rows - row);
@@ -883,16 +890,20 @@ void KeepRowOrder(const MonthGrid& shown, MonthGrid& fresh) {
     const int first = children ? fresh.firstChildRow() : 1;
     const int end = children ? fresh.childRowsEnd() : fresh.rows;
     const int shownEnd = children ? shown.childRowsEnd() : shown.rows;
-    if (end <= first) return;
+    if (end < first || shownEnd < first) return;
     QHash<qint32, int> freshRow;
     for (int r = first; r < end; ++r)
         if (const qint32 key = fresh.rowKeys[size_t(r)]; key != 0 && !freshRow.contains(key))
             freshRow.insert(key, r);
+    // By place: the row of `fresh` shown there, -1 for the empty row of one gone.
     std::vector<int> order;
     std::vector<bool> placed(size_t(fresh.rows), false);
     for (int r = first; r < shownEnd; ++r) {
         const auto it = freshRow.constFind(shown.rowKeys[size_t(r)]);
-        if (it == freshRow.constEnd() || placed[size_t(*it)]) continue;
+        if (it == freshRow.constEnd() || placed[size_t(*it)]) {
+            order.push_back(-1);
+            continue;
+        }
         order.push_back(*it);
         placed[size_t(*it)] = true;
     }
@@ -900,18 +911,38 @@ void KeepRowOrder(const MonthGrid& shown, MonthGrid& fresh) {
         if (!placed[size_t(r)]) order.push_back(r);
     const MonthGrid built = fresh;
     const size_t cols = size_t(fresh.cols), days = size_t(fresh.days);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const size_t from = size_t(order[i]), to = size_t(first) + i;
-        if (from == to) continue;
-        std::copy_n(built.cells.begin() + ptrdiff_t(from * cols), cols,
-                    fresh.cells.begin() + ptrdiff_t(to * cols));
+    const bool byDay = built.dayGroups.size() >= size_t(built.rows) * days;
+    const int tail = built.rows - end;  // the totals rows
+    fresh.rows = first + int(order.size()) + tail;
+    fresh.cells.assign(size_t(fresh.rows) * cols, Cell{});
+    fresh.rowKeys.assign(size_t(fresh.rows), 0);
+    if (byDay) fresh.dayGroups.assign(size_t(fresh.rows) * days, 0);
+    const auto copyRow = [&](int from, int to) {
+        std::copy_n(built.cells.begin() + ptrdiff_t(size_t(from) * cols), cols,
+                    fresh.cells.begin() + ptrdiff_t(size_t(to) * cols));
+        fresh.rowKeys[size_t(to)] = built.rowKeys[size_t(from)];
+        if (byDay)
+            std::copy_n(built.dayGroups.begin() + ptrdiff_t(size_t(from) * days), days,
+                        fresh.dayGroups.begin() + ptrdiff_t(size_t(to) * days));
+    };
+    for (int r = 0; r < first; ++r)
+        copyRow(r, r);
+    for (int i = 0; i < int(order.size()); ++i) {
+        const int to = first + i;
+        if (order[size_t(i)] >= 0) {
+            copyRow(order[size_t(i)], to);
+        } else {
+            // One gone leaves her row empty while she works on this choice: the rows below
+            // stay where she saw them. No key: nothing acts on it.
+            for (int c = 0; c < fresh.cols; ++c)
+                if (children && fresh.DayOfColumn(c) > 0)
+                    fresh.at(to, c).background = Background::Outside;
+        }
         // The number is of the place.
-        fresh.at(int(to), 0).text = built.at(int(to), 0).text;
-        fresh.rowKeys[to] = built.rowKeys[from];
-        if (fresh.dayGroups.size() >= size_t(fresh.rows) * days)
-            std::copy_n(built.dayGroups.begin() + ptrdiff_t(from * days), days,
-                        fresh.dayGroups.begin() + ptrdiff_t(to * days));
+        fresh.at(to, 0).text = Num(i + 1);
     }
+    for (int r = 0; r < tail; ++r)
+        copyRow(end + r, first + int(order.size()) + r);
 }
 
 void SetAttendanceMark(Cell& cell, int status, bool counted) {

@@ -140,7 +140,8 @@ bool SameChoice(const MonthFilter& a, const MonthFilter& b);
 // A grid built again while she works on the same choice keeps the rows where she saw them:
 // the people of `shown` still there come in its order (one renamed keeps the place she knew,
 // under the new name), those new to `fresh` after them; numbers stay by place. A person gone
-// leaves no row, and the rows below it come up by one.
+// leaves an empty row with no key, on which nothing acts, so the rows below stay too; it goes
+// when she chooses another month, group or room.
 void KeepRowOrder(const MonthGrid& shown, MonthGrid& fresh);
 
 // Puts an attendance mark of `status` (1 present, 2 ill, 3 other) into a cell.

@@ -12,6 +12,7 @@
 #include "registers/grid/edits.h"
 #include "registers/grid/fills.h"
 #include "registers/grid/month_grid.h"
+#include "registers/grid/print_sheet.h"
 #include "reports/health_reports.h"
 #include "testsupport.h"
 
@@ -567,16 +568,40 @@ class TestMonthGrid : public QObject {
             QCOMPARE(staffAfter.text(SameRowIn(staff, r, staffAfter), 1), staff.text(r, 1));
 
         // Built again while she works: those still there keep their places, the renamed one
-        // too, the new ones come last, the numbers are of the places; each row keeps its marks,
-        // days in the group and totals.
+        // too, the one gone leaves an empty row that nothing acts on, the new ones come last,
+        // the numbers are of the places; each row keeps its marks, days in the group and
+        // totals. Built once more, the empty row stays where it was.
         MonthGrid kept = after;
         KeepRowOrder(before, kept);
         QCOMPARE(Names(kept, 2, kept.childRowsEnd()),
-                 (QStringList{"Яковлев Петя", "Орлов Гена", "Петрова Оля", "Сидоров Ваня",
+                 (QStringList{"Яковлев Петя", "", "Орлов Гена", "Петрова Оля", "Сидоров Ваня",
                               "Аксенова Алла"}));
         QCOMPARE(kept.text(2, 0), QStringLiteral("1"));
-        QCOMPARE(kept.text(6, 0), QStringLiteral("5"));
+        QCOMPARE(kept.text(7, 0), QStringLiteral("6"));
+        QCOMPARE(kept.rowKeys[3], 0);
+        for (int c = 2; c < kept.cols; ++c) {
+            QVERIFY(kept.text(3, c).isEmpty());
+            QVERIFY(!kept.IsChildDayCell(3, c));
+        }
+        QCOMPARE(SameRowIn(before, RowOf(before, QStringLiteral("Кузнецов Дима")), kept), -1);
+        MonthGrid again = after;
+        KeepRowOrder(kept, again);
+        QCOMPARE(Names(again, 2, again.childRowsEnd()), Names(kept, 2, kept.childRowsEnd()));
+        QCOMPARE(SameRowIn(kept, 3, again), 3);
+        QCOMPARE(SameRowIn(kept, 4, again), 4);
+        // Its print has no line for the empty row, and numbers the lines on.
+        const kv::reports::GridSheet sheet = PrintSheet(kept);
+        QCOMPARE(sheet.rows, after.rows);
+        QCOMPARE(sheet.childRowsEnd, after.childRowsEnd());
+        QStringList printed;
+        for (int r = 2; r < sheet.childRowsEnd; ++r)
+            printed << sheet.texts[r * sheet.cols] + u' ' + sheet.texts[r * sheet.cols + 1];
+        QCOMPARE(printed, (QStringList{"1 Яковлев Петя", "2 Орлов Гена", "3 Петрова Оля",
+                                       "4 Сидоров Ваня", "5 Аксенова Алла"}));
+        QCOMPARE(sheet.texts.mid(sheet.childRowsEnd * sheet.cols),
+                 PrintSheet(after).texts.mid(after.childRowsEnd() * after.cols));
         for (int r = 2; r < kept.childRowsEnd(); ++r) {
+            if (r == 3) continue;
             const int was = RowOf(after, kept.text(r, 1));
             QCOMPARE(kept.rowKeys[size_t(r)], after.rowKeys[size_t(was)]);
             for (int c = 1; c < kept.cols; ++c)
@@ -584,9 +609,10 @@ class TestMonthGrid : public QObject {
             for (int day = 1; day <= kept.days; ++day)
                 QCOMPARE(kept.DayGroup(r, day), after.DayGroup(was, day));
         }
+        QCOMPARE(kept.rows, after.rows + 1);
         for (int r = kept.childRowsEnd(); r < kept.rows; ++r)
             for (int c = 0; c < kept.cols; ++c)
-                QCOMPARE(kept.at(r, c), after.at(r, c));
+                QCOMPARE(kept.at(r, c), after.at(r - 1, c));
         MonthGrid staffKept = staffAfter;
         KeepRowOrder(staff, staffKept);
         QCOMPARE(Names(staffKept, 1, staffKept.rows),

@@ -842,7 +842,8 @@ void frmHPos::Form_Activate() {
         const ScreenPlace place = placeOf(r);
         const MonthGrid shown = std::exchange(grid_, std::move(fresh));
         showGrid(SameChoice(shown.filter, grid_.filter));
-        // A person gone moves the rows below: the row she acts on stays where she saw it.
+        // Rows that still moved (a grid of another choice): the row she acts on stays where
+        // she saw it.
         keepOnScreen(shown, place);
         const int row = SameRowIn(shown, r, grid_);
         const int column = row >= 0 && c < grid_.cols ? c : -1;
