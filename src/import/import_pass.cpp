@@ -838,7 +838,12 @@ inline void ImportPass::judgePlain(size_t k, const QString& value, Row& row, con
         judgeConverted(k, value, row, shown);
     } else if (storing_ || readAgain_[k]) {
         row.shape.push_back(char(k));
-        row.values.emplaceBack(value);
+        // A field of one line keeps one, as its box does: a cell's line breaks and tabs are
+        // blanks there.
+        if (types_[k].type != dao::dbMemo && convert::HoldsBreaks(value))
+            row.values.emplaceBack(convert::OneLine(value));
+        else
+            row.values.emplaceBack(value);
     }
 }
 

@@ -509,4 +509,17 @@ QString ToText(const QVariant& value) {
     }
 }
 
+QString OneLine(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t\\x{2028}\\x{2029}]+"));
+    static const QRegularExpression ends(
+        QStringLiteral("^[\\r\\n\\t\\x{2028}\\x{2029}]+|[\\r\\n\\t\\x{2028}\\x{2029}]+$"));
+    return QString(text).remove(ends).replace(breaks, QStringLiteral(" "));
+}
+
+bool HoldsBreaks(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == u'\t' || c == QChar(0x2028) || c == QChar(0x2029);
+    });
+}
+
 }  // namespace kv::convert

@@ -81,4 +81,10 @@ double RoundHalfEven(double value, int digits = 0);
 // as "True"/"False", whole numbers in decimal, texts as they are.
 QString ToText(const QVariant& value);
 
+// `text` as one line, as a one-line field keeps it: each run of line breaks and tabs a blank,
+// none at either end.
+QString OneLine(const QString& text);
+// Whether `text` holds a line break or a tab that OneLine would take out.
+bool HoldsBreaks(QStringView text);
+
 }  // namespace kv::convert

@@ -122,6 +122,15 @@ class TestImportPass : public QObject {
             << "rejected";
         QTest::newRow("arrival date") << C << child << "date_arrival"
                                       << "01.09.2021";
+        // A cell copied with its line break: one line in a field of one line, as her box keeps
+        // it; a note keeps its lines.
+        QTest::newRow("line break in a one-line field")
+            << C << child + "Свидетельство о рождении=II-АБ\r\n\t000003"
+            << "svid_ofbirth"
+            << "II-АБ 000003";
+        QTest::newRow("line break in a note") << C << child + "Примечание=аллергия\nна цитрусовые"
+                                              << "comment"
+                                              << "аллергия\nна цитрусовые";
         QTest::newRow("group in any letter case")
             << C << "Фамилия=А|Имя=Б|Дата зачисления=01.09.2021|Группа=РОМАШКА"
             << "fam"

@@ -1,5 +1,7 @@
 #include "platform/ui/box_rules.h"
 
+#include "platform/convert.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -104,13 +106,7 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
 // Set on a one-line box once it keeps to one line.
 constexpr char kOneLine[] = "kvOneLine";
 
-// `text` as one line: each run of line breaks and tabs a blank, none at either end.
-QString OneLine(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\t\\x{2028}\\x{2029}]+"));
-    static const QRegularExpression ends(
-        QStringLiteral("^[\\r\\n\\t\\x{2028}\\x{2029}]+|[\\r\\n\\t\\x{2028}\\x{2029}]+$"));
-    return QString(text).remove(ends).replace(breaks, QStringLiteral(" "));
-}
+using kv::convert::OneLine;
 
 // A box of one line of text, not the text of a spin, date or time box (they read their own):
 // what she gives it is made one line; a break the program showed in it (a stored value) stays
