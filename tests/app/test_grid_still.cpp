@@ -324,12 +324,8 @@ class TestGridStill : public QObject {
         QCOMPARE(hf1->currentColumn(), column);
         const int across = hf1->horizontalScrollBar()->value(), depth = down->value();
 
-        QString us;
-        for (char16_t c = u'!'; c <= u'~'; ++c)
-            us += QChar(c);
-        const QString ru = QStringLiteral(
-            "ёйцукенгшщзхъфывапролджэячсмитьбюЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ1234567890!\"№;%:?"
-            "*()_+-=/,.\\");
+        const QString us = kv::test::PrintableKeys(kv::test::KeyboardLayout::Us);
+        const QString ru = kv::test::PrintableKeys(kv::test::KeyboardLayout::Ru);
         // Each key on its own, as she types one and looks: a run of keys typed at once would
         // search for the whole run.
         const int interval = QApplication::keyboardInputInterval();
@@ -343,7 +339,7 @@ class TestGridStill : public QObject {
             kv::test::TypeAsKeyboard(hf1, QString(c), kv::test::KeyboardLayout::Ru);
             pause();
         }
-        for (const QChar c : QStringLiteral("+0123456789-*/.")) {
+        for (const QChar c : QString::fromUtf16(kv::test::kKeypadKeys)) {
             const Qt::Key key = c == u'.' ? Qt::Key_Period : Qt::Key(c.unicode());
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c),
                                 Qt::KeypadModifier);

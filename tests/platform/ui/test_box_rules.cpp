@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -313,7 +314,7 @@ class TestBoxRules : public QObject {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(Shown(box), shown);
         // Then typing goes on where the paste ended.
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("!"));
+        kv::test::TypeAsKeyboard(QApplication::focusWidget(), QStringLiteral("!"));
         QCOMPARE(Shown(box), shown + u'!');
     }
 
@@ -326,7 +327,7 @@ class TestBoxRules : public QObject {
         QVERIFY(form.show());
         Reach(line, QStringLiteral("click"));
         QTest::keyClick(line, Qt::Key_End);
-        QTest::keyClicks(line, QStringLiteral("q"));
+        kv::test::TypeAsKeyboard(line, QStringLiteral("q"));
         QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в годq"));
         QTest::keyClick(line, Qt::Key_Backspace);
         QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год"));
@@ -349,11 +350,16 @@ class TestBoxRules : public QObject {
             << 4 << QStringLiteral("paste:!!") << QStringLiteral("мама!! 111, бабушка 222");
         QTest::newRow("typed at the start")
             << 0 << QStringLiteral("abcde") << QStringLiteral("abcмама 111, бабушка 222");
+        QTest::newRow("typed with Shift on the Russian layout")
+            << 0 << QStringLiteral("Аб,вгд") << QStringLiteral("Аб,мама 111, бабушка 222");
     }
     void memoKeepsWithinItsLength() {
         QFETCH(int, at);
         QFETCH(QString, given);
         QFETCH(QString, shown);
+        const auto layout = given.contains(QRegularExpression(QStringLiteral("[А-яЁё]")))
+                                ? kv::test::KeyboardLayout::Ru
+                                : kv::test::KeyboardLayout::Us;
         const QString had = QStringLiteral("мама 111, бабушка 222");
         Form form;
         auto* memo = new kv::boxes::LimitedText(24, &form.dialog);
@@ -368,7 +374,9 @@ class TestBoxRules : public QObject {
             QGuiApplication::clipboard()->setText(given.mid(6));
             QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(memo, given);
+            // As a keyboard sends them: Shift a key of its own before a capital and the
+            // Russian layout's comma, which must take no room.
+            kv::test::TypeAsKeyboard(memo, given, layout);
         }
         QCOMPARE(memo->toPlainText(), shown);
         if (given.startsWith(QStringLiteral("paste:"))) {
