@@ -375,25 +375,38 @@ void ImportPass::rejectMissing(size_t k, const QString& value, Row& row) {
                quoted(table_) + QStringLiteral(" базы данных нет столбца ") + quoted(field));
 }
 
+namespace {
+
+// Each stored name of a reference book with its key, in stored order (the first row of a name
+// gives its key, as a query would find it); false when the table cannot be read.
+template <typename Take>
+bool ReadStoredNames(dao::Database& db, const ImportColumn& column, const QString& keyField,
+                     Take&& take) {
+    try {
+        dao::Recordset rs = db.OpenRecordset(column.ImportRefTable);
+        const int name = rs.FieldIndex(column.ImportRefNameField);
+        const int key = rs.FieldIndex(keyField);
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!rs.IsNull(name)) take(rs.Text(name), qint64(rs.Int(key)));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 const QHash<QByteArray, qint64>& ImportPass::names(const ImportColumn& column,
                                                    const QString& keyField) {
     const QString id = column.ImportRefTable + u'.' + column.ImportRefNameField + u'.' + keyField;
     auto found = names_.find(id);
     if (found != names_.end()) return found->second;
     QHash<QByteArray, qint64>& map = names_[id];
-    try {
-        // In stored order: the first row of a name gives its key, as a query would find it.
-        dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
-        const int name = rs.FieldIndex(column.ImportRefNameField);
-        const int key = rs.FieldIndex(keyField);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.IsNull(name)) continue;
-            const QByteArray k = matchKey(rs.Text(name));
-            if (!map.contains(k)) map.insert(k, rs.Int(key));
-        }
-    } catch (const Error&) {
-        map.clear();  // a table that cannot be read finds no name
-    }
+    const bool read = ReadStoredNames(db_, column, keyField, [&](const QString& text, qint64 key) {
+        const QByteArray k = matchKey(text);
+        if (!map.contains(k)) map.insert(k, key);
+    });
+    if (!read) map.clear();  // a table that cannot be read finds no name
     return map;
 }
 
@@ -403,18 +416,10 @@ const ImportPass::NamesAsRead& ImportPass::namesAsRead(const ImportColumn& colum
     auto found = namesAsRead_.find(id);
     if (found != namesAsRead_.end()) return found->second;
     NamesAsRead& map = namesAsRead_[id];
-    try {
-        dao::Recordset rs = db_.OpenRecordset(column.ImportRefTable);
-        const int name = rs.FieldIndex(column.ImportRefNameField);
-        const int key = rs.FieldIndex(keyField);
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (rs.IsNull(name)) continue;
-            const QString text = rs.Text(name);
-            map[readKey(text)].emplace_back(text, rs.Int(key));
-        }
-    } catch (const Error&) {
-        map.clear();
-    }
+    const bool read = ReadStoredNames(db_, column, keyField, [&](const QString& text, qint64 key) {
+        map[readKey(text)].emplace_back(text, key);
+    });
+    if (!read) map.clear();
     return map;
 }
 
