@@ -5292,6 +5292,10 @@ class TestWalks : public QObject {
             Trace trace;
             trace.add(name);
             closeLists();
+            // «Дети» opens on all its children, whatever group or status an earlier walk left
+            // it on.
+            for (const char* key : {"DG4", "DG4_0", "DG4_1", "DGK4_0", "DGK4_1"})
+                kv::settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
             frmSprav* list = openList(RegChildren);
             QVERIFY(list && list->SelectRowByKey(ListPart::Upper, 1));
             const Snapshot before = TakeSnapshot(*App().AppDb);
