@@ -110,13 +110,6 @@ const MenuEntry kMenuTree[] = {
     {Kind::Item, "mnuViewOptions", "&Параметры...", Hidden},
     {Kind::End, "", ""},
 
-    {Kind::Menu, "mnuDeySpr", "Действия", Hidden},
-    {Kind::Item, "mnuDS1", "Новая строка"},
-    {Kind::Item, "mnuDS2", "Изменить (открыть)"},
-    {Kind::Item, "mnuDS3", "Копировать строку"},
-    {Kind::Item, "mnuDS4", "Удалить строку"},
-    {Kind::End, "", ""},
-
     {Kind::Menu, "mnuSpravohnik", "Спр&авочники"},
     {Kind::Item, "mnuUchr", "Организация"},
     {Kind::Separator, "mnufilebar12", ""},
@@ -284,6 +277,15 @@ const MenuEntry kMenuTree[] = {
     {Kind::Item, "mnuTPemail", "Письмо в техническую поддержку"},
     {Kind::Separator, "mnuHelpBar0", ""},
     {Kind::Item, "mnuHelpAbout", "&О программе"},
+    {Kind::End, "", ""},
+
+    // Last on the bar: it comes and goes with the active window, and the menus before it must
+    // stay where her pointer knows them.
+    {Kind::Menu, "mnuDeySpr", "Действия", Hidden},
+    {Kind::Item, "mnuDS1", "Новая строка"},
+    {Kind::Item, "mnuDS2", "Изменить (открыть)"},
+    {Kind::Item, "mnuDS3", "Копировать строку"},
+    {Kind::Item, "mnuDS4", "Удалить строку"},
     {Kind::End, "", ""},
 
     // Menus of a feature the program does not offer: never shown, never enabled.

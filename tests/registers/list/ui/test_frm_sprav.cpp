@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -1460,11 +1461,21 @@ class TestFrmSprav : public QObject {
             main.mdiArea()->setActiveSubWindow(sub);
             QApplication::processEvents();
         };
+        // Where each other menu stands on the bar; «Действия» coming and going moves none.
+        const auto places = [&] {
+            QList<QRect> rects;
+            for (QAction* a : main.menuBar()->actions())
+                if (a != menu && a->isVisible()) rects << main.menuBar()->actionGeometry(a);
+            return rects;
+        };
+        activate(other);
+        const QList<QRect> without = places();
         std::array<int, 3> order{0, 1, 2};
         do {
             for (int i : order) {
                 activate(lists[i]);
                 QVERIFY2(menu->isVisible(), qPrintable(QString("list %1 active").arg(i)));
+                QCOMPARE(places(), without);
                 QCOMPARE(int(App().CurrentRegisterCode), 2 + i);
             }
             activate(other);
