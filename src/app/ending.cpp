@@ -14,12 +14,10 @@
 #include "platform/end_signals.h"
 #include "platform/messages.h"
 
-#ifdef KV_HAVE_XCB
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
-#endif
 
 namespace kv::app {
 
@@ -106,7 +104,6 @@ class CloseBoxDuringWork : public QObject {
     }
 };
 
-#ifdef KV_HAVE_XCB
 AtomNumbers& AtomSource() {
     static AtomNumbers source;
     return source;
@@ -156,7 +153,6 @@ class CloseBoxUnderModalWindow : public QAbstractNativeEventFilter {
         return true;
     }
 };
-#endif
 
 Ending* TheEnding() {
     static QPointer<Ending> ending;
@@ -186,10 +182,8 @@ void WatchLogout() {
     watching = true;
     kv::ending::WatchEndSignals([](int) { RequestEnd(); });
     qApp->installEventFilter(new CloseBoxDuringWork(qApp));
-#ifdef KV_HAVE_XCB
     static CloseBoxUnderModalWindow closeBoxUnderModal;
     qApp->installNativeEventFilter(&closeBoxUnderModal);
-#endif
     QObject::connect(
         qApp, &QGuiApplication::commitDataRequest, qApp,
         [](QSessionManager& manager) {
@@ -211,11 +205,7 @@ void WatchLogout() {
 }
 
 void SetAtomNumbers(AtomNumbers numbers) {
-#ifdef KV_HAVE_XCB
     AtomSource() = std::move(numbers);
-#else
-    Q_UNUSED(numbers);
-#endif
 }
 
 }  // namespace kv::app
