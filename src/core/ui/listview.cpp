@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -145,7 +146,12 @@ class ColumnSearch : public QObject {
                 const QString name = at.data(Qt::DisplayRole).toString();
                 if ((asRead ? BeginsAsRead(name, wanted) : BeginsAsTyped(name, wanted)) < 0)
                     continue;
+                // The row found comes into view; the columns stay where she sees them, so a
+                // click where a box was still finds that box.
+                QScrollBar* across = view_.horizontalScrollBar();
+                const int x = across->value();
                 view_.setCurrentIndex(at);
+                across->setValue(x);
                 return;
             }
     }

@@ -1699,6 +1699,13 @@ class TestFrmPriv : public QObject {
         auto w = Open({19, true, true, 10});
         Show(*w);
         QTreeWidget& list = *w->Спр;
+        // The names' column reaches a little past the list's right edge, as on a small screen.
+        list.header()->resizeSection(
+            2, list.viewport()->width() - list.header()->sectionViewportPosition(2) + 8);
+        QApplication::processEvents();
+        QScrollBar& across = *list.horizontalScrollBar();
+        QVERIFY(across.maximum() > 0);
+        QCOMPARE(across.value(), 0);
         kv::test::WheelOver(list.viewport(), -40);
         const QList<int> stored = StoredList(db());
         const QStringList shown = ListState(list);
@@ -1709,6 +1716,7 @@ class TestFrmPriv : public QObject {
         kv::test::TypeAsKeyboard(&list, QStringLiteral("Фролов Марк"),
                                  kv::test::KeyboardLayout::Ru);
         QVERIFY(list.currentItem()->text(2).startsWith(QStringLiteral("Фролов Марк (")));
+        QCOMPARE(across.value(), 0);
         QCOMPARE(ListState(list), shown);
         QCOMPARE(StoredList(db()), stored);
 
@@ -1721,6 +1729,7 @@ class TestFrmPriv : public QObject {
         const QString keypad = QString::fromUtf16(kv::test::kKeypadKeys);
         const auto check = [&](const QString& what) {
             QVERIFY2(ListState(list) == shown, qPrintable(what));
+            QVERIFY2(across.value() == 0, qPrintable(what));
             QVERIFY2(StoredList(db()) == stored, qPrintable(what));
         };
         for (const Typed& t :
