@@ -180,20 +180,18 @@ void DateUndatedGroupRows(kv::dao::Database& db, const QDate& today) {
                  {group});
              !rs.Eof(); rs.MoveNext())
             if (const std::optional<qint64> row = KeyOf(rs.Value(0))) unread.insert(qint32(*row));
-        // The undated rows written before the first dated one; the last of them holds the age
-        // group the group had until then.
+        // The undated rows written before the first dated one; the last of them without a
+        // stored day holds the age group the group had until then.
         std::optional<qint32> first;
         QDate firstDated;
-        bool unreadFirst = false;
         for (const GroupHistoryRow& row : rows) {
             if (row.date.isValid()) {
                 firstDated = row.date;
                 break;
             }
-            first = row.key;
-            unreadFirst = unreadFirst || unread.contains(row.key);
+            if (!unread.contains(row.key)) first = row.key;
         }
-        if (!first || unreadFirst) continue;
+        if (!first) continue;
         const QDate day = FirstKnownDay(db, group, today);
         // The group's days are all after its first dated row: it lists every one of them.
         if (firstDated.isValid() && day >= firstDated) continue;
