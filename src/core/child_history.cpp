@@ -135,7 +135,7 @@ GroupStarts ReadGroupStarts(Database& db) {
     GroupStarts starts;
     Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT IDG, min(jtgdate) FROM j_tgroup WHERE IDG IS NOT NULL AND jtgdate "
-                       "IS NOT NULL GROUP BY IDG"));
+                       "IS NOT NULL AND IsDate(jtgdate) GROUP BY IDG"));
     for (; !rs.Eof(); rs.MoveNext())
         starts.insert(StoredNumber(rs, 0), rs.Date(1));
     return starts;

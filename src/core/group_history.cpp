@@ -1,6 +1,7 @@
 #include "core/group_history.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -171,8 +172,16 @@ void DateUndatedGroupRows(kv::dao::Database& db, const QDate& today) {
         if (!key) continue;
         const qint32 group = qint32(*key);
         const GroupAgeHistory rows = ReadGroupHistory(db, group);
-        // The undated rows written before the first dated one; the last of them holds the age
-        // group the group had until then.
+        // A row whose stored day does not read keeps it: the start names it, she mends it.
+        QSet<qint32> unread;
+        for (kv::dao::Recordset rs = db.OpenRecordset(
+                 QStringLiteral("SELECT IDJTGR FROM j_tgroup WHERE IDG=? AND jtgdate IS NOT NULL "
+                                "AND NOT IsDate(jtgdate)"),
+                 {group});
+             !rs.Eof(); rs.MoveNext())
+            if (const std::optional<qint64> row = KeyOf(rs.Value(0))) unread.insert(qint32(*row));
+        // The undated rows written before the first dated one; the last of them without a
+        // stored day holds the age group the group had until then.
         std::optional<qint32> first;
         QDate firstDated;
         for (const GroupHistoryRow& row : rows) {
@@ -180,7 +189,7 @@ void DateUndatedGroupRows(kv::dao::Database& db, const QDate& today) {
                 firstDated = row.date;
                 break;
             }
-            first = row.key;
+            if (!unread.contains(row.key)) first = row.key;
         }
         if (!first) continue;
         const QDate day = FirstKnownDay(db, group, today);
@@ -359,8 +368,8 @@ int PutGroupTypesInStep(kv::dao::Database& db) {
     }
     QHash<qint32, qint32> latest;
     for (kv::dao::Recordset rs = db.OpenRecordset(
-             QStringLiteral("SELECT IDG, IDTG2 FROM j_tgroup WHERE jtgdate IS NOT NULL AND IDG IS "
-                            "NOT NULL ORDER BY IDG, jtgdate, IDJTGR"));
+             QStringLiteral("SELECT IDG, IDTG2 FROM j_tgroup WHERE jtgdate IS NOT NULL AND "
+                            "IsDate(jtgdate) AND IDG IS NOT NULL ORDER BY IDG, jtgdate, IDJTGR"));
          !rs.Eof(); rs.MoveNext())
         if (const std::optional<qint64> group = KeyOf(rs.Value(0)))
             latest[qint32(*group)] = qint32(KeyOf(rs.Value(1)).value_or(0));
@@ -713,8 +722,8 @@ QString RecordsOfNobodyMessage(const RecordsOfNobody& gone) {
 std::optional<QString> AgeGroupMoveRefusal(kv::dao::Database& db, qint32 group,
                                            const QDate& today) {
     kv::dao::Recordset later = db.OpenRecordset(
-        QStringLiteral("SELECT jtgdate, IDTG2 FROM j_tgroup WHERE IDG=? AND jtgdate>? ORDER BY "
-                       "jtgdate DESC, IDJTGR DESC"),
+        QStringLiteral("SELECT jtgdate, IDTG2 FROM j_tgroup WHERE IDG=? AND IsDate(jtgdate) AND "
+                       "jtgdate>? ORDER BY jtgdate DESC, IDJTGR DESC"),
         {group, today});
     if (later.Eof()) return std::nullopt;
     QString type;
@@ -922,7 +931,8 @@ int MendSameDayGroupRows(kv::dao::Database& db) {
     kv::dao::Transaction transaction(db);
     kv::dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT IDG, jtgdate, min(IDJTGR), max(IDJTGR) FROM j_tgroup WHERE NOT "
-                       "jtgdate IS NULL GROUP BY IDG, jtgdate HAVING count(*) > 1"));
+                       "jtgdate IS NULL AND IsDate(jtgdate) GROUP BY IDG, jtgdate HAVING count(*) "
+                       "> 1"));
     int removed = 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant group = rs.Value(0), day = rs.Value(1), first = rs.Value(2);
@@ -931,7 +941,7 @@ int MendSameDayGroupRows(kv::dao::Database& db) {
         const kv::dao::Recordset present = db.OpenRecordset(
             QStringLiteral("SELECT max(IDJTGR) FROM j_tgroup WHERE IDG=? AND jtgdate=? AND "
                            "IDTG2=(SELECT IDTG FROM groupp WHERE IDG=?) AND jtgdate=(SELECT "
-                           "max(jtgdate) FROM j_tgroup WHERE IDG=?)"),
+                           "max(jtgdate) FROM j_tgroup WHERE IDG=? AND IsDate(jtgdate))"),
             {group, day, group, group});
         if (!present.Eof() && !present.IsNull(0)) last = present.Value(0);
         db.Execute(QStringLiteral("UPDATE j_tgroup SET IDTG1=(SELECT IDTG1 FROM j_tgroup WHERE "

@@ -93,9 +93,11 @@ const QuestionPlace kQuestionPlaces[] = {
     {"registers/commands/delete_rows.cpp", 1, "app/test_answers_files.cpp restAnsweredEachWay"},
     {"registers/commands/edit_commands.cpp", 2, "asks before an entry window opens"},
     {"registers/commands/group_commands.cpp", 1, "app/test_answers_files.cpp roomsAnsweredEachWay"},
-    {"registers/editor/ui/editor_behaviour.cpp", 2,
+    {"registers/editor/ui/editor_behaviour.cpp", 3,
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question); "
-     "app/test_answers_stock.cpp shortageAnsweredEachWay (the remainder question)"},
+     "app/test_answers_stock.cpp shortageAnsweredEachWay (the remainder question); "
+     "registers/editor/ui/test_stored_rows.cpp proposedBirthDateAsked (the birth date "
+     "proposed)"},
     {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},
     {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_answers.cpp entryLeftAnsweredEachWay"},
     {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp questionsAnsweredEachWay"},
@@ -593,6 +595,8 @@ class TestAnswers : public QObject {
                 problems << QStringLiteral("ФИО");
             if (!Enter(*e, QStringLiteral("Дата приема на работу"), QDate(2024, 3, 1)))
                 problems << QStringLiteral("Дата");
+            if (!Enter(*e, QStringLiteral("Дата рождения"), QDate(1990, 4, 4)))
+                problems << QStringLiteral("Дата рождения");
             QLineEdit* box = e->Text1[size_t(e->FieldIndexByCaption(QStringLiteral("Телефоны")))];
             box->setFocus();
             kv::test::TypeAsKeyboard(box, phones + QStringLiteral("7"));

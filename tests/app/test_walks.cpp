@@ -561,6 +561,9 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
                    m.text.contains(QStringLiteral("на складе нет остатков на "))) {
             // A batch list she reaches for on a day nothing was in stock says why it is empty:
             // hers to read (her date may be one of a walk's values).
+        } else if (m.text.startsWith(QStringLiteral("Дата рождения не введена: предложена"))) {
+            // A new record's birth date left as the window proposed it: stored as shown.
+            answer(Answer::Yes);
         } else if (m.text.contains(QStringLiteral("сохранить как черновик"))) {
             // The document keeps its state: approving or taking back an approval is her choice.
             answer(approved ? Answer::Yes : Answer::No);

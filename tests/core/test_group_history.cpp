@@ -8,6 +8,7 @@
 #include "core/app_state.h"
 #include "core/child_history.h"
 #include "core/group_history.h"
+#include "core/illness_attendance.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "testsupport.h"
@@ -944,6 +945,94 @@ class TestGroupHistory : public QObject {
         QCOMPARE(rows(kGroupHistory), QStringLiteral("1|0|4|01.03.2024;1|4|5|01.09.2024;2|0|2|"
                                                      "01.01.2005;3|0|1|-;3|0|2|-"));
         QCOMPARE(MendSameDayGroupRows(db), 0);
+    }
+
+    // An age-group row whose stored day names no day ("2024-02-30"), one row at a time, is no
+    // day: it neither starts the group's months, nor stands later than today, nor joins another
+    // row of that text as one day, nor is taken as the latest; the start gives no day to it and
+    // keeps its text, and its group's dated rows count as they are.
+    void unreadGroupDaysAreNoDays() {
+        Database& db = *App().AppDb;
+        // Its months start with its first day that reads.
+        db.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, "
+                           "1, #03/01/2024#)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 3, "
+                           "1, '2024-02-30')"));
+        QCOMPARE(ReadGroupStarts(db).value(1), QDate(2024, 3, 1));
+        // Nor is it a day after today that refuses a move today.
+        db.Execute(QStringLiteral("UPDATE J_TGROUP SET jtgdate='2024-04-31' WHERE IDTG2=3"));
+        QVERIFY(!AgeGroupMoveRefusal(db, 1, QDate(2024, 3, 15)));
+        // Two rows of one text are no one day.
+        db.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (3, 4, "
+                           "1, '2024-04-31')"));
+        QCOMPARE(MendSameDayGroupRows(db), 0);
+        // The latest row is the latest day that reads: the group keeps its age group.
+        InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(QStringLiteral("select IDTG from groupp where IDG=1")), QStringLiteral("1"));
+        QCOMPARE(rows(QStringLiteral("select count(*) from j_tgroup where IDG=1 and "
+                                     "jtgdate='2024-04-31'")),
+                 QStringLiteral("2"));
+    }
+
+    // A group whose history opens with a row without a day and one whose day names no day:
+    // the row without one takes the group's first day, the other keeps its text.
+    void unreadGroupDayKeptAtStart() {
+        Database& db = *App().AppDb;
+        db.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, "
+                           "1, Null)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, "
+                           "1, '2024-02-30')"));
+        db.Execute(QStringLiteral("DELETE FROM child WHERE IDG=1"));
+        InitGroupHistory(QDate(2024, 9, 2));
+        QCOMPARE(rows(QStringLiteral("select count(*) from j_tgroup where IDG=1 and "
+                                     "jtgdate='2024-02-30'")),
+                 QStringLiteral("1"));
+        QCOMPARE(rows(QStringLiteral("select count(*) from j_tgroup where IDG=1 and "
+                                     "IsDate(jtgdate)")),
+                 QStringLiteral("1"));
+    }
+
+    // An illness whose stored day names no day, one column at a time, marks no day: no day of
+    // it is asked about as the illness's, and its child is not among the ill of a day.
+    void illnessOfNoDayMarksNoDay_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("last day") << "2024-03-01"
+                                  << "2024-03-32";
+        QTest::newRow("first day") << "2024-02-30"
+                                   << "2024-03-20";
+        QTest::newRow("first day in another form") << "30.02.2024"
+                                                   << "2024-03-20";
+    }
+    void illnessOfNoDayMarksNoDay() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        Database& db = *App().AppDb;
+        for (const char* sql :
+             {"CREATE TABLE vih ([IDV] COUNTER, [vdate] DATETIME)",
+              "CREATE TABLE ill ([IDI] COUNTER, [iname] STRING(255))",
+              "INSERT INTO ill (iname) VALUES ('ОРВИ')", "DROP TABLE child",
+              "CREATE TABLE child ([IDCH] COUNTER, [fam] STRING(255), [name_sh] STRING(255), "
+              "[date_ofbirth] DATETIME, [IDG] INTEGER)",
+              "INSERT INTO child (fam, name_sh, IDG) VALUES ('Иванов', 'Петя', 1)",
+              "INSERT INTO child (fam, name_sh, IDG) VALUES ('Петров', 'Ян', 2)"})
+            db.Execute(QString::fromUtf8(sql));
+        db.Execute(QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 1, "
+                                  "?, ?, 1)"),
+                   {first, last});
+        db.Execute(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2, IDG) VALUES (1, 2, "
+                           "#03/01/2024#, #03/20/2024#, 2)"));
+        for (const QDate& day : {QDate(2024, 3, 2), QDate(2024, 3, 15), QDate(2024, 3, 25)}) {
+            QVERIFY(!IllnessMarking(db, 1, day));
+            QCOMPARE(IllnessMarking(db, 2, day).has_value(), day.day() < 21);
+            QCOMPARE(ChildrenMarkedIll(db, day), day.day() < 21 ? QSet<qint32>{2} : QSet<qint32>{});
+        }
     }
 
     void withoutDatabaseNothingHappens() {

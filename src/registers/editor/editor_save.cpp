@@ -10,6 +10,7 @@
 #include "core/lookup_lists.h"
 #include "core/record_names.h"
 #include "core/stock_balance.h"
+#include "core/unread_records.h"
 #include "database/batch_uses.h"
 #include "database/db_procedures.h"
 #include "database/references.h"
@@ -133,6 +134,19 @@ std::optional<Problem> AskDatesAfterToday(const Screen& s, const Asker& ask) {
                                  "\"Нет\" - изменить значение.");
         if (!ask(Question::DateAfterToday, text)) return Problem{QString(), i};
     }
+    return std::nullopt;
+}
+
+// A new child's or staff member's birth date opens as a day the program proposes (years back from
+// today): stored only on her word. She learns the day; "Нет" leads her to the box.
+std::optional<Problem> AskProposedBirthDate(const Screen& s, const Asker& ask) {
+    if ((s.t.code != RegChildren && s.t.code != RegStaff) || s.t.recordId != 0 || s.t.copyMode)
+        return std::nullopt;
+    const int birth = s.at("Дата рождения");
+    if (!s.has(birth) || !s.v(birth).proposed || !s.date(birth).isValid()) return std::nullopt;
+    const QString text = QStringLiteral("Дата рождения не введена: предложена дата ") +
+                         ShortDate(s.date(birth)) + QStringLiteral(". Сохранить с этой датой?");
+    if (!ask(Question::ProposedDate, text)) return Problem{QString(), birth};
     return std::nullopt;
 }
 
@@ -342,18 +356,61 @@ std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
+// A stored day that names no day ("2026-02-30"): not empty, and no day.
+QString UnreadDaySql(const QString& column) {
+    return QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')")
+        .arg(column);
+}
+
+// The first of the rows of `sql` (a child's key, then one or two stored days) as the start names
+// a record whose day does not read: «Журнал…»: Иванов Петя — дата «2026-02-30». "" when
+// there is none.
+QString UnreadDayLine(Database& db, RegisterCode code, const QString& sql, const Params& params) {
+    const Recordset rs = db.OpenRecordset(sql, params);
+    if (rs.Eof()) return {};
+    QStringList days;
+    for (int c = 1; c < rs.FieldCount(); ++c)
+        if (!rs.IsNull(c)) {
+            const QString text = kv::convert::ToText(rs.Value(c));
+            if (!text.trimmed().isEmpty() && !kv::convert::ParseDate(text)) days << text;
+        }
+    if (days.isEmpty()) days << QString();
+    const UnreadRecord record{RegisterTitles(code), ChildOfRecord(db, rs.Value(0)),
+                              UnreadRecord::Kind::Day, days.takeFirst(), days};
+    return UnreadRecordLines({record}).value(0);
+}
+
+// A save compared with a record whose day does not read cannot tell whether the two meet: she
+// learns which record it is, to mend its day, rather than a guess being stored.
+QString UnreadDayRefusal(const QString& what, const QString& line) {
+    return what +
+           QStringLiteral(
+               " нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n") +
+           line + QStringLiteral("\r\n\r\nИсправьте дату этой записи.");
+}
+
 std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
     const int control = s.t.stockKeeping ? 9 : 8;
     if (s.isDate(control) && s.date(control) <= s.date(3))
         return At(FieldIncorrect(s.caption(control)), control);
     if (!s.isNewRow()) return std::nullopt;
-    if (CountRows(
-            db, QStringLiteral("Select * from j_priviv_reaction where idch = ? and date_pri >=?;"),
-            {s.key(2), s.date(3)}) > 0)
+    if (CountRows(db,
+                  QStringLiteral("Select * from j_priviv_reaction where idch = ? and "
+                                 "IsDate(date_pri) and date_pri >=?;"),
+                  {s.key(2), s.date(3)}) > 0)
         return At(QStringLiteral("У выбранного ребенка ") + Quoted(s.v(2).text) +
                       QStringLiteral(" на дату ") + ShortDate(s.date(3)) +
                       QStringLiteral(" запись о реакции уже имеется в данном журнале."),
                   2);
+    // A reaction of the child whose day does not read may be on that day or later.
+    if (const QString line = UnreadDayLine(
+            db, RegReactionRegister,
+            QStringLiteral("select IDCH, date_pri from j_priviv_reaction where idch=? and ") +
+                UnreadDaySql(QStringLiteral("date_pri")) + QStringLiteral(" order by IDJPRR"),
+            {s.key(2)});
+        !line.isEmpty())
+        return At(UnreadDayRefusal(QStringLiteral("Запись о реакции"), line), 2);
     return std::nullopt;
 }
 
@@ -431,20 +488,37 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
     if (to < from)
         return At(QStringLiteral("Значение правой границы периода болезни некорректно."), 4);
     // Any overlap collides, an enclosing illness too; a copy's source counts as another one.
-    QString sql = QStringLiteral("select IDJI from j_ill where IDCH=? and date1<=? and date2>=?");
-    Params params{s.key(0), to, from};
+    QString others;
+    Params tail;
     if (s.excluded() > 0) {
-        sql += QStringLiteral(" and idji<>?");
-        params << s.excluded();
+        others = QStringLiteral(" and idji<>?");
+        tail << s.excluded();
     }
-    const Recordset other =
-        db.OpenRecordset(sql + QStringLiteral(" order by date1, IDJI;"), params);
+    const Recordset other = db.OpenRecordset(
+        QStringLiteral("select IDJI from j_ill where IDCH=? and IsDate(date1) and IsDate(date2) "
+                       "and date1<=? and date2>=?") +
+            others + QStringLiteral(" order by date1, IDJI;"),
+        Params{s.key(0), to, from} + tail);
     if (!other.Eof())
         // She learns which illness holds those days, to mend the one that is wrong.
         return At(QStringLiteral("Границы периода болезни определены некорректно. Измените "
                                  "границы.\r\n\r\nЭти дни уже входят в период болезни: ") +
                       kv::core::RecordName(db, RegIllnessRegister, qint32(other.Int(0))) + u'.',
                   3);
+    // An illness whose day does not read may hold those days, unless its other day rules that
+    // out.
+    if (const QString line = UnreadDayLine(
+            db, RegIllnessRegister,
+            QStringLiteral("select IDCH, date1, date2 from j_ill where IDCH=? and date1 is not "
+                           "null and date2 is not null and (") +
+                UnreadDaySql(QStringLiteral("date1")) + QStringLiteral(" or ") +
+                UnreadDaySql(QStringLiteral("date2")) +
+                QStringLiteral(") and not (IsDate(date1) and date1>?) and not (IsDate(date2) "
+                               "and date2<?)") +
+                others + QStringLiteral(" order by IDJI"),
+            Params{s.key(0), to, from} + tail);
+        !line.isEmpty())
+        return At(UnreadDayRefusal(QStringLiteral("Период болезни"), line), 3);
     bool ok = false;
     const int m = kv::convert::ToText(
                       LookupValue(db, QStringLiteral("select * from INF"), QStringLiteral("mes")))
@@ -1777,6 +1851,7 @@ SaveOutcome RunSave(Database& db, SaveTask& task, const Asker& ask) {
         std::optional<QDate> moveDate;
         if (task.isModified) {
             if (auto p = AskDatesAfterToday(s, ask)) return Refused(*p);
+            if (auto p = AskProposedBirthDate(s, ask)) return Refused(*p);
             if (auto p = CheckFieldRules(db, task)) return Refused(*p);
             if (auto p = PerRegisterChecks(db, s)) return Refused(*p);
             if (auto p = CheckPersonDays(db, task)) return Refused(*p);

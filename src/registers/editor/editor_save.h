@@ -42,6 +42,9 @@ struct FieldState {
     // A status or tick that switches fields off, on a stored row, unchanged since it opened: the
     // fields it switches off show what the row holds, and keep it.
     bool headUntouched = false;
+    // A date box of a new record still shows the day the program proposed, not one she typed or
+    // picked.
+    bool proposed = false;
 };
 
 // A refusal: the message and the field the focus goes to (-1: the focus stays).
@@ -56,6 +59,7 @@ enum class Question {
     DateAfterToday,  // question icon, Yes by default
     Remainder,       // exclamation icon, No by default
     Attendance,      // question icon, Yes by default
+    ProposedDate,    // question icon, No by default: "Да" stores a day she did not choose
 };
 using Asker = std::function<bool(Question, const QString& text)>;
 

@@ -707,6 +707,58 @@ class TestEditorSave : public QObject {
                                     "Гена: «Грипп», с 01.03.2030 по 20.03.2030."));
     }
 
+    // Another illness of the child stored with a day that names no day, one column at a time:
+    // where its other day does not rule the overlap out, the save is refused and names that
+    // record; where it does, the illness is stored. The text of the day never stands for one.
+    void illnessCollisionWithUnreadDay_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("named");  // the day named; "" when stored
+        QTest::newRow("first day of no day, in another form")
+            << "30.02.2030"
+            << "2030-03-10" << QDate(2030, 3, 5) << QDate(2030, 3, 6) << "30.02.2030";
+        QTest::newRow("first day of no day")
+            << "2030-02-30"
+            << "2030-03-10" << QDate(2030, 3, 5) << QDate(2030, 3, 6) << "2030-02-30";
+        QTest::newRow("last day of no day")
+            << "2030-04-20"
+            << "2030-04-31" << QDate(2030, 4, 25) << QDate(2030, 4, 26) << "2030-04-31";
+        QTest::newRow("last day a word")
+            << "2030-04-20"
+            << "весна" << QDate(2030, 4, 10) << QDate(2030, 4, 26) << "весна";
+        QTest::newRow("over after its last day")
+            << "2030-02-30"
+            << "2030-03-10" << QDate(2030, 3, 11) << QDate(2030, 3, 12) << "";
+        QTest::newRow("before its first day")
+            << "2030-04-20"
+            << "весна" << QDate(2030, 4, 10) << QDate(2030, 4, 19) << "";
+    }
+    void illnessCollisionWithUnreadDay() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, named);
+        Exec("UPDATE INF SET mes = 9");
+        Exec("INSERT INTO child (IDCH, fam, name_sh) VALUES (7, \x27Орлов\x27, \x27Гена\x27)");
+        Exec("INSERT INTO ill (IDI, iname, siname) VALUES (1, \x27Грипп\x27, \x27Гр\x27)");
+        db().Execute(QStringLiteral("INSERT INTO j_ill (IDJI, IDCH, IDI, date1, date2) VALUES (1, "
+                                    "7, 1, ?, ?)"),
+                     {first, last});
+        const SaveOutcome out = SaveIllness(Task(RegIllnessRegister), from, to);
+        QCOMPARE(out.kind == SaveOutcome::Kind::Refused, !named.isEmpty());
+        QCOMPARE(Count(QStringLiteral("select * from j_ill")), named.isEmpty() ? 2 : 1);
+        if (named.isEmpty()) return;
+        QCOMPARE(out.problem.text,
+                 QStringLiteral("Период болезни нельзя сверить с записью, дату которой программа "
+                                "не может прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: "
+                                "Орлов Гена — дата «") +
+                     named + QStringLiteral("»\r\n\r\nИсправьте дату этой записи."));
+        QCOMPARE(out.problem.field, 3);
+    }
+
     // An illness stays within the child's stay: one begun before the arrival or going on after
     // the leaving is refused at that bound (the attendance it would rewrite with it); one of a
     // child stored as left without a date passes. It has both its days, the last not before the

@@ -67,6 +67,7 @@ FieldState Snapshot(const frmSD1& w, int i) {
         case FieldKind::Date:
             v.date = w.DateValue(i);
             v.asOpened = !v.date.isValid() && w.OpensUnreadDay(i);
+            v.proposed = v.date.isValid() && w.HoldsProposal(i);
             break;
         case FieldKind::Time:
             if (w.DT1[k]) v.time = w.DT1[k]->time();
@@ -82,6 +83,9 @@ bool Ask(Question question, const QString& text) {
     switch (question) {
         case Question::Remainder:
             return kv::messages::Show(text, Icon::Exclamation, Buttons::YesNo, Answer::No) ==
+                   Answer::Yes;
+        case Question::ProposedDate:
+            return kv::messages::Show(text, Icon::Question, Buttons::YesNo, Answer::No) ==
                    Answer::Yes;
         default:
             return kv::messages::Show(text, Icon::Question, Buttons::YesNo, Answer::Yes) ==

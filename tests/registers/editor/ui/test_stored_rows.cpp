@@ -3,6 +3,7 @@
 // rather than turning into key 0. The batch stays required for a new record, for a vaccination
 // she marks given now, and once she picks one.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,9 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -177,6 +180,20 @@ QStringList RowOf(const QString& table, const QString& key, qint32 id) {
                    (v.isNull() ? QStringLiteral("Null") : kv::convert::ToText(v));
     }
     return row;
+}
+
+// Every row of `table`, as text.
+QStringList TableRows(const QString& table) {
+    QStringList rows;
+    for (kv::dao::Recordset rs =
+             App().AppDb->OpenRecordset(QStringLiteral("select * from ") + table);
+         !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < rs.FieldCount(); ++i)
+            row << (rs.IsNull(i) ? QStringLiteral("Null") : kv::convert::ToText(rs.Value(i)));
+        rows << row.join(u'|');
+    }
+    return rows;
 }
 
 // A click into list box `list` at the end of its text, as she clicks: the whole text selected.
@@ -1646,8 +1663,11 @@ class TestStoredRows : public QObject {
         kv::test::TypeAsKeyboard(posts, typed + u'\t', kv::test::KeyboardLayout(layout));
         QTRY_VERIFY(!posts->hasFocus());
         QCOMPARE(posts->currentData(kItemDataRole).toInt(), post);
+        // The birth date the window proposed is stored on her word.
+        answers.answer(Answer::Yes);
         QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.startsWith(QStringLiteral("Дата рождения не введена")));
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(
             kv::database::CountRows(
@@ -1657,6 +1677,215 @@ class TestStoredRows : public QObject {
             1);
         App().AppDb->Execute(
             QStringLiteral("DELETE * FROM personal WHERE pname = 'Волков Егор' AND status = 0"));
+    }
+
+    // A new child's or staff member's «Дата рождения» opens as a day the program proposes (years
+    // back by the group's age group; staff: 18). OK over it asks, naming the day: «Да» stores the
+    // record with it; «Нет», Esc and × store nothing and lead her to the box. A day she typed,
+    // the proposed one typed again too, is not asked about.
+    void proposedBirthDateAsked_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("hand");  // her answer, or the day she types first
+        for (const RegisterCode code : {RegChildren, RegStaff}) {
+            const char* name = code == RegChildren ? "child" : "staff";
+            for (const char* hand : {"Да", "Нет", "Esc", "×", "retyped", "typed"})
+                QTest::addRow("%s, %s", name, hand) << int(code) << QString::fromUtf8(hand);
+        }
+    }
+    void proposedBirthDateAsked() {
+        QFETCH(int, code);
+        QFETCH(QString, hand);
+        static const char* const rows[] = {
+            "INSERT INTO type_group (IDTG, tgname, yj) VALUES (990, 'Средняя', 4)",
+            "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (990, 990, 'Ромашка', 990)",
+            "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 990, 990, '2020-09-01')",
+        };
+        AddOnce(QStringLiteral("select * from groupp where IDG=990"), rows);
+        const bool child = code == RegChildren;
+        const QString table = child ? QStringLiteral("child") : QStringLiteral("personal");
+        const QString named = child ? QStringLiteral(" where fam='Ромашкин'")
+                                    : QStringLiteral(" where pname='Ромашкина Ия'");
+        App().AppDb->Execute(QStringLiteral("delete * from ") + table + named);
+        const QStringList before = TableRows(table);
+        auto& app = App();
+        app.CurrentRegisterCode = RegisterCode(code);
+        app.CurrentRecordId = 0;
+        app.CopyMode = false;
+        app.SecondRecordId = child ? 990 : 0;
+        app.SecondFilterId = 0;
+        app.ParentRecordId = 0;
+        auto w = std::make_unique<frmSD1>();
+        QVERIFY(w->Form_Load());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        const auto ru = kv::test::KeyboardLayout::Ru;
+        const int birth = w->FieldIndexByCaption(QStringLiteral("Дата рождения"));
+        auto* box = qobject_cast<DateField*>(w->GetFieldControl(birth));
+        QVERIFY(box);
+        const QDate today = QDate::currentDate();
+        const QDate proposed =
+            kv::convert::DateSerial(today.year() - (child ? 4 : 18), today.month(), today.day());
+        QCOMPARE(box->value(), proposed);
+        if (child) {
+            kv::test::TypeAsKeyboard(w->Text1[1], QStringLiteral("Ромашкин\tЛев\t"), ru);
+            const int sex = w->FieldIndexByCaption(QStringLiteral("Пол"));
+            w->Cm1[size_t(sex)]->setCurrentIndex(0);
+        } else {
+            kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("Ромашкина Ия\t"), ru);
+        }
+        QDate stored = proposed;
+        if (hand == u"retyped" || hand == u"typed") {
+            if (hand == u"typed") stored = proposed.addDays(-40);
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+            kv::test::TypeAsKeyboard(edit, kv::convert::FormatDate(stored) + u'\t', ru);
+            QCOMPARE(box->value(), stored);
+        }
+        // Her hand on the real box.
+        kv::messages::Handler* saved = kv::messages::SetHandler(nullptr);
+        const auto restore = qScopeGuard([&] { kv::messages::SetHandler(saved); });
+        QStringList asked;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question || !question->isVisible()) return;
+            asked << question->text();
+            if (hand == u"Esc") {
+                QTest::keyClick(question, Qt::Key_Escape);
+            } else if (hand == u"×") {
+                kv::test::CloseByItsButton(*question);
+            } else {
+                for (QAbstractButton* b : question->buttons())
+                    if (b->text() == (hand == u"Да" ? hand : QStringLiteral("Нет")))
+                        kv::test::ClickOver(b, b->rect().center());
+            }
+            if (question->isVisible()) question->done(-1);  // never leave a box waiting
+        });
+        poll.start(10);
+        kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        poll.stop();
+        const bool asks = hand != u"retyped" && hand != u"typed";
+        QCOMPARE(asked, asks ? QStringList{QStringLiteral("Дата рождения не введена: предложена "
+                                                          "дата ") +
+                                           kv::convert::FormatDate(proposed) +
+                                           QStringLiteral(". Сохранить с этой датой?")}
+                             : QStringList{});
+        const QString mine =
+            QStringLiteral("select * from ") + table + named +
+            (child ? QStringLiteral(" and date_ofbirth=?") : QStringLiteral(" and born=?"));
+        if (!asks || hand == u"Да") {
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(kv::database::CountRows(*App().AppDb, mine, {stored}), 1);
+            App().AppDb->Execute(QStringLiteral("delete * from ") + table + named);
+        } else {
+            QVERIFY(w->isVisible());
+            // The focus the window gives back once the box is gone.
+            QCOMPARE(w->focusWidget(), static_cast<QWidget*>(box));
+        }
+        QCOMPARE(TableRows(table), before);
+    }
+
+    // Another illness of the child whose stored day names no day, one column at a time: the
+    // illness saved over its days is refused, naming that record, with the focus in «С»; no
+    // row changes. Its text stands for no day, in either direction.
+    void illnessBesideAnUnreadDayRefused_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("first day") << "30.02.2024"
+                                   << "2024-03-10"
+                                   << "30.02.2024";
+        QTest::newRow("last day") << "2024-03-01"
+                                  << "2024-03-32"
+                                  << "2024-03-32";
+    }
+    void illnessBesideAnUnreadDayRefused() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, named);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM j_ill WHERE IDJI IN (950, 951)"));
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO j_ill (IDJI, IDCH, IDG, IDI, date1, "
+                           "date2) VALUES (950, 903, 901, 901, '2024-05-06', "
+                           "'2024-05-08')"));
+        App().AppDb->Execute(QStringLiteral("INSERT INTO j_ill (IDJI, IDCH, IDG, IDI, date1, "
+                                            "date2) VALUES (951, 903, 901, 901, ?, ?)"),
+                             {first, last});
+        const QStringList stored = TableRows(QStringLiteral("j_ill"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegIllnessRegister, 950);
+        QVERIFY(w);
+        for (const int i : {3, 4}) {
+            w->DT1[size_t(i)]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(
+                w->DT1[size_t(i)],
+                i == 3 ? QStringLiteral("05.03.2024\t") : QStringLiteral("06.03.2024\t"),
+                kv::test::KeyboardLayout::Ru);
+        }
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral("Период болезни нельзя сверить с записью, дату которой программа "
+                                "не может прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: "
+                                "Орлов Иван (01.05.2019) — дата «") +
+                     named + QStringLiteral("»\r\n\r\nИсправьте дату этой записи."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DT1[3]));
+        QCOMPARE(TableRows(QStringLiteral("j_ill")), stored);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM j_ill WHERE IDJI IN (950, 951)"));
+    }
+
+    // A new reaction (a copy) of a child with a stored reaction whose day names no day may be
+    // before it or after: OK is refused, naming that record, and nothing is stored.
+    void reactionBesideAnUnreadDayRefused() {
+        App().AppDb->Execute(QStringLiteral(
+            "INSERT INTO j_priviv_reaction (IDJPRR, IDCH, date_pri, doza, IDPR, IDM) VALUES "
+            "(990, 902, '2024-02-30', 0.1, 902, 902)"));
+        const QStringList stored = TableRows(QStringLiteral("j_priviv_reaction"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegReactionRegister, 3, true);
+        QVERIFY(w);
+        w->DT1[3]->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(w->DT1[3], QStringLiteral("01.03.2024\t"),
+                                 kv::test::KeyboardLayout::Ru);
+        QDateTimeEdit* control = w->DT1[size_t(w->FieldIndexByCaption(QStringLiteral("Контроль")))];
+        control->setFocus(Qt::TabFocusReason);
+        kv::test::TypeAsKeyboard(control, QStringLiteral("04.03.2024\t"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().value(0).text,
+                 QStringLiteral(
+                     "Запись о реакции нельзя сверить с записью, дату которой "
+                     "программа не может прочитать:\r\n\r\n«Журнал реакции»: Иванов "
+                     "Петя (11.02.2020) — дата «2024-02-30»\r\n\r\nИсправьте дату этой записи."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(TableRows(QStringLiteral("j_priviv_reaction")), stored);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM j_priviv_reaction WHERE IDJPRR = 990"));
+    }
+
+    // A copy's birth date is the copied record's, not a proposal: OK stores it without a word.
+    void copiedBirthDateNotAsked() {
+        kv::messages::ScriptedAnswerer answers;
+        const int staff =
+            kv::database::CountRows(*App().AppDb, QStringLiteral("select * from personal"));
+        auto w = OpenShown(RegStaff, 960, true);
+        QVERIFY(w);
+        w->Text1[0]->setFocus(Qt::TabFocusReason);
+        w->Text1[0]->selectAll();
+        kv::test::TypeAsKeyboard(w->Text1[0], QStringLiteral("Орлова Вера\t"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(kv::database::CountRows(
+                     *App().AppDb, QStringLiteral("select * from personal where pname='Орлова "
+                                                  "Вера' and born=(select born from personal "
+                                                  "where IDP=960)")),
+                 1);
+        App().AppDb->Execute(QStringLiteral("delete * from personal where pname='Орлова Вера'"));
+        QCOMPARE(kv::database::CountRows(*App().AppDb, QStringLiteral("select * from personal")),
+                 staff);
     }
 
     // A stored record passed through field by field, with Tab and clicks and its dates retyped
