@@ -81,8 +81,10 @@ Roll ReadRoll(Database& db) {
     roll.children = Counted([&] { return kv::core::ReadChildStays(db); });
     ReportQueryStats().count += 1;  // ReadChildStays runs two
     // The groups of the file with their first days (kv::core::ReadGroupStarts), in one query.
+    // A row whose day does not read starts nothing, as in the grids.
     Recordset rs = Query(db, QStringLiteral("select g.IDG, min(t.jtgdate) from groupp as g left "
-                                            "join j_tgroup as t on t.IDG = g.IDG group by g.IDG"));
+                                            "join j_tgroup as t on (t.IDG = g.IDG and "
+                                            "IsDate(t.jtgdate)) group by g.IDG"));
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 group = qint32(rs.Int(0));
         roll.groups.insert(group);
@@ -194,7 +196,9 @@ Groups ReadGroups(Database& db) {
             g.order.push_back(id);
             it = g.info.insert(id, GroupInfo{Text(rs, 1), !rs.IsNull(2) && rs.Int(2) == -1, {}});
         }
-        if (!rs.IsNull(3)) it->history.emplace_back(rs.Date(3), !rs.IsNull(4) && rs.Int(4) == -1);
+        // A change on a day that does not read moves the group nowhere.
+        if (!rs.IsNull(3) && rs.Date(3).isValid())
+            it->history.emplace_back(rs.Date(3), !rs.IsNull(4) && rs.Int(4) == -1);
     }
     return g;
 }

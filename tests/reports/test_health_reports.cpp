@@ -640,6 +640,9 @@ class TestHealthReports : public QObject {
         const char* const history[] = {
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
             "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, #09/01/2024#)",
+            // Days that name no day, from an older file: they move the group nowhere.
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, '2019-02-30')",
+            "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, 2, 2, '2024-02-30')",
         };
         kv::test::ExecuteAll(db(), history);
         const Report count = kv::reports::IllnessCountReport(db(), 2, 2024);
