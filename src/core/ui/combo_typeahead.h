@@ -10,8 +10,9 @@
 // when the focus came in (its key) until she chooses another: one picked in the open list, stepped
 // to with the arrow keys, or a whole text that names an entry when she leaves. An entry offered
 // while she types is no choice: a text that names no entry gives the held entry back on leaving,
-// and only a box she emptied herself is left empty. All of it is off while App().TypeAheadEnabled
-// is false.
+// and only a box she emptied herself is left empty. The box shows only its entries: a key, a
+// paste or a drop that would leave a text beginning none is refused, the entry shown staying.
+// All of it but the drops is off while App().TypeAheadEnabled is false.
 
 #include <functional>
 

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -105,8 +106,47 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
 
 // Set on a one-line box once it keeps to one line.
 constexpr char kOneLine[] = "kvOneLine";
+// Set on a list box whose text may only be one of its entries.
+constexpr char kListOnly[] = "kvListOnly";
 
 using kv::convert::OneLine;
+
+// The one-line box of text that `widget` is part of and she may write in; not the text of a
+// list, spin, date or time box, which are boxes of their own.
+QLineEdit* WritableLine(QWidget* widget) {
+    auto* line = qobject_cast<QLineEdit*>(BoxOf(widget));
+    return line && !line->isReadOnly() ? line : nullptr;
+}
+
+// Whether `given`, made one line, goes whole into `line` in place of `replaced` of its
+// characters. The box's own insert keeps the start of a text too long and drops the rest.
+bool FitsWhole(const QLineEdit& line, const QString& given, qsizetype replaced) {
+    return OneLine(given).size() <= line.maxLength() - line.text().size() + replaced;
+}
+
+// A paste into a one-line box goes in whole, as one line, or not at all: true when the box's
+// own paste is not to run.
+bool PasteWhole(QLineEdit& line) {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return false;
+    if (!FitsWhole(line, text, line.selectedText().size())) return true;
+    const QString one = OneLine(text);
+    if (one == text) return false;
+    line.insert(one);
+    return true;
+}
+
+// A drop that the box under it cannot take whole: any text on a list box that holds only its
+// entries, and on a one-line box a text longer than the room it has left (a drop goes in at
+// the pointer, replacing nothing).
+bool RefusesDrop(QWidget& target, const QDropEvent& drop) {
+    QWidget* box = BoxOf(&target);
+    if (!box) return false;
+    if (box->property(kListOnly).toBool()) return true;
+    const QMimeData* data = drop.mimeData();
+    QLineEdit* line = WritableLine(&target);
+    return line && data && data->hasText() && !FitsWhole(*line, data->text(), 0);
+}
 
 // A box of one line of text, not the text of a spin, date or time box (they read their own):
 // what she gives it is made one line; a break the program showed in it (a stored value) stays
@@ -168,8 +208,18 @@ class BoxRules : public QObject {
             case QEvent::Polish:
                 Polished(widget);
                 return false;
-            case QEvent::Drop:
-                return dropped(*widget, *static_cast<QDropEvent*>(event));
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (RefusesDrop(*widget, *drop)) {
+                    // Shown refused as she drags, and the box the text came from keeps it.
+                    drop->setDropAction(Qt::IgnoreAction);
+                    drop->ignore();
+                    return true;
+                }
+                return event->type() == QEvent::Drop && dropped(*widget, *drop);
+            }
             case QEvent::KeyPress:
                 return keyPressed(*widget, *static_cast<const QKeyEvent*>(event));
             case QEvent::KeyRelease:
@@ -208,6 +258,8 @@ class BoxRules : public QObject {
 
   private:
     bool keyPressed(QWidget& widget, const QKeyEvent& key) {
+        if (key.matches(QKeySequence::Paste))
+            if (QLineEdit* line = WritableLine(&widget)) return PasteWhole(*line);
         const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         if (enter || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
             movingKeyWindow_ = widget.window();
@@ -251,6 +303,11 @@ class BoxRules : public QObject {
         }
         if (!Entered(*box)) return true;
         if (click.type() != QEvent::MouseButtonRelease) return false;
+        if (QLineEdit* line = WritableLine(box)) {
+            // The selection held goes in whole where she clicked, or not at all.
+            const QString held = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            return !held.isEmpty() && !FitsWhole(*line, held, 0);
+        }
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
             PasteSelection(*plain, click);
             return true;
@@ -341,6 +398,10 @@ bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source) {
     drop.setDropAction(Qt::CopyAction);
     drop.setAccepted(copy.isAccepted());
     return true;
+}
+
+void KeepToItsList(QComboBox& box) {
+    box.setProperty(kListOnly, true);
 }
 
 LimitedText::LimitedText(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}

@@ -19,9 +19,15 @@
 // - A one-line box holds one line: a line break or a tab she pastes or drops (a cell copied
 //   from a spreadsheet) becomes a blank, and one at either end of what she gave goes. A stored
 //   value the window shows with a break keeps it while she types elsewhere in it.
+// - A one-line box with a length takes what she pastes or drops whole or not at all: what does
+//   not fit is refused and the box keeps what she had (the platform's own box would keep the
+//   start and lose the rest without a word).
+// - A list box that holds only the entries of its list takes no dropped text: it shows only
+//   its entries.
 
 #include <QPlainTextEdit>
 
+class QComboBox;
 class QDropEvent;
 
 namespace kv::boxes {
@@ -34,6 +40,9 @@ void InstallBoxRules();
 // goes to `target` as a copy, the drop told so, and true is returned; otherwise nothing is done
 // and false returned. The rules apply it to every drop; the platform's own drag runs it.
 bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
+
+// Marks `box`, a list box whose text may only be an entry of its list: no drop goes into it.
+void KeepToItsList(QComboBox& box);
 
 // A multi-line box that holds at most `limit` characters (none for 0): what she types, pastes
 // or drops goes in only as far as it fits, as in a one-line box with its length; the rest is

@@ -86,13 +86,13 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentData().toInt(), 20);
     }
 
-    // A text that starts no item keeps the entry the box holds (a save before she leaves
-    // stores the entry the box gives back); a text she erased leaves nothing chosen at once.
+    // Letters that would start no item are refused: the box shows the entry it holds (here
+    // none), not the offer she typed past; a text she erased leaves nothing chosen at once.
     void unmatchedTextKeepsTheEntry_data() {
         QTest::addColumn<bool>("eraseAll");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("index");
-        QTest::newRow("starts no item") << false << "ABCzy" << 0;
+        QTest::newRow("starts no item") << false << "" << -1;
         QTest::newRow("erased") << true << "" << -1;
     }
     void unmatchedTextKeepsTheEntry() {
@@ -273,7 +273,7 @@ class TestComboTypeAhead : public QObject {
         typeLetters(QStringLiteral("abc"));
         QCOMPARE(combo->currentData().toInt(), 10);
         typeLetters(QStringLiteral("бел"));
-        QCOMPARE(combo->currentIndex(), -1);             // no entry reads so yet
+        QVERIFY(!combo->currentText().startsWith(u'Б'));  // no entry reads so yet: refused
         combo->setItemText(0, QStringLiteral("Бeлов"));  // a Latin «e»
         combo->setItemText(1, QStringLiteral("Абрамов"));
         typeLetters(QStringLiteral("бел"));
@@ -400,21 +400,23 @@ class TestComboTypeAhead : public QObject {
     }
 
     // Another window taking the focus (a message box, another program) is no leaving: the
-    // typed text waits for the user's return; only another control of the window clears it.
+    // typed text and its offer wait for the user's return; only another control of the window
+    // makes the offer her choice.
     void leavingTheWindowKeepsTheText() {
-        QTest::keyClicks(combo, QStringLiteral("zz"));
+        QTest::keyClicks(combo, QStringLiteral("ab"));
         QWidget second;
         second.show();
         second.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&second));
         QVERIFY(!combo->hasFocus());
-        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCD"));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(combo->hasFocus());
-        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        QCOMPARE(combo->lineEdit()->text(), QStringLiteral("ABCD"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("CD"));
         leave();
-        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentData().toInt(), 10);
     }
 
     // A click into the box (its text, at the end or in the middle) selects the whole text, so
@@ -573,9 +575,8 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentIndex(), 3);
     }
 
-    // A list opened over a text that names no entry (an offer typed past) points at the entry
-    // the box holds, which the box shows again: Enter there keeps that entry, however the list
-    // was opened.
+    // Typing past an offer gives back the entry the box holds, and a list opened then points
+    // at it: Enter there keeps that entry, however the list was opened.
     void listOpensAtTheHeldEntry_data() {
         QTest::addColumn<QString>("opened");
         for (const char* opened : {"F4", "Alt+Down", "arrow"})
@@ -586,7 +587,7 @@ class TestComboTypeAhead : public QObject {
         combo->setCurrentIndex(2);
         // The offer's capitals with Shift pressed as a key, as a keyboard sends them.
         kv::test::TypeAsKeyboard(combo, QStringLiteral("ABczy"));
-        QCOMPARE(combo->currentText(), QStringLiteral("ABCzy"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
         openList(opened);
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());
