@@ -1,6 +1,8 @@
 // Type-ahead driven by key events on a real combo box: completion, Backspace, leaving the box.
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
@@ -282,6 +284,74 @@ class TestComboTypeAhead : public QObject {
         typeLetters(QStringLiteral("абр"));
         QCOMPARE(combo->currentData().toInt(), 20);
         QCOMPARE(combo->currentText(), QStringLiteral("Абрамов"));
+    }
+
+    // The box shows only its entries. An entry picked with the mouse leaves its text selected
+    // in the box: a Space, a stray letter, a paste that begins no entry and a drop leave it
+    // shown, as leaving keeps it. The ways she chooses still work: a whole entry typed, the
+    // space in its name included, a paste that begins an entry, Backspace emptying the box, F4
+    // and Alt+↓ opening the list.
+    void showsOnlyItsEntries() {
+        combo->addItem(QStringLiteral("не выпущен"), 40);
+        combo->addItem(QStringLiteral("выпущен"), 50);
+        const auto shows = [this](const QString& entry) {
+            return combo->currentText() == entry && combo->lineEdit()->text() == entry &&
+                   combo->currentIndex() == combo->findText(entry);
+        };
+        openList(QStringLiteral("arrow"));
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        // Her click comes a moment after the list opened, as a hand's does.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(4, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(combo->hasFocus());
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("выпущен"));
+        for (const QString& typed : {QStringLiteral(" "), QStringLiteral("ъ"), QStringLiteral("в ")}) {
+            kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout::Ru);
+            QVERIFY2(shows(QStringLiteral("выпущен")), qPrintable(typed));
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("Школа 5"));
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        QCOMPARE(kv::test::DropTextOver(combo->lineEdit(), QStringLiteral("выпущен")),
+                 Qt::IgnoreAction);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("не выпущен"), kv::test::KeyboardLayout::Ru);
+        QVERIFY(shows(QStringLiteral("не выпущен")));
+        QCOMPARE(combo->lineEdit()->selectedText(), QString());
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 40);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("вып"));
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->lineEdit()->text(), QString());
+        leave();
+        QCOMPARE(combo->currentIndex(), -1);
+
+        for (const QString& how : {QStringLiteral("F4"), QStringLiteral("Alt+Down")}) {
+            combo->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(combo->hasFocus());
+            openList(how);
+            QTRY_VERIFY2(list->isVisible(), qPrintable(how));
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTRY_VERIFY(!list->isVisible());
+        }
     }
 
     // Backspace with the whole text selected deletes it as usual.
