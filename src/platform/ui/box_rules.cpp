@@ -99,7 +99,7 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
     const QPoint at = edit.viewport()->mapFromGlobal(click.globalPosition().toPoint());
     edit.setTextCursor(edit.cursorForPosition(at));
     if (auto* limited = dynamic_cast<LimitedText*>(&edit))
-        limited->InsertFitting(text);
+        limited->InsertWhole(text);
     else
         edit.insertPlainText(text);
 }
@@ -413,19 +413,16 @@ int LimitedText::room() const {
     return limit_ - held + int(textCursor().selectedText().size());
 }
 
-bool LimitedText::InsertFitting(const QString& text) {
-    const QString fitting = text.left(std::max(0, room()));
-    if (fitting.isEmpty()) return false;
-    insertPlainText(fitting);
+bool LimitedText::InsertWhole(const QString& text) {
+    if (text.isEmpty() || text.size() > room()) return false;
+    insertPlainText(text);
     return true;
 }
 
 void LimitedText::insertFromMimeData(const QMimeData* source) {
-    if (!source || limit_ <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    InsertFitting(source->text());
+    // What does not fit is refused whole: a part of it would be a text she never gave.
+    if (source && limit_ > 0 && source->hasText() && source->text().size() > room()) return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void LimitedText::keyPressEvent(QKeyEvent* event) {
@@ -443,10 +440,8 @@ void LimitedText::keyPressEvent(QKeyEvent* event) {
 
 void LimitedText::inputMethodEvent(QInputMethodEvent* event) {
     if (limit_ > 0 && event->commitString().size() > room()) {
-        QInputMethodEvent fitting(event->preeditString(), event->attributes());
-        fitting.setCommitString(event->commitString().left(std::max(0, room())),
-                                event->replacementStart(), event->replacementLength());
-        QPlainTextEdit::inputMethodEvent(&fitting);
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&refused);
         event->accept();
         return;
     }

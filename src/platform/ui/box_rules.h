@@ -44,14 +44,15 @@ bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
 // Marks `box`, a list box whose text may only be an entry of its list: no drop goes into it.
 void KeepToItsList(QComboBox& box);
 
-// A multi-line box that holds at most `limit` characters (none for 0): what she types, pastes
-// or drops goes in only as far as it fits, as in a one-line box with its length; the rest is
-// refused and the text she had stays whole. A text the program puts in is shown whole.
+// A multi-line box that holds at most `limit` characters (none for 0): a key she types goes in
+// while there is room, and what she pastes or drops goes in whole or not at all, as in a
+// one-line box with its length; the text she had stays whole. A text the program puts in is
+// shown whole.
 class LimitedText : public QPlainTextEdit {
   public:
     explicit LimitedText(int limit, QWidget* parent = nullptr);
-    // Puts in at the cursor what fits of `text`; false when nothing did.
-    bool InsertFitting(const QString& text);
+    // Puts `text` in at the cursor where it fits whole; false when it does not.
+    bool InsertWhole(const QString& text);
 
   protected:
     void insertFromMimeData(const QMimeData* source) override;

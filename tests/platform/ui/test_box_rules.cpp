@@ -336,16 +336,19 @@ class TestBoxRules : public QObject {
         QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год(1 2)"));
     }
 
-    // A multi-line box with a length takes what fits of a paste or a key, as a one-line box
-    // does, and keeps the text she had whole; Ctrl+Z takes the paste back whole.
+    // A multi-line box with a length takes a paste whole or refuses it, and a key while there is
+    // room, as a one-line box does, and keeps the text she had whole; Ctrl+Z takes the paste
+    // back whole.
     void memoKeepsWithinItsLength_data() {
         QTest::addColumn<int>("at");         // the cursor; -1 for the end
         QTest::addColumn<QString>("given");  // "paste:" and the text, or keys typed
         QTest::addColumn<QString>("shown");
         QTest::newRow("paste at the start") << 0 << QStringLiteral("paste:папа 333, ")
-                                            << QStringLiteral("папмама 111, бабушка 222");
+                                            << QStringLiteral("мама 111, бабушка 222");
         QTest::newRow("paste at the end")
-            << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222, п");
+            << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222");
+        QTest::newRow("paste of the room left")
+            << -1 << QStringLiteral("paste:, п") << QStringLiteral("мама 111, бабушка 222, п");
         QTest::newRow("paste that fits")
             << 4 << QStringLiteral("paste:!!") << QStringLiteral("мама!! 111, бабушка 222");
         QTest::newRow("typed at the start")
