@@ -332,10 +332,15 @@ void ComboAutoComplete(QComboBox& comboBox) {
             return;
         }
     }
-    // A text that starts no item keeps the entry the box holds: she has chosen no other, and
-    // leaving gives its text back. Only a box she has emptied herself holds nothing.
-    if (!typed.isEmpty() || comboBox.currentIndex() < 0) return;
+    // A text that starts no item, put in past the keys (a paste from the text's menu or with
+    // the middle button), is refused as a key is: the box shows the entry it holds, which she
+    // has not given up for another. Only a box she has emptied herself holds nothing.
     TypeAheadFilter* filter = FilterOf(comboBox);
+    if (!typed.isEmpty()) {
+        if (filter) filter->takeBack();
+        return;
+    }
+    if (comboBox.currentIndex() < 0) return;
     const TypeAheadFilter::Offer offer(filter);
     comboBox.setCurrentIndex(-1);
     if (filter) filter->offered();

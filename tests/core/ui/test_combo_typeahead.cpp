@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -317,6 +318,20 @@ class TestComboTypeAhead : public QObject {
         QVERIFY(shows(QStringLiteral("выпущен")));
         QCOMPARE(kv::test::DropTextOver(combo->lineEdit(), QStringLiteral("выпущен")),
                  Qt::IgnoreAction);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        // The text's own menu pastes past the keys.
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                          combo->lineEdit()->mapTo(window, QPoint(6, combo->height() / 2)));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        // The entry named with the paste's key, in any language.
+        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(u'\t' + key)) paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
         QVERIFY(shows(QStringLiteral("выпущен")));
         leave();
         QCOMPARE(combo->currentData().toInt(), 50);
