@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace kv::boxes {
@@ -108,6 +111,8 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
 constexpr char kOneLine[] = "kvOneLine";
 // Set on a list box whose text may only be one of its entries.
 constexpr char kListOnly[] = "kvListOnly";
+// The length of a one-line box given none.
+constexpr int kNoLength = 32767;
 
 using kv::convert::OneLine;
 
@@ -133,6 +138,29 @@ bool PasteWhole(QLineEdit& line) {
     const QString one = OneLine(text);
     if (one == text) return false;
     line.insert(one);
+    return true;
+}
+
+// The text's own menu over a one-line box with a length, built as the box builds it: its paste
+// goes in whole or not at all, as Ctrl+V does. A box of a kind of its own keeps its own menu.
+bool MenuPastingWhole(QWidget& widget, const QContextMenuEvent& event) {
+    auto* line = qobject_cast<QLineEdit*>(&widget);
+    if (!line || typeid(*line) != typeid(QLineEdit) || WritableLine(line) != line ||
+        line->maxLength() >= kNoLength)
+        return false;
+    QMenu* menu = line->createStandardContextMenu();
+    if (!menu) return false;
+    const QString key =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().endsWith(key)) continue;
+        QObject::disconnect(action, &QAction::triggered, line, nullptr);
+        QObject::connect(action, &QAction::triggered, line, [line] {
+            if (!PasteWhole(*line)) line->paste();
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event.globalPos());
     return true;
 }
 
@@ -225,6 +253,8 @@ class BoxRules : public QObject {
             case QEvent::KeyRelease:
                 movingKeyWindow_ = nullptr;
                 return false;
+            case QEvent::ContextMenu:
+                return MenuPastingWhole(*widget, *static_cast<QContextMenuEvent*>(event));
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 focusMoved(*widget, *static_cast<QFocusEvent*>(event));

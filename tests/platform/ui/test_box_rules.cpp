@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -444,7 +445,7 @@ class TestBoxRules : public QObject {
     // text came from keeps it. A paste replaces the selection, whose room counts; a drop goes
     // in at the pointer and replaces nothing.
     void oneLineBoxTakesWholeOrNothing_data() {
-        QTest::addColumn<QString>("how");  // "paste" or "drop"
+        QTest::addColumn<QString>("how");  // "paste" (Ctrl+V), "menu" (the text's menu) or "drop"
         QTest::addColumn<QString>("had");
         QTest::addColumn<bool>("selected");  // her whole text selected before a paste
         QTest::addColumn<QString>("given");
@@ -463,7 +464,7 @@ class TestBoxRules : public QObject {
             {"full", "1234567890", false, "1", "1234567890"},
             {"a break that goes", "12345", false, "67890\n", "1234567890"},
         };
-        for (const char* how : {"paste", "drop"})
+        for (const char* how : {"paste", "menu", "drop"})
             for (const Case& c : cases)
                 QTest::addRow("%s, %s", how, c.name)
                     << QString::fromLatin1(how) << QString::fromUtf8(c.had) << c.selected
@@ -490,6 +491,22 @@ class TestBoxRules : public QObject {
             if (selected) QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
             QGuiApplication::clipboard()->setText(given);
             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QStringLiteral("menu")) {
+            QTest::keyClick(line, Qt::Key_End);
+            QGuiApplication::clipboard()->setText(given);
+            QTest::mouseClick(form.dialog.windowHandle(), Qt::RightButton, {},
+                              line->mapTo(&form.dialog, QPoint(6, line->height() / 2)));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            // The entry named with the paste's key, in any language.
+            const QString key =
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().endsWith(u'\t' + key)) paste = action;
+            QVERIFY(paste);
+            paste->trigger();
+            menu->close();
         } else {
             const Qt::DropAction action =
                 kv::test::DropTextOver(line, given, QPoint(line->width() - 4, line->height() / 2));
