@@ -277,7 +277,7 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentData().toInt(), 10);
         typeLetters(QStringLiteral("бел"));
         QVERIFY(!combo->currentText().startsWith(u'Б'));  // no entry reads so yet: refused
-        combo->setItemText(0, QStringLiteral("Бeлов"));  // a Latin «e»
+        combo->setItemText(0, QStringLiteral("Бeлов"));   // a Latin «e»
         combo->setItemText(1, QStringLiteral("Абрамов"));
         typeLetters(QStringLiteral("бел"));
         QCOMPARE(combo->currentData().toInt(), 10);
@@ -309,7 +309,8 @@ class TestComboTypeAhead : public QObject {
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(combo->hasFocus());
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("выпущен"));
-        for (const QString& typed : {QStringLiteral(" "), QStringLiteral("ъ"), QStringLiteral("в ")}) {
+        for (const QString& typed :
+             {QStringLiteral(" "), QStringLiteral("ъ"), QStringLiteral("в ")}) {
             kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout::Ru);
             QVERIFY2(shows(QStringLiteral("выпущен")), qPrintable(typed));
         }

@@ -344,8 +344,8 @@ class TestBoxRules : public QObject {
         QTest::addColumn<int>("at");         // the cursor; -1 for the end
         QTest::addColumn<QString>("given");  // "paste:" and the text, or keys typed
         QTest::addColumn<QString>("shown");
-        QTest::newRow("paste at the start") << 0 << QStringLiteral("paste:папа 333, ")
-                                            << QStringLiteral("мама 111, бабушка 222");
+        QTest::newRow("paste at the start")
+            << 0 << QStringLiteral("paste:папа 333, ") << QStringLiteral("мама 111, бабушка 222");
         QTest::newRow("paste at the end")
             << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222");
         QTest::newRow("paste of the room left")
@@ -529,8 +529,8 @@ class TestBoxRules : public QObject {
         kv::boxes::KeepToItsList(*kept);
         form.dialog.layout()->addWidget(kept);
         QVERIFY(form.show());
-        for (const QPoint at : {QPoint(6, kept->height() / 2),
-                                QPoint(kept->width() - 4, kept->height() / 2)}) {
+        for (const QPoint at :
+             {QPoint(6, kept->height() / 2), QPoint(kept->width() - 4, kept->height() / 2)}) {
             QCOMPARE(kv::test::DropTextOver(kept, QStringLiteral("ул. Мира, 1"), at),
                      Qt::IgnoreAction);
             QCOMPARE(kept->currentText(), QStringLiteral("Березка"));

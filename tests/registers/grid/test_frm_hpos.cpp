@@ -1194,8 +1194,8 @@ class TestFrmHPos : public QObject {
             QStringLiteral("Месяц не выбран: выберите его в списке вверху. Журнал не изменен.");
         const QString stored = StoredMarks();
         for (const int code : {kAttendance, kDaysOff, kStaffHygiene})
-            for (const auto& [typed, why] : {std::pair{QStringLiteral("Апр"), other},
-                                             std::pair{QStringLiteral("\b"), none}}) {
+            for (const auto& [typed, why] :
+                 {std::pair{QStringLiteral("Апр"), other}, std::pair{QStringLiteral("\b"), none}}) {
                 const QByteArray act = QByteArray::number(code) + ' ' + typed.toUtf8();
                 auto w = Open(RegisterCode(code));
                 w->show();

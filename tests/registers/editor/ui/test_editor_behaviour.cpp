@@ -349,8 +349,9 @@ class TestEditorBehaviour : public QObject {
         QTRY_VERIFY(list->isVisible());
         // Her click comes a moment after the list opened, as a hand's does.
         QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(box->findText(picked), 0)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            list->visualRect(list->model()->index(box->findText(picked), 0)).center());
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(box->hasFocus());
         QCOMPARE(box->lineEdit()->selectedText(), picked);
@@ -362,7 +363,8 @@ class TestEditorBehaviour : public QObject {
                  Qt::IgnoreAction);
         QVERIFY(shows(picked));
         if (code == RegChildren) {
-            QLineEdit* account = w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Номер л/с")))];
+            QLineEdit* account =
+                w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Номер л/с")))];
             account->setText(QStringLiteral("0123456789"));
             QCOMPARE(kv::test::DropTextOver(account, QStringLiteral("ул. Мира, 1")),
                      Qt::IgnoreAction);
