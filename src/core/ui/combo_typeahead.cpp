@@ -1,13 +1,11 @@
 #include "core/ui/combo_typeahead.h"
 
 #include <QAbstractItemView>
-#include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -21,7 +19,6 @@
 
 #include "core/app_state.h"
 #include "core/name_reading.h"
-#include "platform/convert.h"
 #include "platform/ui/box_rules.h"
 
 namespace kv::core {
@@ -54,43 +51,6 @@ bool OpensList(const QEvent& event) {
     const auto& key = static_cast<const QKeyEvent&>(event);
     return (key.key() == Qt::Key_F4 && key.modifiers() == Qt::NoModifier) ||
            (key.key() == Qt::Key_Down && (key.modifiers() & Qt::AltModifier));
-}
-
-// Whether `text` begins an entry of the box as her typing finds one (letter case and «ё» aside,
-// or as she reads a name): an empty text too, a box she emptied.
-bool BeginsAnEntry(const QComboBox& box, const QString& text) {
-    if (text.isEmpty()) return true;
-    for (int i = 0; i < box.count(); ++i) {
-        const QString item = box.itemText(i);
-        if (BeginsAsTyped(item, text) >= 0 || BeginsAsRead(item, text) >= 0) return true;
-    }
-    return false;
-}
-
-// What the box's text would become with `given` put in place of its selection, or at the caret.
-QString TextGiven(const QLineEdit& edit, const QString& given) {
-    QString text = edit.text();
-    if (edit.hasSelectedText())
-        text.replace(edit.selectionStart(), edit.selectedText().size(), given);
-    else
-        text.insert(edit.cursorPosition(), given);
-    return text;
-}
-
-// What a key, a paste or a finished input method would put into the box's text; an empty
-// string for none.
-QString GivenBy(const QEvent& event) {
-    if (event.type() == QEvent::InputMethod)
-        return static_cast<const QInputMethodEvent&>(event).commitString();
-    if (event.type() != QEvent::KeyPress) return {};
-    const auto& key = static_cast<const QKeyEvent&>(event);
-    if (key.matches(QKeySequence::Paste))
-        return kv::convert::OneLine(QGuiApplication::clipboard()->text());
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
-    const QString text = key.text();
-    for (const QChar c : text)
-        if (!c.isPrint()) return {};
-    return text;
 }
 
 // Wires one box; lives as the box's child. It remembers the entry the box holds, so that a text
@@ -167,19 +127,6 @@ class TypeAheadFilter : public QObject {
             // The list opens at the entry the box holds, not at an offer she typed past: what
             // Enter or a click there picks is an entry she sees in the list.
             GiveBackBeforeEnter(box_);
-        }
-        // The box shows only the entries of its list: a key, paste or input that would leave
-        // in it a text that begins none is refused (a Space over an entry picked with the mouse
-        // would blank it), and the box shows the entry it holds, as leaving would give it back.
-        // One that begins an entry goes in, and the type-ahead offers the entry.
-        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) &&
-            Enabled() && edit_ && !edit_->isReadOnly()) {
-            const QString given = GivenBy(*event);
-            if (!given.isEmpty() && !BeginsAnEntry(box_, TextGiven(*edit_, given))) {
-                takeBack();
-                event->accept();
-                return true;
-            }
         }
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -332,9 +279,10 @@ void ComboAutoComplete(QComboBox& comboBox) {
             return;
         }
     }
-    // A text that starts no item, put in past the keys (a paste from the text's menu or with
-    // the middle button), is refused as a key is: the box shows the entry it holds, which she
-    // has not given up for another. Only a box she has emptied herself holds nothing.
+    // The box shows only the entries of its list: a text that starts no item (a key or a paste
+    // past the offer, a Space over an entry picked with the mouse) is refused, and the box
+    // shows the entry it holds, as leaving would give it back; she has not given it up for
+    // another. Only a box she has emptied herself holds nothing.
     TypeAheadFilter* filter = FilterOf(comboBox);
     if (!typed.isEmpty()) {
         if (filter) filter->takeBack();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -319,6 +320,11 @@ class TestComboTypeAhead : public QObject {
         QVERIFY(shows(QStringLiteral("выпущен")));
         QCOMPARE(kv::test::DropTextOver(combo->lineEdit(), QStringLiteral("выпущен")),
                  Qt::IgnoreAction);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        // An input method's text is refused as a key is.
+        QInputMethodEvent input;
+        input.setCommitString(QStringLiteral("ъ"));
+        QApplication::sendEvent(combo, &input);
         QVERIFY(shows(QStringLiteral("выпущен")));
         // The text's own menu pastes past the keys.
         QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
