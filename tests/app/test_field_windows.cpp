@@ -873,8 +873,9 @@ class TestFieldWindows : public QObject {
     }
 
     // Every text box the windows build from their field descriptions keeps what she had: a
-    // one-line box takes a cell copied from a spreadsheet as one line, and a multi-line box
-    // with a length takes of a long paste at its start only what fits, her text kept whole.
+    // one-line box takes a cell copied from a spreadsheet as one line where it fits whole, and
+    // refuses it where it does not; a multi-line box with a length refuses a long paste at its
+    // start, her text kept whole.
     void everyTextBoxKeepsItsText() {
         QStringList windows{u"card"_s};
         for (const RegisterCode code : kv::registers::editor::ScreenCodes())
@@ -886,7 +887,7 @@ class TestFieldWindows : public QObject {
                 windows << u"entry %1"_s.arg(code);
         const QString had = u"мама 111, бабушка 222"_s;
         const QString phones = u"8-900-000-00-00 папа, "_s.repeated(20);
-        int lines = 0, memos = 0, cut = 0;
+        int lines = 0, memos = 0, cut = 0, refused = 0;
         QStringList wrong;
         for (const QString& which : windows) {
             kv::messages::ScriptedAnswerer quiet;
@@ -902,9 +903,12 @@ class TestFieldWindows : public QObject {
                 ++lines;
                 kv::test::ClickOver(line, QPoint(4, line->height() / 2));
                 QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                const QString before = line->text();
                 QGuiApplication::clipboard()->setText(u"II-АБ\n123456\n"_s);
                 QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
-                const QString expected = u"II-АБ 123456"_s.left(line->maxLength());
+                const QString one = u"II-АБ 123456"_s;
+                const QString expected = one.size() <= line->maxLength() ? one : before;
+                if (one.size() > line->maxLength()) ++refused;
                 if (line->text() != expected)
                     wrong << u"%1 «%2»: «%3»"_s.arg(which, line->objectName(), line->text());
             }
@@ -927,6 +931,7 @@ class TestFieldWindows : public QObject {
               qsizetype(windows.size()), lines, memos, cut);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"\n"_s)));
         QVERIFY(lines > 10);
+        QVERIFY(refused > 0);
         QVERIFY(cut > 0);
     }
 

@@ -23,10 +23,12 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -484,6 +486,34 @@ void MiddleClickOver(QWidget* widget, QPoint at) {
     QTest::mouseClick(top->windowHandle(), Qt::MiddleButton, {}, inTop,
                       QApplication::doubleClickInterval() + 1);
     QCoreApplication::processEvents();
+}
+
+Qt::DropAction DropTextOver(QWidget* widget, const QString& text, QPoint at) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    QWidget* target = top->childAt(inTop);
+    if (!target) target = top;
+    while (target && !(target->acceptDrops() && target->isEnabled()))
+        target = target->isWindow() ? nullptr : target->parentWidget();
+    if (!target) return Qt::IgnoreAction;
+    QMimeData data;
+    data.setText(text);
+    const QPointF point = target->mapFrom(top, inTop);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return Qt::IgnoreAction;
+    QDragMoveEvent move(point.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(false);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) return Qt::IgnoreAction;
+    QDropEvent drop(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    // A drag without keys held is a move where the platform runs drags.
+    drop.setDropAction(Qt::MoveAction);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
 namespace {

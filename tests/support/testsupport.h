@@ -72,6 +72,12 @@ void WheelOver(QWidget* widget, int notches, QPoint at = {},
 // The wheel pressed (a middle click) over `widget`, as the platform sends it: to its window at
 // that point, before any widget has it.
 void MiddleClickOver(QWidget* widget, QPoint at = {});
+// Text dragged in from another window and dropped over `widget` (`at` in its coordinates, its
+// middle by default) with no key held, as the platform's drag brings it: entering, moving and
+// dropping on the widget under that point that takes drops, or its first parent that does. The
+// action the drop was given; Qt::IgnoreAction where no widget took it, so that the box the text
+// came from keeps it.
+Qt::DropAction DropTextOver(QWidget* widget, const QString& text, QPoint at = {});
 
 // Turns the wheel both ways over every box of `window` that shows (lists, spin, date and time
 // boxes, text boxes) and presses it over each: the boxes this changed or gave the focus to, as

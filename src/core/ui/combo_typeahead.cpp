@@ -19,6 +19,7 @@
 
 #include "core/app_state.h"
 #include "core/name_reading.h"
+#include "platform/ui/box_rules.h"
 
 namespace kv::core {
 
@@ -278,10 +279,16 @@ void ComboAutoComplete(QComboBox& comboBox) {
             return;
         }
     }
-    // A text that starts no item keeps the entry the box holds: she has chosen no other, and
-    // leaving gives its text back. Only a box she has emptied herself holds nothing.
-    if (!typed.isEmpty() || comboBox.currentIndex() < 0) return;
+    // The box shows only the entries of its list: a text that starts no item (a key or a paste
+    // past the offer, a Space over an entry picked with the mouse) is refused, and the box
+    // shows the entry it holds, as leaving would give it back; she has not given it up for
+    // another. Only a box she has emptied herself holds nothing.
     TypeAheadFilter* filter = FilterOf(comboBox);
+    if (!typed.isEmpty()) {
+        if (filter) filter->takeBack();
+        return;
+    }
+    if (comboBox.currentIndex() < 0) return;
     const TypeAheadFilter::Offer offer(filter);
     comboBox.setCurrentIndex(-1);
     if (filter) filter->offered();
@@ -370,6 +377,7 @@ void OnChosenEntry(QComboBox& comboBox, const QObject* context,
 void AttachTypeAhead(QComboBox& comboBox) {
     comboBox.setEditable(true);
     comboBox.setInsertPolicy(QComboBox::NoInsert);
+    kv::boxes::KeepToItsList(comboBox);
     comboBox.setCompleter(nullptr);
     auto* filter = new TypeAheadFilter(comboBox);
     comboBox.installEventFilter(filter);

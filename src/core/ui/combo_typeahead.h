@@ -10,8 +10,10 @@
 // when the focus came in (its key) until she chooses another: one picked in the open list, stepped
 // to with the arrow keys, or a whole text that names an entry when she leaves. An entry offered
 // while she types is no choice: a text that names no entry gives the held entry back on leaving,
-// and only a box she emptied herself is left empty. All of it is off while App().TypeAheadEnabled
-// is false.
+// and only a box she emptied herself is left empty. The box shows only its entries: a key or a
+// paste that would leave a text beginning none is refused, and the box shows the entry it
+// holds; a drop is refused whole (platform/ui/box_rules). All of it but the drops is off while
+// App().TypeAheadEnabled is false.
 
 #include <functional>
 
@@ -24,8 +26,8 @@ inline constexpr int kKeyBackspace = 8;
 
 // After the text changed by typing: choose the first item that begins with the text, letter
 // case ignored (else the first that begins with it as read), and select the part of it that was
-// not typed. A text that begins no item stays
-// as typed and keeps the entry the box holds; an empty text leaves nothing chosen.
+// not typed. A text that begins no item is refused: the box shows the entry it holds again; an
+// empty text leaves nothing chosen.
 void ComboAutoComplete(QComboBox& comboBox);
 // Before Backspace is handled: widen the selection one character to the left, so the key
 // removes the offered tail and the last typed character.

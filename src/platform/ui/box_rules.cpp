@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace kv::boxes {
@@ -98,15 +102,79 @@ void PasteSelection(Edit& edit, const QMouseEvent& click) {
     const QPoint at = edit.viewport()->mapFromGlobal(click.globalPosition().toPoint());
     edit.setTextCursor(edit.cursorForPosition(at));
     if (auto* limited = dynamic_cast<LimitedText*>(&edit))
-        limited->InsertFitting(text);
+        limited->InsertWhole(text);
     else
         edit.insertPlainText(text);
 }
 
 // Set on a one-line box once it keeps to one line.
 constexpr char kOneLine[] = "kvOneLine";
+// Set on a list box whose text may only be one of its entries.
+constexpr char kListOnly[] = "kvListOnly";
+// The length of a one-line box given none.
+constexpr int kNoLength = 32767;
 
 using kv::convert::OneLine;
+
+// The one-line box of text that `widget` is part of and she may write in; not the text of a
+// list, spin, date or time box, which are boxes of their own.
+QLineEdit* WritableLine(QWidget* widget) {
+    auto* line = qobject_cast<QLineEdit*>(BoxOf(widget));
+    return line && !line->isReadOnly() ? line : nullptr;
+}
+
+// Whether `given`, made one line, goes whole into `line` in place of `replaced` of its
+// characters. The box's own insert keeps the start of a text too long and drops the rest.
+bool FitsWhole(const QLineEdit& line, const QString& given, qsizetype replaced) {
+    return OneLine(given).size() <= line.maxLength() - line.text().size() + replaced;
+}
+
+// A paste into a one-line box goes in whole, as one line, or not at all: true when the box's
+// own paste is not to run.
+bool PasteWhole(QLineEdit& line) {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return false;
+    if (!FitsWhole(line, text, line.selectedText().size())) return true;
+    const QString one = OneLine(text);
+    if (one == text) return false;
+    line.insert(one);
+    return true;
+}
+
+// The text's own menu over a one-line box with a length, built as the box builds it: its paste
+// goes in whole or not at all, as Ctrl+V does. A box of a kind of its own keeps its own menu.
+bool MenuPastingWhole(QWidget& widget, const QContextMenuEvent& event) {
+    auto* line = qobject_cast<QLineEdit*>(&widget);
+    if (!line || typeid(*line) != typeid(QLineEdit) || WritableLine(line) != line ||
+        line->maxLength() >= kNoLength)
+        return false;
+    QMenu* menu = line->createStandardContextMenu();
+    if (!menu) return false;
+    const QString key =
+        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (!action->text().endsWith(key)) continue;
+        QObject::disconnect(action, &QAction::triggered, line, nullptr);
+        QObject::connect(action, &QAction::triggered, line, [line] {
+            if (!PasteWhole(*line)) line->paste();
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event.globalPos());
+    return true;
+}
+
+// A drop that the box under it cannot take whole: any text on a list box that holds only its
+// entries, and on a one-line box a text longer than the room it has left (a drop goes in at
+// the pointer, replacing nothing).
+bool RefusesDrop(QWidget& target, const QDropEvent& drop) {
+    QWidget* box = BoxOf(&target);
+    if (!box) return false;
+    if (box->property(kListOnly).toBool()) return true;
+    const QMimeData* data = drop.mimeData();
+    QLineEdit* line = WritableLine(&target);
+    return line && data && data->hasText() && !FitsWhole(*line, data->text(), 0);
+}
 
 // A box of one line of text, not the text of a spin, date or time box (they read their own):
 // what she gives it is made one line; a break the program showed in it (a stored value) stays
@@ -168,13 +236,25 @@ class BoxRules : public QObject {
             case QEvent::Polish:
                 Polished(widget);
                 return false;
-            case QEvent::Drop:
-                return dropped(*widget, *static_cast<QDropEvent*>(event));
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (RefusesDrop(*widget, *drop)) {
+                    // Shown refused as she drags, and the box the text came from keeps it.
+                    drop->setDropAction(Qt::IgnoreAction);
+                    drop->ignore();
+                    return true;
+                }
+                return event->type() == QEvent::Drop && dropped(*widget, *drop);
+            }
             case QEvent::KeyPress:
                 return keyPressed(*widget, *static_cast<const QKeyEvent*>(event));
             case QEvent::KeyRelease:
                 movingKeyWindow_ = nullptr;
                 return false;
+            case QEvent::ContextMenu:
+                return MenuPastingWhole(*widget, *static_cast<QContextMenuEvent*>(event));
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 focusMoved(*widget, *static_cast<QFocusEvent*>(event));
@@ -208,6 +288,8 @@ class BoxRules : public QObject {
 
   private:
     bool keyPressed(QWidget& widget, const QKeyEvent& key) {
+        if (key.matches(QKeySequence::Paste))
+            if (QLineEdit* line = WritableLine(&widget)) return PasteWhole(*line);
         const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         if (enter || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
             movingKeyWindow_ = widget.window();
@@ -251,6 +333,11 @@ class BoxRules : public QObject {
         }
         if (!Entered(*box)) return true;
         if (click.type() != QEvent::MouseButtonRelease) return false;
+        if (QLineEdit* line = WritableLine(box)) {
+            // The selection held goes in whole where she clicked, or not at all.
+            const QString held = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            return !held.isEmpty() && !FitsWhole(*line, held, 0);
+        }
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
             PasteSelection(*plain, click);
             return true;
@@ -343,6 +430,10 @@ bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source) {
     return true;
 }
 
+void KeepToItsList(QComboBox& box) {
+    box.setProperty(kListOnly, true);
+}
+
 LimitedText::LimitedText(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {}
 
 int LimitedText::room() const {
@@ -352,19 +443,16 @@ int LimitedText::room() const {
     return limit_ - held + int(textCursor().selectedText().size());
 }
 
-bool LimitedText::InsertFitting(const QString& text) {
-    const QString fitting = text.left(std::max(0, room()));
-    if (fitting.isEmpty()) return false;
-    insertPlainText(fitting);
+bool LimitedText::InsertWhole(const QString& text) {
+    if (text.isEmpty() || text.size() > room()) return false;
+    insertPlainText(text);
     return true;
 }
 
 void LimitedText::insertFromMimeData(const QMimeData* source) {
-    if (!source || limit_ <= 0 || !source->hasText() || source->text().size() <= room()) {
-        QPlainTextEdit::insertFromMimeData(source);
-        return;
-    }
-    InsertFitting(source->text());
+    // What does not fit is refused whole: a part of it would be a text she never gave.
+    if (source && limit_ > 0 && source->hasText() && source->text().size() > room()) return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void LimitedText::keyPressEvent(QKeyEvent* event) {
@@ -382,10 +470,8 @@ void LimitedText::keyPressEvent(QKeyEvent* event) {
 
 void LimitedText::inputMethodEvent(QInputMethodEvent* event) {
     if (limit_ > 0 && event->commitString().size() > room()) {
-        QInputMethodEvent fitting(event->preeditString(), event->attributes());
-        fitting.setCommitString(event->commitString().left(std::max(0, room())),
-                                event->replacementStart(), event->replacementLength());
-        QPlainTextEdit::inputMethodEvent(&fitting);
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&refused);
         event->accept();
         return;
     }

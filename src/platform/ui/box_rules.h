@@ -19,9 +19,15 @@
 // - A one-line box holds one line: a line break or a tab she pastes or drops (a cell copied
 //   from a spreadsheet) becomes a blank, and one at either end of what she gave goes. A stored
 //   value the window shows with a break keeps it while she types elsewhere in it.
+// - A one-line box with a length takes what she pastes or drops whole or not at all: what does
+//   not fit is refused and the box keeps what she had (the platform's own box would keep the
+//   start and lose the rest without a word).
+// - A list box that holds only the entries of its list takes no dropped text: it shows only
+//   its entries.
 
 #include <QPlainTextEdit>
 
+class QComboBox;
 class QDropEvent;
 
 namespace kv::boxes {
@@ -35,14 +41,18 @@ void InstallBoxRules();
 // and false returned. The rules apply it to every drop; the platform's own drag runs it.
 bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
 
-// A multi-line box that holds at most `limit` characters (none for 0): what she types, pastes
-// or drops goes in only as far as it fits, as in a one-line box with its length; the rest is
-// refused and the text she had stays whole. A text the program puts in is shown whole.
+// Marks `box`, a list box whose text may only be an entry of its list: no drop goes into it.
+void KeepToItsList(QComboBox& box);
+
+// A multi-line box that holds at most `limit` characters (none for 0): a key she types goes in
+// while there is room, and what she pastes or drops goes in whole or not at all, as in a
+// one-line box with its length; the text she had stays whole. A text the program puts in is
+// shown whole.
 class LimitedText : public QPlainTextEdit {
   public:
     explicit LimitedText(int limit, QWidget* parent = nullptr);
-    // Puts in at the cursor what fits of `text`; false when nothing did.
-    bool InsertFitting(const QString& text);
+    // Puts `text` in at the cursor where it fits whole; false when it does not.
+    bool InsertWhole(const QString& text);
 
   protected:
     void insertFromMimeData(const QMimeData* source) override;

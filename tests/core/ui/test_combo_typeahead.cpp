@@ -1,8 +1,12 @@
 // Type-ahead driven by key events on a real combo box: completion, Backspace, leaving the box.
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -86,13 +90,13 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentData().toInt(), 20);
     }
 
-    // A text that starts no item keeps the entry the box holds (a save before she leaves
-    // stores the entry the box gives back); a text she erased leaves nothing chosen at once.
+    // Letters that would start no item are refused: the box shows the entry it holds (here
+    // none), not the offer she typed past; a text she erased leaves nothing chosen at once.
     void unmatchedTextKeepsTheEntry_data() {
         QTest::addColumn<bool>("eraseAll");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("index");
-        QTest::newRow("starts no item") << false << "ABCzy" << 0;
+        QTest::newRow("starts no item") << false << "" << -1;
         QTest::newRow("erased") << true << "" << -1;
     }
     void unmatchedTextKeepsTheEntry() {
@@ -273,8 +277,8 @@ class TestComboTypeAhead : public QObject {
         typeLetters(QStringLiteral("abc"));
         QCOMPARE(combo->currentData().toInt(), 10);
         typeLetters(QStringLiteral("бел"));
-        QCOMPARE(combo->currentIndex(), -1);             // no entry reads so yet
-        combo->setItemText(0, QStringLiteral("Бeлов"));  // a Latin «e»
+        QVERIFY(!combo->currentText().startsWith(u'Б'));  // no entry reads so yet: refused
+        combo->setItemText(0, QStringLiteral("Бeлов"));   // a Latin «e»
         combo->setItemText(1, QStringLiteral("Абрамов"));
         typeLetters(QStringLiteral("бел"));
         QCOMPARE(combo->currentData().toInt(), 10);
@@ -282,6 +286,94 @@ class TestComboTypeAhead : public QObject {
         typeLetters(QStringLiteral("абр"));
         QCOMPARE(combo->currentData().toInt(), 20);
         QCOMPARE(combo->currentText(), QStringLiteral("Абрамов"));
+    }
+
+    // The box shows only its entries. An entry picked with the mouse leaves its text selected
+    // in the box: a Space, a stray letter, a paste that begins no entry and a drop leave it
+    // shown, as leaving keeps it. The ways she chooses still work: a whole entry typed, the
+    // space in its name included, a paste that begins an entry, Backspace emptying the box, F4
+    // and Alt+↓ opening the list.
+    void showsOnlyItsEntries() {
+        combo->addItem(QStringLiteral("не выпущен"), 40);
+        combo->addItem(QStringLiteral("выпущен"), 50);
+        const auto shows = [this](const QString& entry) {
+            return combo->currentText() == entry && combo->lineEdit()->text() == entry &&
+                   combo->currentIndex() == combo->findText(entry);
+        };
+        openList(QStringLiteral("arrow"));
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        // Her click comes a moment after the list opened, as a hand's does.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(4, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(combo->hasFocus());
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("выпущен"));
+        for (const QString& typed :
+             {QStringLiteral(" "), QStringLiteral("ъ"), QStringLiteral("в ")}) {
+            kv::test::TypeAsKeyboard(combo, typed, kv::test::KeyboardLayout::Ru);
+            QVERIFY2(shows(QStringLiteral("выпущен")), qPrintable(typed));
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("Школа 5"));
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        QCOMPARE(kv::test::DropTextOver(combo->lineEdit(), QStringLiteral("выпущен")),
+                 Qt::IgnoreAction);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        // An input method's text is refused as a key is.
+        QInputMethodEvent input;
+        input.setCommitString(QStringLiteral("ъ"));
+        QApplication::sendEvent(combo, &input);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        // The text's own menu pastes past the keys.
+        QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                          combo->lineEdit()->mapTo(window, QPoint(6, combo->height() / 2)));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        // The entry named with the paste's key, in any language.
+        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(u'\t' + key)) paste = action;
+        QVERIFY(paste && paste->isEnabled());
+        paste->trigger();
+        menu->close();
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        kv::test::TypeAsKeyboard(combo, QStringLiteral("не выпущен"), kv::test::KeyboardLayout::Ru);
+        QVERIFY(shows(QStringLiteral("не выпущен")));
+        QCOMPARE(combo->lineEdit()->selectedText(), QString());
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 40);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("вып"));
+        QTest::keyClick(combo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(shows(QStringLiteral("выпущен")));
+        leave();
+        QCOMPARE(combo->currentData().toInt(), 50);
+
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QTest::keyClick(combo, Qt::Key_Backspace);
+        QCOMPARE(combo->lineEdit()->text(), QString());
+        leave();
+        QCOMPARE(combo->currentIndex(), -1);
+
+        for (const QString& how : {QStringLiteral("F4"), QStringLiteral("Alt+Down")}) {
+            combo->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(combo->hasFocus());
+            openList(how);
+            QTRY_VERIFY2(list->isVisible(), qPrintable(how));
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTRY_VERIFY(!list->isVisible());
+        }
     }
 
     // Backspace with the whole text selected deletes it as usual.
@@ -400,21 +492,23 @@ class TestComboTypeAhead : public QObject {
     }
 
     // Another window taking the focus (a message box, another program) is no leaving: the
-    // typed text waits for the user's return; only another control of the window clears it.
+    // typed text and its offer wait for the user's return; only another control of the window
+    // makes the offer her choice.
     void leavingTheWindowKeepsTheText() {
-        QTest::keyClicks(combo, QStringLiteral("zz"));
+        QTest::keyClicks(combo, QStringLiteral("ab"));
         QWidget second;
         second.show();
         second.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&second));
         QVERIFY(!combo->hasFocus());
-        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        QCOMPARE(combo->currentText(), QStringLiteral("ABCD"));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(combo->hasFocus());
-        QCOMPARE(combo->currentText(), QStringLiteral("zz"));
+        QCOMPARE(combo->lineEdit()->text(), QStringLiteral("ABCD"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("CD"));
         leave();
-        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentData().toInt(), 10);
     }
 
     // A click into the box (its text, at the end or in the middle) selects the whole text, so
@@ -573,9 +667,8 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentIndex(), 3);
     }
 
-    // A list opened over a text that names no entry (an offer typed past) points at the entry
-    // the box holds, which the box shows again: Enter there keeps that entry, however the list
-    // was opened.
+    // Typing past an offer gives back the entry the box holds, and a list opened then points
+    // at it: Enter there keeps that entry, however the list was opened.
     void listOpensAtTheHeldEntry_data() {
         QTest::addColumn<QString>("opened");
         for (const char* opened : {"F4", "Alt+Down", "arrow"})
@@ -586,7 +679,7 @@ class TestComboTypeAhead : public QObject {
         combo->setCurrentIndex(2);
         // The offer's capitals with Shift pressed as a key, as a keyboard sends them.
         kv::test::TypeAsKeyboard(combo, QStringLiteral("ABczy"));
-        QCOMPARE(combo->currentText(), QStringLiteral("ABCzy"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Ёлка"));
         openList(opened);
         QAbstractItemView* view = combo->view();
         QTRY_VERIFY(view->isVisible());

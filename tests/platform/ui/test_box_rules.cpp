@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -336,16 +337,19 @@ class TestBoxRules : public QObject {
         QCOMPARE(line->text(), QStringLiteral("наблюдение\nдважды в год(1 2)"));
     }
 
-    // A multi-line box with a length takes what fits of a paste or a key, as a one-line box
-    // does, and keeps the text she had whole; Ctrl+Z takes the paste back whole.
+    // A multi-line box with a length takes a paste whole or refuses it, and a key while there is
+    // room, as a one-line box does, and keeps the text she had whole; Ctrl+Z takes the paste
+    // back whole.
     void memoKeepsWithinItsLength_data() {
         QTest::addColumn<int>("at");         // the cursor; -1 for the end
         QTest::addColumn<QString>("given");  // "paste:" and the text, or keys typed
         QTest::addColumn<QString>("shown");
-        QTest::newRow("paste at the start") << 0 << QStringLiteral("paste:папа 333, ")
-                                            << QStringLiteral("папмама 111, бабушка 222");
+        QTest::newRow("paste at the start")
+            << 0 << QStringLiteral("paste:папа 333, ") << QStringLiteral("мама 111, бабушка 222");
         QTest::newRow("paste at the end")
-            << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222, п");
+            << -1 << QStringLiteral("paste:, папа") << QStringLiteral("мама 111, бабушка 222");
+        QTest::newRow("paste of the room left")
+            << -1 << QStringLiteral("paste:, п") << QStringLiteral("мама 111, бабушка 222, п");
         QTest::newRow("paste that fits")
             << 4 << QStringLiteral("paste:!!") << QStringLiteral("мама!! 111, бабушка 222");
         QTest::newRow("typed at the start")
@@ -434,6 +438,116 @@ class TestBoxRules : public QObject {
             QCOMPARE(drop.dropAction(), Qt::MoveAction);
         }
         if (taken != QStringLiteral("-")) QCOMPARE(Shown(form.box(target)), taken);
+    }
+
+    // A one-line box with a length («Номер л/с») takes a paste or a drop whole, as one line,
+    // or refuses it and keeps what she had: the drop is then shown refused, and the box the
+    // text came from keeps it. A paste replaces the selection, whose room counts; a drop goes
+    // in at the pointer and replaces nothing.
+    void oneLineBoxTakesWholeOrNothing_data() {
+        QTest::addColumn<QString>("how");  // "paste" (Ctrl+V), "menu" (the text's menu) or "drop"
+        QTest::addColumn<QString>("had");
+        QTest::addColumn<bool>("selected");  // her whole text selected before a paste
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        struct Case {
+            const char* name;
+            const char* had;
+            bool selected;
+            const char* given;
+            const char* shown;
+        };
+        static const Case cases[] = {
+            {"fits", "12345", false, "678", "12345678"},
+            {"too long", "12345", false, "ул. Мира, 1", "12345"},
+            {"one over", "12345", false, "678901", "12345"},
+            {"full", "1234567890", false, "1", "1234567890"},
+            {"a break that goes", "12345", false, "67890\n", "1234567890"},
+        };
+        for (const char* how : {"paste", "menu", "drop"})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s", how, c.name)
+                    << QString::fromLatin1(how) << QString::fromUtf8(c.had) << c.selected
+                    << QString::fromUtf8(c.given) << QString::fromUtf8(c.shown);
+        QTest::newRow("paste, over the whole text selected")
+            << QStringLiteral("paste") << QStringLiteral("1234567890") << true
+            << QStringLiteral("0987654321") << QStringLiteral("0987654321");
+    }
+    void oneLineBoxTakesWholeOrNothing() {
+        QFETCH(QString, how);
+        QFETCH(QString, had);
+        QFETCH(bool, selected);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        Form form;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        line->setText(had);
+        line->setMaxLength(10);
+        auto* source = qobject_cast<QPlainTextEdit*>(form.boxes.at(QStringLiteral("memo")));
+        QVERIFY(form.show());
+        Reach(form.box(QStringLiteral("line")), QStringLiteral("click"));
+        if (how == QStringLiteral("paste")) {
+            QTest::keyClick(line, Qt::Key_End);
+            if (selected) QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QGuiApplication::clipboard()->setText(given);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QStringLiteral("menu")) {
+            QTest::keyClick(line, Qt::Key_End);
+            QGuiApplication::clipboard()->setText(given);
+            QTest::mouseClick(form.dialog.windowHandle(), Qt::RightButton, {},
+                              line->mapTo(&form.dialog, QPoint(6, line->height() / 2)));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            // The entry named with the paste's key, in any language.
+            const QString key =
+                QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().endsWith(u'\t' + key)) paste = action;
+            QVERIFY(paste);
+            paste->trigger();
+            menu->close();
+        } else {
+            const Qt::DropAction action =
+                kv::test::DropTextOver(line, given, QPoint(line->width() - 4, line->height() / 2));
+            QCOMPARE(action == Qt::IgnoreAction, shown == had);
+        }
+        QCOMPARE(line->text(), shown);
+        QCOMPARE(source->toPlainText(), QStringLiteral("кашель"));
+    }
+
+    // A list box that holds only its entries takes no dropped text, from another window or
+    // from a box of its own, on its text or its arrow; a box that takes typed text as it
+    // stands still does.
+    void listBoxTakesNoDrop() {
+        Form form;
+        auto* typed = qobject_cast<QComboBox*>(form.boxes.at(QStringLiteral("typed list")));
+        auto* kept = new QComboBox(&form.dialog);
+        kept->setEditable(true);
+        kept->addItems({QStringLiteral("Березка"), QStringLiteral("Ягодка")});
+        kept->setCurrentIndex(0);
+        kv::boxes::KeepToItsList(*kept);
+        form.dialog.layout()->addWidget(kept);
+        QVERIFY(form.show());
+        for (const QPoint at :
+             {QPoint(6, kept->height() / 2), QPoint(kept->width() - 4, kept->height() / 2)}) {
+            QCOMPARE(kv::test::DropTextOver(kept, QStringLiteral("ул. Мира, 1"), at),
+                     Qt::IgnoreAction);
+            QCOMPARE(kept->currentText(), QStringLiteral("Березка"));
+            QCOMPARE(kept->lineEdit()->text(), QStringLiteral("Березка"));
+            QCOMPARE(kept->currentIndex(), 0);
+        }
+        QMimeData text;
+        text.setText(QStringLiteral("Мира"));
+        QDropEvent drop(QPointF(6, kept->height() / 2), Qt::CopyAction | Qt::MoveAction, &text,
+                        Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QApplication::sendEvent(kept->lineEdit(), &drop);
+        QVERIFY(!drop.isAccepted());
+        QCOMPARE(kept->lineEdit()->text(), QStringLiteral("Березка"));
+        QVERIFY(kv::test::DropTextOver(ClickTarget(form.box(QStringLiteral("typed list"))),
+                                       QStringLiteral("Мира")) != Qt::IgnoreAction);
+        QVERIFY(typed->currentText().contains(QStringLiteral("Мира")));
     }
 
     // A drag out of a multi-line box ends with the release of the button, which the platform's
@@ -569,6 +683,16 @@ class TestBoxRules : public QObject {
             QTest::qWait(20);
             QVERIFY2(Shown(box).contains(QStringLiteral("Ягодка")), qPrintable(Shown(box)));
         }
+        // A one-line box without room for the whole selection keeps what she had.
+        Form form;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        const QString had = line->text();
+        line->setMaxLength(int(had.size()) + 3);
+        QVERIFY(form.show());
+        Reach(line, QStringLiteral("click"));
+        kv::test::MiddleClickOver(line, QPoint(6, line->height() / 2));
+        QTest::qWait(20);
+        QCOMPARE(line->text(), had);
     }
 };
 

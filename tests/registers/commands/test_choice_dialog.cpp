@@ -51,9 +51,9 @@ class TestChoiceDialog : public QObject {
 
     // The list clicked, a letter that offers another entry, then a letter that starts none, or
     // Backspace and one, and the dialog confirmed from the keyboard: the entry it held is the
-    // one chosen. An Enter straight after the stray letter gives the entry back and the window
-    // stays, so that she sees it; the next Enter confirms it. The receipt made from an order:
-    // «05» offers the order of the 5th, «ъ» starts none, and №1 comes back before any Enter acts.
+    // one chosen. The stray letter is refused and gives the entry back at once, so that she
+    // sees it before Enter confirms it. The receipt made from an order: «05» offers the order
+    // of the 5th, «ъ» starts none, and №1 comes back before any Enter acts.
     void offerTypedPastKeepsTheEntry_data() {
         QTest::addColumn<QStringList>("items");
         QTest::addColumn<QString>("typed");  // on the Russian layout; the last key is Enter
@@ -64,12 +64,12 @@ class TestChoiceDialog : public QObject {
                                                           << "Радуга";
         QTest::newRow("letter, Backspace, stray letter, Tab, Enter") << groups << "р\bъ\t\n"
                                                                      << "Радуга";
-        QTest::newRow("letter, stray letter, Enter, Enter") << groups << "ръ\n\n"
-                                                            << "Радуга";
+        QTest::newRow("letter, stray letter, Enter") << groups << "ръ\n"
+                                                     << "Радуга";
         const QStringList orders{QStringLiteral("Все"), QStringLiteral("01.12.2026 Аптека  №1"),
                                  QStringLiteral("05.12.2026 Аптека  №3")};
-        QTest::newRow("order: digits, stray letter, Enter, Enter") << orders << "05ъ\n\n"
-                                                                   << "05.12.2026 Аптека  №3";
+        QTest::newRow("order: digits, stray letter, Enter") << orders << "05ъ\n"
+                                                            << "05.12.2026 Аптека  №3";
     }
     void offerTypedPastKeepsTheEntry() {
         QFETCH(QStringList, items);

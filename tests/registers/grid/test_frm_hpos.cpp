@@ -1182,8 +1182,8 @@ class TestFrmHPos : public QObject {
         }
     }
 
-    // A month typed into the month box and not yet chosen («Апр», offered «Апрель», or a text
-    // that names no month): the fills of the toolbar, which leave her typing where it is, fill
+    // A month typed into the month box and not yet chosen («Апр», offered «Апрель», or a box
+    // she emptied): the fills of the toolbar, which leave her typing where it is, fill
     // nothing of March and say why, before any question.
     void unreadMonthTakesNoFill() {
         newDatabase(true);
@@ -1194,8 +1194,8 @@ class TestFrmHPos : public QObject {
             QStringLiteral("Месяц не выбран: выберите его в списке вверху. Журнал не изменен.");
         const QString stored = StoredMarks();
         for (const int code : {kAttendance, kDaysOff, kStaffHygiene})
-            for (const auto& [typed, why] : {std::pair{QStringLiteral("Апр"), other},
-                                             std::pair{QStringLiteral("Апрр"), none}}) {
+            for (const auto& [typed, why] :
+                 {std::pair{QStringLiteral("Апр"), other}, std::pair{QStringLiteral("\b"), none}}) {
                 const QByteArray act = QByteArray::number(code) + ' ' + typed.toUtf8();
                 auto w = Open(RegisterCode(code));
                 w->show();

@@ -1169,9 +1169,6 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        // No month is named with a space: a Space over the month she picked, its text
-        // selected, would empty the box and leave the grid under no month.
-        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::ControlModifier)) return true;
         if (text.size() == 1 && text[0].isDigit() &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             // Digits typed in a quick run make one number, as in a list's type-ahead.

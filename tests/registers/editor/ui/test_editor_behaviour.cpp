@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -310,6 +311,66 @@ class TestEditorBehaviour : public QObject {
         w->Text1[3]->setText(QStringLiteral("Петрович"));
         Events().Cm1_GotFocus(*w, sex);
         QCOMPARE(w->Cm1[size_t(sex)]->currentText(), QStringLiteral("жен"));
+    }
+
+    // The list boxes of the record windows show only their entries (the month box of the grids
+    // is the same box: test_frm_hpos, monthKeptOverASpace). An entry picked with the mouse
+    // leaves its text selected and the box in her focus: a Space, a stray letter or a dropped
+    // text leave it shown, as OK stores it. The child's «Группа» takes no drop either, and his
+    // full «Номер л/с» keeps its number and refuses an address dropped on it.
+    void listBoxesShowOnlyTheirEntries_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("a child's «Статус»")
+            << int(RegChildren) << 802 << QStringLiteral("Статус") << QStringLiteral("выпущен");
+        QTest::newRow("a child's «Группа»")
+            << int(RegChildren) << 802 << QStringLiteral("Группа") << QStringLiteral("Ромашка");
+        QTest::newRow("the parasite register's «Группа»")
+            << int(RegParasiteScreening) << 0 << QStringLiteral("Группа")
+            << QStringLiteral("Пчёлка");
+    }
+    void listBoxesShowOnlyTheirEntries() {
+        QFETCH(int, code);
+        QFETCH(int, id);
+        QFETCH(QString, caption);
+        QFETCH(QString, picked);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code), id);
+        QVERIFY(Shown(w.get()));
+        QComboBox* box = w->Cm1[size_t(w->FieldIndexByCaption(caption))];
+        const auto shows = [box](const QString& entry) {
+            return box->currentText() == entry && box->lineEdit()->text() == entry &&
+                   box->currentIndex() == box->findText(entry);
+        };
+        kv::test::ClickListArrow(*box);
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        // Her click comes a moment after the list opened, as a hand's does.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            list->visualRect(list->model()->index(box->findText(picked), 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->lineEdit()->selectedText(), picked);
+        for (const QString& typed : {QStringLiteral(" "), QStringLiteral("ъ")}) {
+            kv::test::TypeAsKeyboard(box, typed, kv::test::KeyboardLayout::Ru);
+            QVERIFY2(shows(picked), qPrintable(typed + box->lineEdit()->text()));
+        }
+        QCOMPARE(kv::test::DropTextOver(box->lineEdit(), QStringLiteral("ул. Мира, 1")),
+                 Qt::IgnoreAction);
+        QVERIFY(shows(picked));
+        if (code == RegChildren) {
+            QLineEdit* account =
+                w->Text1[size_t(w->FieldIndexByCaption(QStringLiteral("Номер л/с")))];
+            account->setText(QStringLiteral("0123456789"));
+            QCOMPARE(kv::test::DropTextOver(account, QStringLiteral("ул. Мира, 1")),
+                     Qt::IgnoreAction);
+            QCOMPARE(account->text(), QStringLiteral("0123456789"));
+        }
+        QCOMPARE(answers.messages().size(), 0);
     }
 
     // Choosing the kind "Вакцины" ticks and locks "Серия и завод-изготовитель".

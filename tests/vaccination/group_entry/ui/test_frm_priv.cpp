@@ -1090,9 +1090,9 @@ class TestFrmPriv : public QObject {
         QVERIFY(kv::test::LogTexts().contains(QStringLiteral("Кнопка тулбара  (Журнал реакции)")));
     }
 
-    // A child added by hand while «Заболевание» holds typing that names no entry (emptied, then
-    // a stray letter): the box gives its vaccination back, and the list shows him with the
-    // others, as OK executes it.
+    // A child added by hand after «Заболевание» was emptied and given a stray letter, which it
+    // refuses, showing its vaccination again: the list shows him with the others, as OK
+    // executes it.
     void childAddedOverUnmatchedTyping() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
@@ -1102,7 +1102,7 @@ class TestFrmPriv : public QObject {
         disease->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(disease->hasFocus());
         kv::test::TypeAsKeyboard(disease, QStringLiteral("К\b\bЪ"), kv::test::KeyboardLayout::Ru);
-        QCOMPARE(disease->currentText(), QStringLiteral("Ъ"));
+        QCOMPARE(disease->lineEdit()->text(), QStringLiteral("Корь"));
         answers.onDialog([&](QDialog& d) {
             auto& editor = dynamic_cast<kv::registers::editor::ui::frmSD1&>(d);
             editor.Cm1[0]->setCurrentIndex(editor.Cm1[0]->findText(QStringLiteral("Берёзка")));
