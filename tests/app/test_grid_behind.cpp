@@ -110,14 +110,10 @@ frmSprav* OpenListBelow(kv::core::RegisterCode code, frmHPos* grid) {
     return list;
 }
 
-// In the list window: the first row renamed to come last, or copied under a name that comes
-// first. Gives what went wrong.
-QStringList ChangeRows(kv::messages::ScriptedAnswerer& answers, frmSprav* list, const GridRows& g,
-                       bool copy) {
-    if (!list->SelectRowByKey(ListPart::Upper, g.first)) return {QStringLiteral("no first row")};
-    Entries typed{{QString::fromUtf8(g.field), QString::fromUtf8(copy ? g.copied : g.renamed)}};
-    if (copy && g.list == 4)
-        typed << std::pair{QStringLiteral("Имя"), QVariant(QStringLiteral("Алла"))};
+// In the list window: row `key` renamed, or copied, as `typed`. Gives what went wrong.
+QStringList ChangeRow(kv::messages::ScriptedAnswerer& answers, frmSprav* list, qint32 key,
+                      bool copy, const Entries& typed) {
+    if (!list->SelectRowByKey(ListPart::Upper, key)) return {QStringLiteral("no row to change")};
     return EditThrough(answers, typed, [&] {
         kv::core::ToolbarButton(list->Toolbar1(), QLatin1String(copy ? "keyCopy" : "keyEdit"))
             ->trigger();
@@ -126,8 +122,24 @@ QStringList ChangeRows(kv::messages::ScriptedAnswerer& answers, frmSprav* list, 
     });
 }
 
+// In the list window: the first row renamed to come last, or copied under a name that comes
+// first. Gives what went wrong.
+QStringList ChangeRows(kv::messages::ScriptedAnswerer& answers, frmSprav* list, const GridRows& g,
+                       bool copy) {
+    Entries typed{{QString::fromUtf8(g.field), QString::fromUtf8(copy ? g.copied : g.renamed)}};
+    if (copy && g.list == 4)
+        typed << std::pair{QStringLiteral("Имя"), QVariant(QStringLiteral("Алла"))};
+    return ChangeRow(answers, list, g.first, copy, typed);
+}
+
 QString Name(frmHPos* w, int row) {
     return Cell(w, row, 1);
+}
+
+// The name drawn on the row under a point of the frame's window.
+QString NameAt(frmHPos* w, QPoint at) {
+    QTableWidget* t = w->HF1();
+    return Name(w, t->rowAt(t->viewport()->mapFrom(MainWindow(), at).y()));
 }
 
 }  // namespace
@@ -314,10 +326,12 @@ class TestGridBehind : public QObject {
     // released, within the month (her row stays, its later days outside) or before it (her row
     // goes); and an illness saved in the illness grid below, which marks her days and keeps its
     // own row. The one gone may also be in view, between her points: her row stays, empty, and
-    // takes no act. Back in the grid, she clicks two days at fixed points of the screen, each
-    // followed by Space: each acts on the person drawn there before the change (a «+», or the
-    // record opened), the first click bringing the grid forward and the second after the grid
-    // was built again. No other stored mark changes.
+    // takes no act. One renamed in view, between her points, to sort last shows her new name in
+    // her own row; one copied there under a name that sorts between her points comes last. Back in
+    // the grid, she clicks two days at fixed points of the screen, each followed by Space: each
+    // acts on the person drawn there before the change (a «+», or the record opened), the first
+    // click bringing the grid forward and the second after the grid was built again. No other
+    // stored mark changes.
     void rowsStayPut_data() {
         QTest::addColumn<int>("grid");
         QTest::addColumn<QString>("change");
@@ -331,6 +345,9 @@ class TestGridBehind : public QObject {
         for (const char* change :
              {"delete, in view", "move before month, in view", "release before month, in view"})
             QTest::addRow("10, %s", change) << 10 << change;
+        for (const int grid : {10, 63})
+            for (const char* change : {"rename, in view", "copy, in view"})
+                QTest::addRow("%d, %s", grid, change) << grid << change;
         QTest::addRow("63, delete, in view") << 63 << "delete, in view";
     }
     void rowsStayPut() {
@@ -421,6 +438,14 @@ class TestGridBehind : public QObject {
         const qint32 changed = inView ? w->Grid().rowKeys[size_t(bottom - 1)] : 1;
         QVERIFY(changed > 100 || !inView);
         const QVariantList key{changed};
+        const bool gone = change != u"rename" && change != u"copy";
+        // In view: the one between her points renamed to sort last, or copied under the
+        // surname of the next one with a first name that sorts before his.
+        const QPoint between = CellPoint(w, bottom - 1, column);
+        const QString next = Name(w, bottom - 2).section(u' ', 0, 0);
+        const QString renamed =
+            QString::fromUtf8(g.renamed) + (grid == 10 ? QStringLiteral(" Иван") : QString());
+        const QString copied = next + QStringLiteral(" Алла");
 
         if (change == u"delete") {
             QVERIFY(list->SelectRowByKey(ListPart::Upper, changed));
@@ -486,6 +511,14 @@ class TestGridBehind : public QObject {
             QCOMPARE(ill->HF1()->currentColumn(), column);
             QCOMPARE(ill->HF1()->rowViewportPosition(row), y);
             QCOMPARE(Name(ill, row), QStringLiteral("Андреева Мария"));
+        } else if (inView) {
+            const bool copy = change == u"copy";
+            Entries typed{{QString::fromUtf8(g.field),
+                           copy ? (grid == 10 ? next : copied) : QString::fromUtf8(g.renamed)}};
+            if (copy && grid == 10)
+                typed << std::pair{QStringLiteral("Имя"), QVariant(QStringLiteral("Алла"))};
+            const QStringList problems = ChangeRow(answers, list, changed, copy, typed);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         } else {
             const QStringList problems = ChangeRows(answers, list, g, change == u"copy");
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
@@ -513,7 +546,7 @@ class TestGridBehind : public QObject {
         }
         // The row of one gone in view stays, empty: a double click, Space and Delete there act
         // on no one.
-        if (inView) {
+        if (inView && gone) {
             if (grid == 63)
                 answers.onDialog([&](QDialog&) {
                     opened << QStringLiteral("empty row");
@@ -537,6 +570,18 @@ class TestGridBehind : public QObject {
         const std::vector<qint32>& keys = w->Grid().rowKeys;
         QCOMPARE(std::find(keys.begin(), keys.end(), changed) != keys.end(),
                  change != u"delete" && !change.endsWith(u"before month"));
+        // The one renamed between her points shows her new name where she was; the copy comes
+        // last.
+        if (inView && change == u"rename") {
+            QCOMPARE(NameAt(w, between), renamed);
+            QCOMPARE(keys[size_t(bottom - 1)], changed);
+        } else if (inView && change == u"copy") {
+            const int last = (grid == 10 ? w->Grid().childRowsEnd() : w->Grid().rows) - 1;
+            QCOMPARE(NameAt(w, between), Name(w, bottom - 1));
+            QCOMPARE(keys[size_t(bottom - 1)], changed);
+            QCOMPARE(Name(w, last), copied);
+            QVERIFY(keys[size_t(last)] > changed);
+        }
         CloseAll();
     }
 

@@ -36,7 +36,7 @@ FillOutcome InTransaction(Database& db, Write write) {
         outcome.written = write();
         transaction.commit();
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e)};
+        outcome = {false, 0, SaveErrorMessage(e), {}};
     }
     return outcome;
 }
@@ -71,14 +71,14 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
                     QStringLiteral("Выходные дни входят в периоды болезни детей, их отметки в "
                                    "журнале посещаемости изменятся:"),
                     plans, QStringLiteral("Отметить выходные дни?"))))
-                return {false, 0, {}};
+                return {false, 0, {}, {}};
             for (const kv::core::ChildAttendance& child : plans)
                 kv::core::WriteIllnessAttendance(db, child.child, child.plan);
         }
         transaction.commit();
         outcome.written = int(added.size());
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e)};
+        outcome = {false, 0, SaveErrorMessage(e), {}};
     }
     return outcome;
 }
@@ -88,14 +88,18 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
 FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const QDate& day) {
     // The grid's children who spent the day in its groups, each with the group of that day.
     // A day an illness marks is the illness's: the fill leaves it as it is, whatever it holds.
-    std::vector<std::pair<qint32, qint32>> children;
+    struct Child {
+        qint32 id, group;
+        int row;
+    };
+    std::vector<Child> children;
     const QSet<qint32> ill = kv::core::ChildrenMarkedIll(db, day);
     if (grid.filter.code == kAttendance && day.year() == grid.filter.year &&
         day.month() == grid.filter.month)
         for (int r = grid.firstChildRow(); r < grid.childRowsEnd(); ++r)
             if (const qint32 group = grid.DayGroup(r, day.day());
                 group && !ill.contains(grid.rowKeys[size_t(r)]))
-                children.emplace_back(grid.rowKeys[size_t(r)], group);
+                children.push_back({grid.rowKeys[size_t(r)], group, r});
     const auto rows =
         KeyBy(db, QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? ORDER BY IDJA"),
               {day}, false);
@@ -106,10 +110,15 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
              QStringLiteral("SELECT IDJA, status FROM j_attend WHERE jdate=?"), {day});
          !rs.Eof(); rs.MoveNext())
         if (kv::core::UnknownAttendanceStatus(rs.Value(1))) unread.insert(qint32(rs.Int(0)));
-    return InTransaction(db, [&] {
-        for (const auto& [child, group] : children) {
+    QStringList left;
+    FillOutcome outcome = InTransaction(db, [&] {
+        left.clear();
+        for (const auto& [child, group, row] : children) {
             const auto it = rows.constFind(child);
-            if (it != rows.constEnd() && unread.contains(*it)) continue;
+            if (it != rows.constEnd() && unread.contains(*it)) {
+                left << grid.text(row, 1);
+                continue;
+            }
             // An absence marked before the fill (by hand or from the illness register) is the
             // nurse's record of the day: the fill marks only the children without one.
             if (it != rows.constEnd())
@@ -123,15 +132,19 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
         }
         return int(children.size());
     });
+    if (outcome.ok) outcome.leftAsStored = left;
+    return outcome;
 }
 
 FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
     Recordset mark = db.OpenRecordset(QStringLiteral("select IDZNACH from SOKR_ZNACH where name=?"),
                                       {QStringLiteral("Здоров")});
     if (mark.Eof())
-        return {false, 0,
+        return {false,
+                0,
                 QStringLiteral("В справочнике \"Условные обозначения\" нет обозначения "
-                               "\"Здоров\". Заполнение дня невозможно.")};
+                               "\"Здоров\". Заполнение дня невозможно."),
+                {}};
     const qint64 healthy = mark.Int(0);
     // The staff employed on the day: hired by it and not dismissed before it (the day of
     // dismissal is still worked).

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "core/illness_attendance.h"
 #include "registers/grid/month_grid.h"
@@ -20,12 +21,16 @@ struct FillOutcome {
     bool ok = true;
     int written = 0;  // rows added or changed
     QString message;  // why nothing was written
+    // The children the day fill left as they were because the grid cannot read their mark of the
+    // day (shown «?»), as the grid names them.
+    QStringList leftAsStored;
 };
 
 // Day `day` of an attendance grid's month: every child of the grid who spent that day in its
 // groups gets its row of the day with the mark "present" and the child's group on that day; an
 // existing row keeps its other values, an absence its mark. A child whose illness marks the day
-// is left as he is: that day's mark is the illness's.
+// is left as he is: that day's mark is the illness's. So is one whose mark of the day the grid
+// cannot read; the outcome names him.
 FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& grid,
                                      const QDate& day);
 

@@ -812,25 +812,39 @@ int MonthOfTypedDigit(QString& typed, QChar digit) {
 
 QVector<GroupEntry> RebuildGroupMonthQueries(Database& db, qint32 ageGroupId, int year, int month) {
     const QString e = JetDate(LastDay(year, month));
+    // The day of an age-group change as the lists compare it. One stored that names no day
+    // ("2026-02-30") bounds nothing, as an arrival of no day does: it counts from the first day
+    // on, so a change dated later wins, and it does not fall between two months by its text.
+    const auto day = [](const QString& column) {
+        return QStringLiteral("iif(IsDate(%1), DateValue(%1), iif(%1 IS NULL, Null, #01/01/1900#))")
+            .arg(column);
+    };
     MakeQueryDefs(
         db,
         {{QStringLiteral("allGroup1"),
-          QStringLiteral("SELECT distinct j_tgroup.IDG, gname, IDTG1, IDTG2, jtgdate From "
-                         "j_tgroup, type_group, groupp Where IDTG2 = ") +
-              Num(ageGroupId) + QStringLiteral(" And jtgdate <= ") + e +
+          QStringLiteral("SELECT distinct j_tgroup.IDG, gname, IDTG1, IDTG2, ") +
+              day(QStringLiteral("jtgdate")) +
+              QStringLiteral(" AS tgday From j_tgroup, type_group, groupp Where IDTG2 = ") +
+              Num(ageGroupId) + QStringLiteral(" And ") + day(QStringLiteral("jtgdate")) +
+              QStringLiteral(" <= ") + e +
               QStringLiteral(" And type_group.IDTG = j_tgroup.IDTG2 And groupp.idg = j_tgroup.idg "
-                             "GROUP BY j_tgroup.IDG, IDTG1, IDTG2, jtgdate, gname;")},
+                             "GROUP BY j_tgroup.IDG, IDTG1, IDTG2, ") +
+              day(QStringLiteral("jtgdate")) + QStringLiteral(", gname;")},
          {QStringLiteral("allGroupOst"),
-          QStringLiteral("SELECT  distinct j_tgroup.IDG, g.gname, max(j.jtgdate) as dd FROM "
-                         "j_tgroup as j,groupp as g , allgroup1 as a1 Where a1.IDTG2 <> j.IDTG2  "
-                         "And a1.idg = j.idg and j.idg=g.idg and j.jtgdate <= ") +
-              e + QStringLiteral(" GROUP BY j_tgroup.IDG, g.gname;")},
+          QStringLiteral("SELECT  distinct j_tgroup.IDG, g.gname, max(") +
+              day(QStringLiteral("j.jtgdate")) +
+              QStringLiteral(
+                  ") as dd FROM "
+                  "j_tgroup as j,groupp as g , allgroup1 as a1 Where a1.IDTG2 <> j.IDTG2  "
+                  "And a1.idg = j.idg and j.idg=g.idg and ") +
+              day(QStringLiteral("j.jtgdate")) + QStringLiteral(" <= ") + e +
+              QStringLiteral(" GROUP BY j_tgroup.IDG, g.gname;")},
          {QStringLiteral("allGroup"),
           QStringLiteral("SELECT DISTINCT a1.* FROM allGroup1 AS a1 left join allgroupOst AS a2 "
                          "on a1.idg=a2.idg where  "
-                         "a1.jtgdate>=iif(not a2.dd is null,a2.dd,#01/01/1900#);")}});
+                         "a1.tgday>=iif(not a2.dd is null,a2.dd,#01/01/1900#);")}});
     Recordset rs = db.OpenRecordset(QStringLiteral(
-        "SELECT allGroup.IDG,max(jtgdate) as ss,allGroup.gname FROM allGroup  GROUP BY "
+        "SELECT allGroup.IDG,max(tgday) as ss,allGroup.gname FROM allGroup  GROUP BY "
         "allGroup.IDG,allGroup.gname ORDER BY allGroup.gname;"));
     QVector<GroupEntry> groups;
     const int fId = rs.FieldIndex(QStringLiteral("IDG"));

@@ -571,6 +571,48 @@ class TestFrmHPos : public QObject {
         QCOMPARE(w->HF1()->item(2, w->Grid().DayColumn(12))->text(), QStringLiteral("+"));
     }
 
+    // The day fill leaves a mark the grid cannot read (shown «?») as stored, and names whose
+    // marks it left: Иванов's and Кузнецов's of the 13th. The others of the day are filled.
+    void dayFillNamesMarksLeftAsStored() {
+        newDatabase(true);
+        db().Execute(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) SELECT IDCH, "
+                           "#03/13/2024#, \"x\", 1 FROM child WHERE IDCH IN (1, 5)"));
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const int row = RowOf(*w, QStringLiteral("Иванов Петя"));
+        QVERIFY(row >= 2);
+        const QModelIndex cell = hf1->model()->index(row, w->Grid().DayColumn(13));
+        hf1->scrollTo(cell);
+        QCOMPARE(hf1->item(row, cell.column())->text(), QStringLiteral("?"));
+        QTest::mouseClick(hf1->viewport(), Qt::LeftButton, {}, hf1->visualRect(cell).center());
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Ok);
+        Press(*w, "keyFiltr");
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Заполнить выбранный день (13.03.2024) по умолчанию?"));
+        QCOMPARE(answers.messages()[1].text,
+                 QStringLiteral("Отметки за 13.03.2024 не прочитаны (в журнале «?») и оставлены "
+                                "как записаны:\nИванов Петя\nКузнецов Дима"));
+        QStringList marks;
+        for (kv::dao::Recordset rs = db().OpenRecordset(QStringLiteral(
+                 "SELECT IDCH & \":\" & status FROM j_attend WHERE jdate=#03/13/2024# ORDER BY "
+                 "IDCH"));
+             !rs.Eof(); rs.MoveNext())
+            marks << rs.Value(0).toString();
+        QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:x"}));
+        QCOMPARE(hf1->item(row, cell.column())->text(), QStringLiteral("?"));
+        // A day with no such mark fills without a word.
+        answers.answer(Answer::Ok);
+        hf1->setCurrentCell(row, w->Grid().DayColumn(14));
+        Press(*w, "keyFiltr");
+        QCOMPARE(answers.messages().size(), 3);
+    }
+
     // The staff hygiene register opened on this month stands on today's day, so "Заполнить
     // текущий день по умолчанию" straight away offers to fill today rather than doing nothing.
     void staffHygieneOpensOnToday() {

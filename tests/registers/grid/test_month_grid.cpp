@@ -368,6 +368,36 @@ class TestMonthGrid : public QObject {
         QCOMPARE(RebuildGroupMonthQueries(db(), 1, 2024, 2).size(), 2);
     }
 
+    // An age-group change stored on a day that names no day bounds nothing: Звездочка's move to
+    // another age group on "2024-02-30" does not take her out of «Младшая» from March on, and
+    // Радуга, in «Младшая» from "2024-04-31" on, is a group of it in March already. Neither
+    // falls between two months by the text of its day.
+    void unreadAgeGroupDayBoundsNothing() {
+        db().Execute(QStringLiteral("INSERT INTO type_group (tgname, yj) VALUES (\"Средняя\", 4)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO groupp (num, gname, IDTG) VALUES (3, \"Радуга\", 1)"));
+        const qint32 other = Count(db(), QStringLiteral("SELECT max(IDTG) FROM type_group"));
+        const qint32 rainbow = Count(db(), QStringLiteral("SELECT max(IDG) FROM groupp"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (1, ?, "
+                           "2, '2024-02-30')"),
+            {other});
+        db().Execute(
+            QStringLiteral("INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, "
+                           "?, '2024-04-31')"),
+            {rainbow});
+        const auto names = [&](qint32 ageGroup, int month) {
+            QStringList listed;
+            for (const GroupEntry& g : RebuildGroupMonthQueries(db(), ageGroup, 2024, month))
+                listed << g.name;
+            return listed;
+        };
+        for (const int month : {2, 3, 5}) {
+            QCOMPARE(names(1, month), (QStringList{"Звездочка", "Радуга", "Солнышко"}));
+            QCOMPARE(names(other, month), QStringList());
+        }
+    }
+
     void attendanceGrid() {
         const MonthGrid g = Build(March(kAttendance));
         const int d = 31, totals = g.rows - 2;

@@ -1333,6 +1333,13 @@ void frmHPos::dayFill() {
         return;
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
     rebuildKeeping(std::max(hf1_->currentRow(), 0), c);
+    // A mark the grid cannot read may hold an absence: the fill left it, and says whose.
+    if (!o.leftAsStored.isEmpty())
+        kv::messages::Show(QStringLiteral("Отметки за %1 не прочитаны (в журнале «?») и оставлены "
+                                          "как записаны:\n")
+                                   .arg(kv::convert::FormatDate(date)) +
+                               o.leftAsStored.join(u'\n'),
+                           Icon::Information);
 }
 
 bool frmHPos::monthFill(bool year) {
