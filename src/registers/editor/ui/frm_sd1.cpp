@@ -384,7 +384,17 @@ void frmSD1::BuildText(int i, const FieldCell& cell) {
     auto* box = static_cast<QLineEdit*>(factory_.MakeControl(i, cell));
     box->setEnabled(!IsViewOnly);
     if (hasRow_) {
-        box->setText(StoredText(Stored(i)));
+        const QString stored = StoredText(Stored(i));
+        // A value stored longer than the box takes (an import, an older file) is shown whole
+        // and kept: the box only takes no more than it holds.
+        if (const int length = box->maxLength(); length < stored.size()) {
+            box->setMaxLength(int(stored.size()));
+            // What she cuts away does not come back as room: the box shrinks to its length.
+            connect(box, &QLineEdit::textChanged, box, [box, length](const QString& text) {
+                box->setMaxLength(std::max(length, int(text.size())));
+            });
+        }
+        box->setText(stored);
         Tag[size_t(i)] = box->text();
     } else if (EditorCode == RegGroups && field.Caption() == QStringLiteral("Номер") && app.AppDb) {
         RecordQuery = QStringLiteral("SELECT num from groupp order by num desc;");

@@ -1185,6 +1185,46 @@ class TestStoredRows : public QObject {
             QVERIFY2(false, qPrintable(m.text));
     }
 
+    // «СНИЛС» takes eleven characters as typed; one stored longer (an import, an older file)
+    // is shown whole and kept through a change of her note.
+    void longerStoredTextKept() {
+        static const char* const child[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "snils, pol) VALUES (909, 'Фомин', 'Лев', 901, 0, '2019-03-01', '2020-09-01', "
+            "'123-456-789 01 и ещё', -1)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, child);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegChildren, 909);
+        QVERIFY(w);
+        QLineEdit* snils = w->Text1[11];
+        QCOMPARE(snils->text(), QStringLiteral("123-456-789 01 и ещё"));
+        w->Text2[26]->setFocus();
+        kv::test::TypeAsKeyboard(w->Text2[26], QStringLiteral("аллергия"),
+                                 kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
+        QVERIFY2(now.contains(QStringLiteral("snils=123-456-789 01 и ещё")),
+                 qPrintable(now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+
+        // Typed anew, the twelfth character goes nowhere.
+        auto again = OpenShown(RegChildren, 909);
+        QVERIFY(again);
+        QLineEdit* box = again->Text1[11];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        kv::test::TypeAsKeyboard(box, QStringLiteral("123456789012"), kv::test::KeyboardLayout::Us);
+        QCOMPARE(box->text(), QStringLiteral("12345678901"));
+        QTest::mouseClick(again->Ok, Qt::LeftButton);
+        QCOMPARE(again->result(), int(QDialog::Accepted));
+        now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
+        QVERIFY2(now.contains(QStringLiteral("snils=12345678901")), qPrintable(now.join(u' ')));
+    }
+
     // A medicine's kind passed through «Вакцины» and back: the vaccine's tick on "Серия и
     // завод-изготовитель" shows while it is a vaccine, locked, and her own tick (on or off)
     // comes back with the kind; left a vaccine, it is stored ticked.
