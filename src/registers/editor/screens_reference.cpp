@@ -50,7 +50,7 @@ const EditorField kReferenceScreens[] = {
     {RegChildren, AnyStock, 8, "Родители", Memo, "parents", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 9, "Свидетельство о рождении", Text, "svid_ofbirth", 255, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 10, "Медицинский полис", Text, "police", 255, 2, 0, NoCheck, UniqueWhenFilled},
-    {RegChildren, AnyStock, 11, "СНИЛС", Text, "snils", 11, 2, 0, NoCheck, UniqueWhenFilled},
+    {RegChildren, AnyStock, 11, "СНИЛС", Text, "snils", 255, 2, 0, NoCheck, UniqueWhenFilled},
     {RegChildren, AnyStock, 12, "Данные об аллергиях/заболеваниях:", Heading, "", 0, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 13, "Обслуживающая поликлиника", List, "IDC", 5, 2, 0, NoCheck, Optional},
     {RegChildren, AnyStock, 14, "Заболевание", List, "IDI1", 6, 2, 0, NoCheck, Optional},

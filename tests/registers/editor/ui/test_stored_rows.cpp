@@ -1185,44 +1185,40 @@ class TestStoredRows : public QObject {
             QVERIFY2(false, qPrintable(m.text));
     }
 
-    // «СНИЛС» takes eleven characters as typed; one stored longer (an import, an older file)
-    // is shown whole and kept through a change of her note.
+    // A text stored longer than its box takes (a foreign file) is shown whole, not cut: OK
+    // names it and stores nothing cut; emptied, the box takes no more than its column again.
     void longerStoredTextKept() {
-        static const char* const child[] = {
-            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
-            "snils, pol) VALUES (909, 'Фомин', 'Лев', 901, 0, '2019-03-01', '2020-09-01', "
-            "'123-456-789 01 и ещё', -1)",
-        };
-        kv::test::ExecuteAll(*App().AppDb, child);
+        const QString stored = QString(260, u'1');
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, "
+                           "date_arrival, snils, pol) VALUES (909, 'Фомин', 'Лев', 901, 0, "
+                           "'2019-03-01', '2020-09-01', ?, -1)"),
+            {stored});
         kv::messages::ScriptedAnswerer answers;
         auto w = OpenShown(RegChildren, 909);
         QVERIFY(w);
-        QLineEdit* snils = w->Text1[11];
-        QCOMPARE(snils->text(), QStringLiteral("123-456-789 01 и ещё"));
+        QLineEdit* box = w->Text1[11];
+        QCOMPARE(box->text(), stored);
         w->Text2[26]->setFocus();
         kv::test::TypeAsKeyboard(w->Text2[26], QStringLiteral("аллергия"),
                                  kv::test::KeyboardLayout::Ru);
         QTest::mouseClick(w->Ok, Qt::LeftButton);
-        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages().front().text.contains(QStringLiteral("поля \"СНИЛС\"")));
         QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
-        QVERIFY2(now.contains(QStringLiteral("snils=123-456-789 01 и ещё")),
-                 qPrintable(now.join(u' ')));
-        for (const auto& m : answers.messages())
-            QVERIFY2(false, qPrintable(m.text));
+        QVERIFY2(now.contains(QStringLiteral("snils=") + stored), qPrintable(now.join(u' ')));
 
-        // Typed anew, the twelfth character goes nowhere.
-        auto again = OpenShown(RegChildren, 909);
-        QVERIFY(again);
-        QLineEdit* box = again->Text1[11];
         box->setFocus();
         box->selectAll();
         QTest::keyClick(box, Qt::Key_Delete);
-        kv::test::TypeAsKeyboard(box, QStringLiteral("123456789012"), kv::test::KeyboardLayout::Us);
-        QCOMPARE(box->text(), QStringLiteral("12345678901"));
-        QTest::mouseClick(again->Ok, Qt::LeftButton);
-        QCOMPARE(again->result(), int(QDialog::Accepted));
+        kv::test::TypeAsKeyboard(box, QString(256, u'2'), kv::test::KeyboardLayout::Us);
+        QCOMPARE(box->text(), QString(255, u'2'));
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
         now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
-        QVERIFY2(now.contains(QStringLiteral("snils=12345678901")), qPrintable(now.join(u' ')));
+        QVERIFY2(now.contains(QStringLiteral("snils=") + QString(255, u'2')),
+                 qPrintable(now.join(u' ')));
     }
 
     // A medicine's kind passed through «Вакцины» and back: the vaccine's tick on "Серия и
