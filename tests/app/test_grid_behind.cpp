@@ -349,10 +349,17 @@ class TestGridBehind : public QObject {
             for (const char* change : {"rename, in view", "copy, in view"})
                 QTest::addRow("%d, %s", grid, change) << grid << change;
         QTest::addRow("63, delete, in view") << 63 << "delete, in view";
+        // Brought forward by its title bar, her current cell out of sight: the grid built
+        // again keeps the rows she sees.
+        for (const int grid : {10, 63})
+            QTest::addRow("%d, rename, in view, by its title bar", grid)
+                << grid << "rename, in view, by its title bar";
     }
     void rowsStayPut() {
         QFETCH(int, grid);
         QFETCH(QString, change);
+        const bool byTitleBar = change.endsWith(u", by its title bar");
+        if (byTitleBar) change.chop(18);
         const GridRows& g = RowsOf(kv::core::RegisterCode(grid));
         std::vector<const char*> fixture(std::begin(kFixture), std::end(kFixture));
         // «Дети» opens on all its children, whatever group an earlier run left it on.
@@ -418,6 +425,11 @@ class TestGridBehind : public QObject {
         QScrollBar* down = hf1->verticalScrollBar();
         // Near its end: at its very end a row gone above would take none from the view.
         QVERIFY(down->maximum() > 5 * hf1->rowHeight(2));
+        // Her cell at the top, left there as she scrolls down; then «Дети» is where she works.
+        if (byTitleBar) {
+            ClickAt(CellPoint(w, 2, w->Grid().DayColumn(6)));
+            QCOMPARE(hf1->currentRow(), 2);
+        }
         down->setValue(down->maximum() - 5 * hf1->rowHeight(2));
         Settle();
         // The last row wholly in view and one three rows above it, on the 6th.
@@ -517,6 +529,11 @@ class TestGridBehind : public QObject {
                            copy ? (grid == 10 ? next : copied) : QString::fromUtf8(g.renamed)}};
             if (copy && grid == 10)
                 typed << std::pair{QStringLiteral("Имя"), QVariant(QStringLiteral("Алла"))};
+            if (byTitleBar) {
+                MainWindow()->mdiArea()->setActiveSubWindow(
+                    qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+                Settle();
+            }
             const QStringList problems = ChangeRow(answers, list, changed, copy, typed);
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         } else {
@@ -533,6 +550,14 @@ class TestGridBehind : public QObject {
                                          "J_ZDOR_SOTRUD ORDER BY IDP, jdate");
         const QStringList before = Rows(others);
         const auto asked = answers.messages().size();
+        if (byTitleBar) {
+            QVERIFY(!hf1->viewport()->rect().intersects(
+                hf1->visualRect(hf1->model()->index(hf1->currentRow(), hf1->currentColumn()))));
+            const int at = down->value();
+            MainWindow()->mdiArea()->setActiveSubWindow(SubOf(w));
+            Settle();
+            QCOMPARE(down->value(), at);
+        }
         QStringList opened;
         for (const QPoint& p : points) {
             if (grid == 63)

@@ -847,7 +847,9 @@ void frmHPos::Form_Activate() {
         keepOnScreen(shown, place);
         const int row = SameRowIn(shown, r, grid_);
         const int column = row >= 0 && c < grid_.cols ? c : -1;
-        selectCell(row, column);
+        // Brought forward, the grid shows the rows she left in view: her cell out of sight
+        // stays there until a key acts on it.
+        selectCell(row, column, false);
         // Her press shows the day's details when it comes.
         if (onGrid)
             pin_ = {seen.viewport, row, column, seen.button};
@@ -862,17 +864,17 @@ void frmHPos::Form_Activate() {
         });
 }
 
-void frmHPos::selectCell(int row, int column) {
+void frmHPos::selectCell(int row, int column, bool intoView) {
     const bool wasFilling = IsFilling;
     IsFilling = true;
     hf1_->setFocus();
     if (row >= 0 && column >= 0 && row < hf1_->rowCount() && column < hf1_->columnCount()) {
         // A cell she sees, even in part, stays where it lies: the rows do not move under her
-        // pointer. One out of sight comes into view.
+        // pointer. One out of sight comes into view, unless the grid was only built again.
         const FrozenTable::HoldStill still(*hf1_);
         hf1_->setCurrentCell(row, column);
         const QModelIndex index = hf1_->model()->index(row, column);
-        if (!hf1_->InView(index)) hf1_->scrollTo(index);
+        if (intoView && !hf1_->InView(index)) hf1_->scrollTo(index);
     } else if (row == -1 || column == -1) {
         // Her row is gone: no other person's cell takes its highlight, and no key acts.
         hf1_->selectionModel()->clear();

@@ -123,7 +123,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QString selectionText() const;
     void openCellRecord();
     // Makes the cell current, or none when `row` or `column` is -1 (her row is gone).
-    void selectCell(int row, int column);
+    void selectCell(int row, int column, bool intoView = true);
     // Builds the grid again, its rows where she saw them, and puts the current cell back on the
     // same person and day.
     void rebuildKeeping(int row, int column);
