@@ -206,9 +206,7 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
                      .arg(day);
         bound << from << to.addDays(1);
     } else {
-        const QString one =
-            QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')");
-        unread = one.arg(day) + QStringLiteral(" OR ") + one.arg(last);
+        unread = UnreadDaySql(day) + QStringLiteral(" OR ") + UnreadDaySql(last);
     }
     if (!where.isEmpty()) {
         unread = QStringLiteral("(%1) AND (%2)").arg(where, unread);
@@ -289,6 +287,11 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
                                  {}});
     }
     return found;
+}
+
+QString UnreadDaySql(const QString& column) {
+    return QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')")
+        .arg(column);
 }
 
 QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int named) {

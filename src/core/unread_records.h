@@ -95,6 +95,10 @@ std::vector<UnreadRecord> UnreadDays(kv::dao::Database& db, const DayRegister& r
                                      const QDate& from, const QDate& to, const QString& where = {},
                                      const QVariantList& params = {});
 
+// SQL that holds where `column` stores a day that names no day ("2026-02-30"): not empty, and
+// no day.
+QString UnreadDaySql(const QString& column);
+
 // One record a line: «Журнал…»: Фамилия Имя (dd.MM.yyyy) — дата «2026-11-31». The first
 // `named`, then how many more.
 QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int named = 10);

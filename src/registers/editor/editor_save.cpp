@@ -356,12 +356,6 @@ std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
-// A stored day that names no day ("2026-02-30"): not empty, and no day.
-QString UnreadDaySql(const QString& column) {
-    return QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')")
-        .arg(column);
-}
-
 // The first of the rows of `sql` (a child's key, then one or two stored days) as the start names
 // a record whose day does not read: «Журнал…»: Иванов Петя — дата «2026-02-30». "" when
 // there is none.
