@@ -525,7 +525,7 @@ QSet<qint32> IllnessesOfUnknownDisease(Database& db) {
     return children;
 }
 
-QSet<qint32> StaffWithUnknownHygieneMarks(Database& db) {
+QSet<qint32> StaffWithUnknownHygieneMarks(Database& db, const std::optional<QDate>& day) {
     QSet<qint32> staff;
     const QString table = RegisterTables(RegStaffHygiene);
     const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
@@ -537,8 +537,14 @@ QSet<qint32> StaffWithUnknownHygieneMarks(Database& db) {
                   "SELECT DISTINCT j.IDP FROM %1 AS j LEFT JOIN SOKR_ZNACH AS s ON s.IDZNACH = "
                   "j.IDZNACH WHERE j.IDP IS NOT NULL AND (s.IDZNACH IS NULL OR trim(s.shname & "
                   "\"\") = \"\")")
-            : QStringLiteral("SELECT DISTINCT IDP FROM %1 WHERE IDP IS NOT NULL");
-    for (Recordset rs = db.OpenRecordset(sql.arg(table)); !rs.Eof(); rs.MoveNext())
+            : QStringLiteral("SELECT DISTINCT IDP FROM %1 AS j WHERE IDP IS NOT NULL");
+    kv::dao::Params params;
+    QString where;
+    if (day) {
+        where = QStringLiteral(" AND j.jdate = ?");
+        params.push_back(*day);
+    }
+    for (Recordset rs = db.OpenRecordset(sql.arg(table) + where, params); !rs.Eof(); rs.MoveNext())
         if (const std::optional<qint64> id = KeyOf(rs.Value(0))) staff.insert(qint32(*id));
     return staff;
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,8 +79,10 @@ QSet<qint32> IllnessesOfUnknownDisease(kv::dao::Database& db);
 
 // The staff with a hygiene mark of a value the book of values does not hold (none stored, one
 // no longer there, or one without a short text). The staff hygiene grid shows such a mark as
-// «?» (HygieneMarkText, record_names.h); she opens it there and chooses the value.
-QSet<qint32> StaffWithUnknownHygieneMarks(kv::dao::Database& db);
+// «?» (HygieneMarkText, record_names.h); she opens it there and chooses the value. With `day`,
+// only the marks of that day.
+QSet<qint32> StaffWithUnknownHygieneMarks(kv::dao::Database& db,
+                                          const std::optional<QDate>& day = std::nullopt);
 
 // A child's illnesses over the same days (today's editor refuses them): the grid shows one
 // illness a day, so one of them showed on fewer days than it holds, or on none. The same

@@ -1053,6 +1053,12 @@ class TestHygieneDay : public QObject {
         kv::messages::ScriptedAnswerer answers;
         AddOpeningsFixture();
         CloseAll();
+        // The clock's second turns between the register's load and its first showing, as it
+        // now and then does on her machine: the group's period still comes with the window.
+        const auto realClock =
+            qScopeGuard([] { frmSprav::Clock() = [] { return QTime::currentTime(); }; });
+        QTime clock(9, 0);
+        frmSprav::Clock() = [&] { return clock = clock.addSecs(1); };
         const auto admissions = [](int group) {
             auto* children = OpenByMenu<frmSprav>("mnuChild1");
             children->FinishFill();

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/illness_attendance.h"
+#include "core/stay_mends.h"
 #include "core/unread_records.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
@@ -136,7 +137,7 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
     return outcome;
 }
 
-FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
+FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const QDate& day) {
     Recordset mark = db.OpenRecordset(QStringLiteral("select IDZNACH from SOKR_ZNACH where name=?"),
                                       {QStringLiteral("Здоров")});
     if (mark.Eof())
@@ -163,7 +164,7 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
         {day}, false);
     // A mark already given that day (a leave, a sick note, "отстранен") was entered on purpose
     // and stays; the default goes only to the staff without one.
-    return InTransaction(db, [&] {
+    FillOutcome outcome = InTransaction(db, [&] {
         int written = 0;
         for (qint32 who : staff) {
             if (rows.contains(who)) continue;
@@ -174,6 +175,16 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const QDate& day) {
         }
         return written;
     });
+    // A kept mark the grid cannot read («?») may be a leave or a sick note: named, as the
+    // attendance fill names its own.
+    if (outcome.ok) {
+        const QSet<qint32> unread = kv::core::StaffWithUnknownHygieneMarks(db, day);
+        if (grid.filter.code == kStaffHygiene)
+            for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+                if (grid.rowKeys[size_t(r)] && unread.contains(grid.rowKeys[size_t(r)]))
+                    outcome.leftAsStored << grid.text(r, 1);
+    }
+    return outcome;
 }
 
 FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month,

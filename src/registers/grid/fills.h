@@ -21,8 +21,8 @@ struct FillOutcome {
     bool ok = true;
     int written = 0;  // rows added or changed
     QString message;  // why nothing was written
-    // The children the day fill left as they were because the grid cannot read their mark of the
-    // day (shown «?»), as the grid names them.
+    // The children or staff the day fill left as they were because the grid cannot read their
+    // mark of the day (shown «?»), as the grid names them.
     QStringList leftAsStored;
 };
 
@@ -36,8 +36,10 @@ FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& gri
 
 // Day `day` of the staff hygiene register: every staff member of the month's grid (not
 // dismissed by its last day) who is employed on that day gets the mark "Здоров", which is looked
-// up once; without it nothing is written.
-FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const QDate& day);
+// up once; without it nothing is written. A mark already given that day stays; the outcome names
+// the staff of `grid` whose kept mark the grid cannot read.
+FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const MonthGrid& grid,
+                                      const QDate& day);
 
 // The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days
 // off. A day off stored on another day (a holiday) stays as she stored it. Days off an illness

@@ -572,7 +572,8 @@ class TestFrmHPos : public QObject {
     }
 
     // The day fill leaves a mark the grid cannot read (shown «?») as stored, and names whose
-    // marks it left: Иванов's and Кузнецов's of the 13th. The others of the day are filled.
+    // marks it left: Иванов's and Кузнецов's of the 13th, Белова's in staff hygiene. The others
+    // of the day are filled.
     void dayFillNamesMarksLeftAsStored() {
         newDatabase(true);
         db().Execute(
@@ -611,6 +612,29 @@ class TestFrmHPos : public QObject {
         hf1->setCurrentCell(row, w->Grid().DayColumn(14));
         Press(*w, "keyFiltr");
         QCOMPARE(answers.messages().size(), 3);
+
+        // Staff hygiene: Белова's mark of a value the book of values does not hold.
+        db().Execute(
+            QStringLiteral("INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, "
+                           "#03/13/2024#, 999)"));
+        auto staff = Open(kStaffHygiene);
+        staff->show();
+        QVERIFY(QTest::qWaitForWindowExposed(staff.get()));
+        QTableWidget* grid = staff->HF1();
+        const QModelIndex her = grid->model()->index(RowOf(*staff, QStringLiteral("Белова")),
+                                                     staff->Grid().DayColumn(13));
+        grid->scrollTo(her);
+        QCOMPARE(grid->item(her.row(), her.column())->text(), QStringLiteral("?"));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(her).center());
+        answers.answer(Answer::Ok);
+        Press(*staff, "keyFiltr");
+        QCOMPARE(answers.messages().size(), 5);
+        QCOMPARE(answers.messages()[4].text,
+                 QStringLiteral("Отметки за 13.03.2024 не прочитаны (в журнале «?») и оставлены "
+                                "как записаны:\nБелова"));
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM J_ZDOR_SOTRUD WHERE jdate=#03/13/2024# "
+                                      "AND IDZNACH=999")),
+                 1);
     }
 
     // The staff hygiene register opened on this month stands on today's day, so "Заполнить

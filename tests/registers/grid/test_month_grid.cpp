@@ -1067,19 +1067,29 @@ class TestMonthGrid : public QObject {
         QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
 
         // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
-        // to its end; Волкова only from the 20th; in April Антонова has gone.
-        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 15));
+        // to its end; Волкова only from the 20th; in April Антонова has gone. Белова's mark of
+        // the 20th, of a value the book of values does not hold, is kept and named.
+        const MonthGrid staff = Build(March(kStaffHygiene, 0));
+        o = FillDayStaffHealthDefault(db(), staff, QDate(2024, 3, 15));
         QCOMPARE(o.written, 2);
-        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 20));
-        QCOMPARE(o.written, 3);
-        QCOMPARE(FillDayStaffHealthDefault(db(), QDate(2024, 3, 31)).written, 3);
-        QCOMPARE(FillDayStaffHealthDefault(db(), QDate(2024, 4, 1)).written, 2);
+        QVERIFY(o.leftAsStored.isEmpty());
+        db().Execute(
+            QStringLiteral("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES (1, "
+                           "#03/20/2024#, 999)"));
+        o = FillDayStaffHealthDefault(db(), staff, QDate(2024, 3, 20));
+        QCOMPARE(o.written, 2);
+        QCOMPARE(o.leftAsStored, QStringList{QStringLiteral("Белова")});
+        QCOMPARE(Count(db(), QStringLiteral("select IDZNACH from j_zdor_sotrud where IDP=1 and "
+                                            "jdate=#03/20/2024#")),
+                 999);
+        QCOMPARE(FillDayStaffHealthDefault(db(), staff, QDate(2024, 3, 31)).written, 3);
+        QCOMPARE(FillDayStaffHealthDefault(db(), staff, QDate(2024, 4, 1)).written, 2);
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud, personal where "
                                             "j_zdor_sotrud.IDP=personal.IDP and "
                                             "pname=\"Антонова\"")),
                  3);
         db().Execute(QStringLiteral("DELETE FROM SOKR_ZNACH"));
-        o = FillDayStaffHealthDefault(db(), QDate(2024, 3, 16));
+        o = FillDayStaffHealthDefault(db(), staff, QDate(2024, 3, 16));
         QVERIFY(!o.ok);
         QVERIFY(o.message.contains(QStringLiteral("Здоров")));
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 11);

@@ -1330,7 +1330,7 @@ void frmHPos::dayFill() {
     FillOutcome o;
     if (!Guarded(QStringLiteral("День не заполнен."), [&] {
             o = code_ == kAttendance ? FillDayAttendanceDefault(*App().AppDb, grid_, date)
-                                     : FillDayStaffHealthDefault(*App().AppDb, date);
+                                     : FillDayStaffHealthDefault(*App().AppDb, grid_, date);
         }))
         return;
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);

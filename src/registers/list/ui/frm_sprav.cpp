@@ -163,6 +163,7 @@ frmSprav::frmSprav(QWidget* parent) : QWidget(parent) {
     resize(px(11265), px(5565));
     // 12
     Form_Activate();
+    activatedAtLoad_ = true;
 }
 
 frmSprav::~frmSprav() {
@@ -428,7 +429,10 @@ void frmSprav::Form_Activate() {
     updateRowMenu();
     App().CurrentRegisterCode = code_;
     const QTime now = WholeSeconds(Clock()());
-    if (now == lastActivationTime_) {
+    // The load's activation and the first showing's are one, whether or not the clock's second
+    // turned between them: otherwise the group and period handed over with the window would be
+    // read again from the settings, now and then, as she opens it.
+    if (now == lastActivationTime_ || firstShowing_) {
         lastActivationTime_ = now;
         return;
     }
@@ -554,6 +558,8 @@ void frmSprav::onSubWindowActivated(QMdiSubWindow* sub) {
             // she saw, and the rows read again are shown after it.
             const QScopedValueRollback<bool> hold(holdFill_,
                                                   QApplication::mouseButtons() != Qt::NoButton);
+            const QScopedValueRollback<bool> first(firstShowing_,
+                                                   std::exchange(activatedAtLoad_, false));
             ActivationStep([&] { Form_Activate(); });
             takeKeys();
             ActivationStep([&] { showRowStatus(); });

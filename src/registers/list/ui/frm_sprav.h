@@ -235,6 +235,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     SortState lowerSort_;
     bool firstActivationPending_ = true;
     QTime lastActivationTime_{0, 0, 0};
+    // The load ran the activation; the window's first coming forward is that same one.
+    bool activatedAtLoad_ = false;
+    bool firstShowing_ = false;  // that coming forward is being handled
     bool mouseClick_ = false;
     ListPart pressed_ = ListPart::Upper;
     bool hasPressed_ = false;
