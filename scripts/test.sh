@@ -54,4 +54,12 @@ else
     cmake --build "$tests" --parallel "$jobs"
 fi
 export QT_QPA_PLATFORM=offscreen
+# The tests' temporary files (each a real database file) are kept in memory where the machine
+# allows: a test that commits some hundred times spent up to half its time waiting for the disk,
+# with its core idle.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    TMPDIR="$(mktemp -d /dev/shm/kvarion-tests.XXXXXX)"
+    export TMPDIR
+    trap 'rm -rf "$TMPDIR"' EXIT
+fi
 cd "$tests" && ctest --output-on-failure --parallel "$jobs" "$@"

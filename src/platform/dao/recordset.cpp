@@ -232,6 +232,10 @@ BlockPool& pool() {
     return p;
 }
 constexpr size_t kPooledBlocks = 32;  // 8 MB
+// Kept while no recordset is open: the next query, most often a small one, fills these instead
+// of fresh pages. A block is larger than an allocator keeps at hand, so one freed may go back to
+// the system, and the next is mapped and faulted in again.
+constexpr size_t kIdleBlocks = 4;  // 1 MB
 
 // Eight ASCII bytes as eight UTF-16 units.
 inline void widen8(const uchar* p, char16_t* o) {
@@ -361,10 +365,11 @@ Recordset::Data::Store::~Store() {
     for (const Block& b : textBlocks_)
         give(b);
     if (--pool().openStores == 0) {
-        for (const auto& [header, data] : pool().blocks)
-            TextData::deallocate(header);
-        pool().blocks.clear();
-        pool().blocks.shrink_to_fit();
+        auto& blocks = pool().blocks;
+        while (blocks.size() > kIdleBlocks) {
+            TextData::deallocate(blocks.back().first);
+            blocks.pop_back();
+        }
     }
 }
 
