@@ -1074,16 +1074,24 @@ class TestHygieneDay : public QObject {
                 opened = active ? qobject_cast<frmSprav*>(active->widget()) : nullptr;
                 return opened && opened != children && !App().PresetAdmissionPending;
             }));
-            const QDate from = opened && opened != children ? opened->DTPicker2()->date() : QDate();
+            if (!opened || opened == children) return std::pair{QDate(), QDate()};
+            const QDate from = opened->DTPicker2()->date();
+            // She goes to «Дети» and comes back, as by the «Окно» menu: the register keeps the
+            // period she saw.
+            MainWindow()->mdiArea()->setActiveSubWindow(SubOf(children));
+            Settle();
+            MainWindow()->mdiArea()->setActiveSubWindow(SubOf(opened));
+            Settle();
+            const QDate back = opened->DTPicker2()->date();
             CloseAll();
-            return from;
+            return std::pair{from, back};
         };
-        QCOMPARE(admissions(2), QDate(2024, 2, 1));
+        QCOMPARE(admissions(2), std::pair(QDate(2024, 2, 1), QDate(2024, 2, 1)));
         // «Без группы» names no arrival: the period is not Радуга's.
         App().AppDb->Execute(QStringLiteral(
             "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, pol, date_arrival, status) "
             "VALUES (6, \"Орлов\", \"Илья\", #04/02/2021#, -1, #09/01/2023#, 0)"));
-        QVERIFY(admissions(0) != QDate(2024, 2, 1));
+        QVERIFY(admissions(0).first != QDate(2024, 2, 1));
         App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 6"));
     }
 

@@ -392,8 +392,12 @@ Period ActivationPeriod(RegisterCode code, const std::optional<QString>& storedF
     Period p;
     std::optional<QDate> from;
     std::optional<QDate> to;
-    // A document she looked for by its date stays in the list when she comes back to it.
-    if (shown && In(code, {23, 24, 25, 26, 27})) return {shown->from, shown->to, false, false};
+    // A document she looked for by its date stays in the list when she comes back to it, and so
+    // do the admissions of the period handed over with the children list's group, which is in
+    // no setting.
+    const bool keepsShown =
+        In(code, {23, 24, 25, 26, 27}) || (code == RegAdmissionRegister && !admissionFrom);
+    if (shown && keepsShown) return {shown->from, shown->to, false, false};
     if (code == RegAdmissionRegister && admissionFrom) {
         from = admissionFrom->isValid() && admissionFrom->year() != 1899 ? admissionFrom
                                                                          : std::optional<QDate>();

@@ -120,9 +120,10 @@ class TestListWindowRules : public QObject {
         QCOMPARE(p.to, today);
         p = ActivationPeriod(24, QString("2024-03-02"), QString("2024-04-01"), today, {});
         QCOMPARE(p.from, today.addDays(-30));
-        // Later activations keep the period she set in those windows; the others read theirs.
+        // Later activations keep the period she set in those windows, and the admissions the
+        // period shown (one handed over is in no setting); the others read theirs.
         const Period set{QDate(2024, 4, 1), QDate(2024, 4, 15)};
-        for (int code : {23, 24, 25, 26, 27}) {
+        for (int code : {23, 24, 25, 26, 27, 45}) {
             p = ActivationPeriod(code, QString("2024-03-02"), QString("2024-04-01"), today, {},
                                  set);
             QCOMPARE(p.from, set.from);
@@ -134,6 +135,10 @@ class TestListWindowRules : public QObject {
         p = ActivationPeriod(45, QString("2024-03-02"), std::nullopt, today, QDate(2023, 9, 1));
         QCOMPARE(p.from, QDate(2023, 9, 1));
         QCOMPARE(p.to, today);
+        // A new hand-over wins over the period shown.
+        p = ActivationPeriod(45, QString("2024-03-02"), std::nullopt, today, QDate(2023, 9, 1),
+                             set);
+        QCOMPARE(p.from, QDate(2023, 9, 1));
         // The group entry's end date and ОбновДатаСпр.
         const QDate a(2024, 5, 1), b(2024, 5, 30);
         // The end only moves on: an entry of a day inside the period keeps it.
