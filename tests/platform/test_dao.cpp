@@ -1491,6 +1491,52 @@ class TestDao : public QObject {
                  QStringLiteral("-IDM"));
     }
 
+    // A table's definition read again is the table as it is now: after a column is added, after
+    // that is rolled back (outermost, to a savepoint, or by the engine's own rollback), and after
+    // another column is added in its place, which gives the schema a version it has had before.
+    void definitionsFollowTheSchema() {
+        db->ExecNative(QStringLiteral("CREATE TABLE shapes (id INTEGER)"));
+        const auto columns = [&] {
+            QStringList names;
+            const std::optional<kv::dao::TableDef> def =
+                db->TableDefinition(QStringLiteral("shapes"));
+            for (const kv::dao::FieldDef& f : def->fields)
+                names << f.name;
+            return names.join(u',');
+        };
+        QCOMPARE(columns(), QStringLiteral("id"));
+        const auto add = [&](const char* column) {
+            db->Execute(QStringLiteral("ALTER TABLE shapes ADD COLUMN %1 INTEGER")
+                            .arg(QLatin1String(column)));
+        };
+        {
+            kv::dao::Transaction outer(*db);
+            add("a");
+            QCOMPARE(columns(), QStringLiteral("id,a"));
+        }
+        QCOMPARE(columns(), QStringLiteral("id"));
+        {
+            kv::dao::Transaction outer(*db);
+            add("b");
+            QCOMPARE(columns(), QStringLiteral("id,b"));
+            {
+                kv::dao::Transaction inner(*db);
+                add("c");
+                QCOMPARE(columns(), QStringLiteral("id,b,c"));
+            }
+            add("d");
+            QCOMPARE(columns(), QStringLiteral("id,b,d"));
+        }
+        db->ExecNative(QStringLiteral("BEGIN"));
+        add("e");
+        QCOMPARE(columns(), QStringLiteral("id,e"));
+        db->ExecNative(QStringLiteral("ROLLBACK"));
+        add("f");
+        QCOMPARE(columns(), QStringLiteral("id,f"));
+        db->ExecNative(QStringLiteral("DROP TABLE shapes"));
+        QVERIFY(!db->TableDefinition(QStringLiteral("shapes")));
+    }
+
     // A comparison written into a column stores Jet's True, -1: by UPDATE ... SET and by
     // INSERT ... VALUES and SELECT alike.
     void comparisonsStoredAsTrue() {

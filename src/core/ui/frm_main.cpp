@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -393,13 +394,26 @@ QString ReportNotMade(const QString& title) {
 
 // The program's own drawing of a button, kept in the resources; it stands in where the desktop
 // offers no fitting icon.
+// Made once each: every window's toolbar asks for its icons again, and reading a drawing and
+// looking it up in the desktop's theme took a tenth of a window's opening.
 QIcon OwnIcon(const QString& name) {
-    return QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".svg"));
+    // Never destroyed: the icons outlive the application object they are drawn for.
+    static auto& made = *new QHash<QString, QIcon>;
+    auto it = made.constFind(name);
+    if (it == made.constEnd())
+        it = made.insert(name, QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".svg")));
+    return *it;
 }
 
 QIcon ToolIcon(const ToolButtonEntry& e) {
-    const QIcon own = OwnIcon(QString::fromUtf8(e.ownIcon));
-    return e.themeIcon ? QIcon::fromTheme(QString::fromUtf8(e.themeIcon), own) : own;
+    if (!e.themeIcon) return OwnIcon(QString::fromUtf8(e.ownIcon));
+    static auto& made = *new QHash<QString, QIcon>;
+    const QString key = QString::fromUtf8(e.themeIcon) + u'|' + QString::fromUtf8(e.ownIcon);
+    auto it = made.constFind(key);
+    if (it == made.constEnd())
+        it = made.insert(key, QIcon::fromTheme(QString::fromUtf8(e.themeIcon),
+                                               OwnIcon(QString::fromUtf8(e.ownIcon))));
+    return *it;
 }
 
 // The group history's pass at every load with a file. A full disk stops it with the file as it

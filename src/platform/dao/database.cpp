@@ -192,6 +192,10 @@ const IndexDef* TableDef::index(const QString& n) const {
 
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
     if (const std::optional<FileId> id = fileIdOf(path_)) openFiles().emplace_back(this, *id);
+    // Every rollback the engine makes, its own on a failure included (not those to a savepoint,
+    // which Rollback makes and empties the cache for).
+    sqlite3_rollback_hook(
+        db_, [](void* self) { static_cast<Database*>(self)->schema_ = {}; }, this);
 }
 
 Database::~Database() {
@@ -433,6 +437,19 @@ bool Database::TableExists(const QString& name) const {
 }
 
 std::optional<TableDef> Database::TableDefinition(const QString& name) const {
+    qint64 version = -1;
+    {
+        Statement stmt(db_, QStringLiteral("PRAGMA schema_version"));
+        if (stmt.step()) version = sqlite3_column_int64(stmt.get(), 0);
+    }
+    if (version != schema_.version) schema_ = {version, {}};
+    auto it = schema_.tables.constFind(name);
+    if (it == schema_.tables.constEnd())
+        it = schema_.tables.insert(name, readTableDefinition(name));
+    return *it;
+}
+
+std::optional<TableDef> Database::readTableDefinition(const QString& name) const {
     QString stored;
     QString createSql;
     {
@@ -517,6 +534,7 @@ void Database::CommitTrans() {
 void Database::Rollback() {
     if (transactionDepth_ == 0)
         throw Error(err::SqlError, QStringLiteral("Нет открытой транзакции."));
+    schema_ = {};
     --transactionDepth_;
     if (transactionDepth_ == 0) {
         detail::UnwatchTransaction(db_);

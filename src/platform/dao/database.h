@@ -4,6 +4,7 @@
 // DAO Database object. Every SQL text given here is in the Jet dialect and is translated
 // before it runs (see jet_sql.h).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -156,9 +157,19 @@ class Database {
     static std::unique_ptr<Database> OpenConnection(const QString& path, bool create,
                                                     Access access);
 
+    std::optional<TableDef> readTableDefinition(const QString& name) const;
+
     sqlite3* db_;
     QString path_;
     int transactionDepth_ = 0;
+    // Table definitions as read at one version of the schema: each costs several statements,
+    // and the lists derived from the schema read every table. A rollback empties it, since it
+    // may take the version back to a number it has had with another schema.
+    struct SchemaCache {
+        qint64 version = -1;
+        QHash<QString, std::optional<TableDef>> tables;
+    };
+    mutable SchemaCache schema_;
     int guard_ = -1;  // the descriptor whose lock keeps a second copy of the program off the file
 };
 
