@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -392,28 +393,28 @@ QString ReportNotMade(const QString& title) {
            QStringLiteral("» не сформирован.");
 }
 
-// The program's own drawing of a button, kept in the resources; it stands in where the desktop
-// offers no fitting icon.
-// Made once each: every window's toolbar asks for its icons again, and reading a drawing and
+// An icon made once: every window's toolbar asks for its icons again, and reading a drawing and
 // looking it up in the desktop's theme took a tenth of a window's opening.
-QIcon OwnIcon(const QString& name) {
+QIcon MadeOnce(const QString& key, const std::function<QIcon()>& make) {
     // Never destroyed: the icons outlive the application object they are drawn for.
     static auto& made = *new QHash<QString, QIcon>;
-    auto it = made.constFind(name);
-    if (it == made.constEnd())
-        it = made.insert(name, QIcon(QStringLiteral(":/icons/") + name + QStringLiteral(".svg")));
+    auto it = made.constFind(key);
+    if (it == made.constEnd()) it = made.insert(key, make());
     return *it;
 }
 
+// The program's own drawing of a button, kept in the resources; it stands in where the desktop
+// offers no fitting icon.
+QIcon OwnIcon(const QString& name) {
+    const QString file = QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+    return MadeOnce(file, [&] { return QIcon(file); });
+}
+
 QIcon ToolIcon(const ToolButtonEntry& e) {
-    if (!e.themeIcon) return OwnIcon(QString::fromUtf8(e.ownIcon));
-    static auto& made = *new QHash<QString, QIcon>;
-    const QString key = QString::fromUtf8(e.themeIcon) + u'|' + QString::fromUtf8(e.ownIcon);
-    auto it = made.constFind(key);
-    if (it == made.constEnd())
-        it = made.insert(key, QIcon::fromTheme(QString::fromUtf8(e.themeIcon),
-                                               OwnIcon(QString::fromUtf8(e.ownIcon))));
-    return *it;
+    const QString own = QString::fromUtf8(e.ownIcon);
+    if (!e.themeIcon) return OwnIcon(own);
+    const QString theme = QString::fromUtf8(e.themeIcon);
+    return MadeOnce(theme + u'|' + own, [&] { return QIcon::fromTheme(theme, OwnIcon(own)); });
 }
 
 // The group history's pass at every load with a file. A full disk stops it with the file as it
