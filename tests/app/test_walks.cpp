@@ -66,6 +66,7 @@
 #include "platform/settings.h"
 #include "platform/ui/print_preview.h"
 #include "program_walk.h"
+#include "registers/editor/editor_fields.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/editor/ui/move_date_dialog.h"
 #include "registers/grid/month_grid.h"
@@ -592,6 +593,8 @@ class TestWalks : public QObject {
     QList<RegisterCode> listed;
     QStringList faults;
     int walks = 0;
+    // The warning the walked card gives of a disease it holds twice (StoredRepeatWarning).
+    QString storedRepeat;
     bool failedBefore = false;  // a walk has failed in this run
 
     kv::core::frmMain* main() const { return kv::core::frmMain::Instance(); }
@@ -1259,7 +1262,17 @@ class TestWalks : public QObject {
         int listKind = -1;
         std::span<const kv::core::ListItem> items;
         QString shown;
+        // The columns of her row that her value switched off (a head box unticked, a status
+        // chosen): the save writes them empty.
+        QStringList switchedOff;
     };
+
+    // A column's value as the save writes a field it empties: null, no text, no tick.
+    static bool EmptyValue(const QString& value) {
+        const QVariant v = Parsed(value);
+        return v.isNull() ||
+               (v.typeId() == QMetaType::QString ? v.toString().isEmpty() : v.toDouble() == 0);
+    }
 
     // The columns of her own row that the program's rules write from her value in `chosen`:
     // a vaccination's vaccine and batch follow its kind, the batch the vaccine; a medicine's
@@ -1324,7 +1337,9 @@ class TestWalks : public QObject {
             if (c.kind != Change::Changed || c.key() != key) return false;
             for (const QString& column : c.columns())
                 if (column.compare(chosen.column, Qt::CaseInsensitive) != 0 &&
-                    !FollowsInRow(chosen, column))
+                    !FollowsInRow(chosen, column) &&
+                    !(chosen.switchedOff.contains(column, Qt::CaseInsensitive) &&
+                      EmptyValue(c.now(column))))
                     return false;
             return true;
         }
@@ -1356,13 +1371,28 @@ class TestWalks : public QObject {
                    c.was(QStringLiteral("IDG1")) == QStringLiteral("0") &&
                    onlyColumns({"jgcdate"}) &&
                    c.now(QStringLiteral("jgcdate")) == Field(now, QStringLiteral("date_arrival"));
-        // A child's group: his move from the old group to hers, dated by the day she gave.
-        if (is(chosen.table, "child") && is(chosen.column, "IDG") && c.in("J_GCHILD"))
-            return c.kind == Change::Added && answers->moveDay.isValid() &&
-                   Field(c.after, QStringLiteral("IDCH")) == key &&
-                   Field(c.after, QStringLiteral("IDG1")) == Field(was, QStringLiteral("IDG")) &&
-                   Field(c.after, QStringLiteral("IDG2")) == Field(now, QStringLiteral("IDG")) &&
-                   DayOf(Field(c.after, QStringLiteral("jgcdate"))) == answers->moveDay;
+        // A child's group: his move from the old group to hers, dated by the day she gave. On
+        // the day of his last move that move goes to hers instead, or, back to the group it
+        // took him from, is undone.
+        if (is(chosen.table, "child") && is(chosen.column, "IDG") && c.in("J_GCHILD")) {
+            const QString wasGroup = Field(was, QStringLiteral("IDG"));
+            const QString nowGroup = Field(now, QStringLiteral("IDG"));
+            if (!answers->moveDay.isValid() || Field(c.row(), QStringLiteral("IDCH")) != key ||
+                DayOf(Field(c.row(), QStringLiteral("jgcdate"))) != answers->moveDay)
+                return false;
+            if (c.kind == Change::Added)
+                return Field(c.after, QStringLiteral("IDG1")) == wasGroup &&
+                       Field(c.after, QStringLiteral("IDG2")) == nowGroup;
+            if (c.kind == Change::Removed)
+                return Field(c.before, QStringLiteral("IDG1")) == nowGroup &&
+                       Field(c.before, QStringLiteral("IDG2")) == wasGroup;
+            return onlyColumns({"IDG2"}) && c.was(QStringLiteral("IDG2")) == wasGroup &&
+                   c.now(QStringLiteral("IDG2")) == nowGroup;
+        }
+        // ... and his marks from that day on are in his new group.
+        if (is(chosen.table, "child") && is(chosen.column, "IDG") && answers->moveDay.isValid())
+            return movedMark(c, key, Field(was, QStringLiteral("IDG")),
+                             Field(now, QStringLiteral("IDG")), answers->moveDay);
         // A batch's quantity or price: its receipt's total, the sum of its batches.
         if (is(chosen.table, "storage") &&
             (is(chosen.column, "quantity") || is(chosen.column, "cost")) && c.in("receipt")) {
@@ -1622,6 +1652,7 @@ class TestWalks : public QObject {
                                        QRandomGenerator& rng, Trace& trace) {
         using kv::core::CheckKind;
         using kv::core::FieldKind;
+        const std::vector<bool> offBefore = editor.FieldsSwitchedOff();
         QList<int> fields;
         for (int i = 0; i < int(editor.Fields.size()); ++i) {
             const kv::core::EditorField& f = editor.Fields[size_t(i)];
@@ -1749,6 +1780,9 @@ class TestWalks : public QObject {
             SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
         if (chosen.list) chosen.shown = chosen.list->currentText();
+        const std::vector<bool> offAfter = editor.FieldsSwitchedOff();
+        for (size_t k = 0; k < offAfter.size() && k < offBefore.size(); ++k)
+            if (offAfter[k] && !offBefore[k]) chosen.switchedOff << editor.Fields[k].Column();
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
@@ -1845,6 +1879,18 @@ class TestWalks : public QObject {
                    trace, changed);
     }
 
+    // A child's card stored with one disease in two of its lists (the save allows it) warns of
+    // the repeat each time she steps back onto it: the warning it gives, or none.
+    static QString StoredRepeatWarning(const kv::registers::editor::ui::frmSD1& editor) {
+        if (editor.EditorCode != kv::core::RegChildren || editor.Cm1.size() <= 16) return {};
+        const std::optional<qint32> keys[] = {editor.StoredChoice(14), editor.StoredChoice(15),
+                                              editor.StoredChoice(16)};
+        const auto pair = kv::registers::editor::RepeatedChoice(keys);
+        if (!pair || !editor.Cm1[size_t(14 + pair->first)]) return {};
+        return kv::registers::editor::RepeatedIllnessMessage(
+            editor.Cm1[size_t(14 + pair->first)]->currentText());
+    }
+
     // A stored record opens with the person, batch or entry of each of its lists it was stored
     // with, also one that has left its list since (a dismissed member).
     void storedChoicesShown(kv::registers::editor::ui::frmSD1& editor, const QString& name,
@@ -1919,8 +1965,10 @@ class TestWalks : public QObject {
             if (!QTest::qWaitForWindowActive(&d))
                 report(name + QStringLiteral(": the window is not active"), trace, {});
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
-            if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d))
+            if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d)) {
                 storedChoicesShown(*editor, name, trace);
+                storedRepeat = StoredRepeatWarning(*editor);
+            }
             walkWindow(d, rng, trace);
             // Now and then she looks through every list and leaves each as it was.
             if (!oneValue && d.isVisible() && rng.bounded(2)) everyChoiceTakenBack(d, trace);
@@ -1994,6 +2042,15 @@ class TestWalks : public QObject {
         }
         const Snapshot after = TakeSnapshot(*App().AppDb);
         const QList<Change> changes = Changes(before, after);
+        // The warning of a disease chosen twice is hers to read where it names what the card
+        // holds or what she chose (closing from inside the list leaves it first).
+        answers->seen.removeIf([&](const QString& seen) {
+            return (!storedRepeat.isEmpty() && seen == storedRepeat) ||
+                   (chosen && chosen->isList && !chosen->shown.isEmpty() &&
+                    seen.startsWith(QStringLiteral("Заболевание \"") + chosen->shown +
+                                    QStringLiteral("\"уже добавлено")));
+        });
+        storedRepeat.clear();
         if (chosen && givenUp) chosen.reset();
         if (chosen) readBack(*chosen, record, name, trace);
         // Every change is her one value in its column of the row she opened, or what the
@@ -5336,7 +5393,8 @@ class TestWalks : public QObject {
                     history = history || c.in("J_GCHILD");
                     continue;
                 }
-                if (!movedMark(c, QStringLiteral("1"), QStringLiteral("2"), answers->moveDay))
+                if (!movedMark(c, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"),
+                               answers->moveDay))
                     wrong << c.line();
             }
             if (Field(RowOf(after, QStringLiteral("child"), QStringLiteral("1")),
@@ -5408,13 +5466,12 @@ class TestWalks : public QObject {
     // A record of a child moved to another group on `day` that the move gives the new group:
     // a row of his in a journal of days (with a group), dated that day or later, whose group
     // alone changed, from `from` to `to`.
-    static bool movedMark(const Change& c, const QString& from, const QString& to,
-                          const QDate& day) {
+    static bool movedMark(const Change& c, const QString& child, const QString& from,
+                          const QString& to, const QDate& day) {
         if (c.kind != Change::Changed || c.columns().size() != 1 ||
             c.columns().first().compare(QStringLiteral("IDG"), Qt::CaseInsensitive) != 0 ||
-            c.was(QStringLiteral("IDCH")) != QStringLiteral("1") ||
-            c.was(QStringLiteral("IDG")) != from || c.now(QStringLiteral("IDG")) != to ||
-            c.in("child"))
+            c.was(QStringLiteral("IDCH")) != child || c.was(QStringLiteral("IDG")) != from ||
+            c.now(QStringLiteral("IDG")) != to || c.in("child"))
             return false;
         // The row's day: its first date.
         for (const QString& field : c.before.split(u'|')) {

@@ -175,6 +175,9 @@ class frmSD1 : public QDialog, public FieldControls {
     // Field i of a stored row (not a copy) has not changed since it opened: as a status or tick
     // that switches fields off, those fields keep what the row holds.
     bool HeadUntouched(int i) const;
+    // The fields a status or tick switches off (FieldsEmptiedByChoice) as the screen's statuses
+    // and ticks now say.
+    std::vector<bool> FieldsSwitchedOff() const;
 
     void Ok_Click();
     void Cancel_Click();
@@ -224,9 +227,6 @@ class frmSD1 : public QDialog, public FieldControls {
     QVariant StoredColumn(const QString& column) const;
     void DT1_LostFocus();
     void CheckChanged(int i);
-    // The fields a status or tick switches off (FieldsEmptiedByChoice) as the screen's statuses
-    // and ticks now say.
-    std::vector<bool> FieldsSwitchedOff() const;
     // A status or tick set after the opening: the fields it switches off are emptied on screen,
     // what they showed held back; the fields it switches on again get back what they showed.
     void FollowHeads();
