@@ -595,6 +595,8 @@ class TestWalks : public QObject {
     int walks = 0;
     // The warning the walked card gives of a disease it holds twice (StoredRepeatWarning).
     QString storedRepeat;
+    // The date boxes the walked record opened with a day after today in (DatesAfterToday).
+    QStringList storedAfterToday;
     bool failedBefore = false;  // a walk has failed in this run
 
     kv::core::frmMain* main() const { return kv::core::frmMain::Instance(); }
@@ -938,6 +940,8 @@ class TestWalks : public QObject {
                     if (herBox != box || BoxOf(Focus()) != Focus() || !Typeable(Focus()) ||
                         (!line && !memo) || rng.bounded(2))
                         break;
+                    // A box filled to its length takes no letter, and Backspace would take hers.
+                    if (line && line->text().size() >= line->maxLength()) break;
                     settle();
                     const auto shown = [&] { return line ? line->text() : memo->toPlainText(); };
                     const QString before = shown();
@@ -1891,6 +1895,20 @@ class TestWalks : public QObject {
             editor.Cm1[size_t(14 + pair->first)]->currentText());
     }
 
+    // The captions of the date boxes the record opened with a day after today in, of those the
+    // save asks about: it asks again at each save.
+    static QStringList DatesAfterToday(const kv::registers::editor::ui::frmSD1& editor) {
+        QStringList captions;
+        for (int i = 0; i < int(editor.Fields.size()); ++i) {
+            const kv::core::EditorField& f = editor.Fields[size_t(i)];
+            if (f.kind == kv::core::FieldKind::Date &&
+                f.check == kv::core::CheckKind::NotAfterToday &&
+                editor.DateValue(i) > QDate::currentDate())
+                captions << f.Caption();
+        }
+        return captions;
+    }
+
     // A stored record opens with the person, batch or entry of each of its lists it was stored
     // with, also one that has left its list since (a dismissed member).
     void storedChoicesShown(kv::registers::editor::ui::frmSD1& editor, const QString& name,
@@ -1968,6 +1986,7 @@ class TestWalks : public QObject {
             if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d)) {
                 storedChoicesShown(*editor, name, trace);
                 storedRepeat = StoredRepeatWarning(*editor);
+                storedAfterToday = DatesAfterToday(*editor);
             }
             walkWindow(d, rng, trace);
             // Now and then she looks through every list and leaves each as it was.
@@ -2043,14 +2062,28 @@ class TestWalks : public QObject {
         const Snapshot after = TakeSnapshot(*App().AppDb);
         const QList<Change> changes = Changes(before, after);
         // The warning of a disease chosen twice is hers to read where it names what the card
-        // holds or what she chose (closing from inside the list leaves it first).
+        // holds or what she chose (closing from inside the list leaves it first); so is the
+        // word on a list her choice left empty (a reaction no vaccine is given for).
+        // So is the save's question of a day after today in a box that showed one: her day, or
+        // the one the record holds.
+        if (chosen && chosen->expected.typeId() == QMetaType::QDate &&
+            chosen->expected.toDate() > QDate::currentDate())
+            storedAfterToday << chosen->caption;
         answers->seen.removeIf([&](const QString& seen) {
             return (!storedRepeat.isEmpty() && seen == storedRepeat) ||
                    (chosen && chosen->isList && !chosen->shown.isEmpty() &&
-                    seen.startsWith(QStringLiteral("Заболевание \"") + chosen->shown +
-                                    QStringLiteral("\"уже добавлено")));
+                    (seen.startsWith(QStringLiteral("Заболевание \"")) ||
+                     seen.startsWith(QStringLiteral("Список \""))) &&
+                    seen.contains(u'"' + chosen->shown + u'"')) ||
+                   std::any_of(
+                       storedAfterToday.begin(), storedAfterToday.end(),
+                       [&](const QString& caption) {
+                           return seen.startsWith(QStringLiteral("Значение поля \"") + caption +
+                                                  QStringLiteral("\" больше текущей даты."));
+                       });
         });
         storedRepeat.clear();
+        storedAfterToday.clear();
         if (chosen && givenUp) chosen.reset();
         if (chosen) readBack(*chosen, record, name, trace);
         // Every change is her one value in its column of the row she opened, or what the

@@ -265,6 +265,19 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
         kv::ContinueOnError("period of the saved row",
                             [&] { widen(f, kv::registers::RowPeriodDate(db, code, recordId)); });
     }
+    // The stock list shows the balances of one day: a batch saved to count from a later day
+    // would leave it, so the day moves on to the batch's.
+    if (code == reg::RegStock && result.saved && recordId > 0)
+        kv::ContinueOnError("balance day of the saved batch", [&] {
+            const QDate counted = kv::registers::StockBatchCountedFrom(db, recordId);
+            if (!counted.isValid() || counted <= f.period.from) return;
+            f.period.from = counted;
+            f.periodStartChanged = true;
+            if (counted > f.period.to) {
+                f.period.to = counted;
+                f.periodEndChanged = true;
+            }
+        });
 
     if (reselects(code)) {
         // After a cancel the list stays on the row she was on: a new row never stored has no

@@ -150,6 +150,7 @@ class TestReselect : public QObject {
     QTime now{8, 0, 0};
     qint32 saved = 0;  // the row the scripted save leaves
     qint32 owner = 0;  // and the owner of that row
+    QDate delivered;   // the delivery date the save gives the batch `saved`, where valid
 
     // The list window of `code`, shown with all its rows read.
     std::unique_ptr<frmSprav> openShown(int code) {
@@ -174,6 +175,10 @@ class TestReselect : public QObject {
         frmSprav::Clock() = [this] { return now; };
         // Every entry window saves and leaves `saved` as its row, its owner as the list shows it.
         const auto save = [this] {
+            if (delivered.isValid())
+                App().AppDb->Execute(QStringLiteral("UPDATE storage SET rddate = ?, status = -1, "
+                                                    "id_receipt = NULL WHERE id = ?"),
+                                     {delivered, saved});
             App().CurrentRecordId = saved;
             App().SecondRecordId = owner;
             App().CancelledFlag = 0;
@@ -276,6 +281,38 @@ class TestReselect : public QObject {
         QCOMPARE(w.SelectedRowKeys(ListPart::Lower), std::vector<qint32>{saved});
         QCOMPARE(w.StatusText(), QStringLiteral("Строка: 1. Всего строк: 1. Выделено строк: 1."));
         db.Execute(QStringLiteral("DELETE FROM personal_med WHERE IDP = ?"), {staff});
+    }
+
+    // The stock list shows the balances of one day. A batch saved as delivered after it is
+    // listed and selected all the same, the day moved on to the delivery; one delivered before
+    // it leaves the day as it was.
+    void batchDeliveredLaterIsListed_data() {
+        QTest::addColumn<int>("days");
+        QTest::newRow("later") << 14;
+        QTest::newRow("earlier") << -3;
+    }
+    void batchDeliveredLaterIsListed() {
+        QFETCH(int, days);
+        DoubleRows(*App().AppDb, kv::core::RegStock);
+        const std::unique_ptr<frmSprav> shown = openShown(kv::core::RegStock);
+        QVERIFY(shown);
+        frmSprav& w = *shown;
+        const QDate today = QDate::currentDate();
+        QCOMPARE(w.DTPicker2()->date(), today);
+        const std::vector<ListRowView> rows = w.Rows(ListPart::Lower);
+        QVERIFY(!rows.empty());
+        saved = *rows.back().key;
+        owner = 0;
+        delivered = today.addDays(days);
+        const auto forget = qScopeGuard([this] { delivered = {}; });
+        kv::messages::ScriptedAnswerer answers;
+        QTreeView* lower = w.Спр2();
+        const QPoint at = lower->visualRect(lower->model()->index(0, 1)).center();
+        QTest::mouseClick(lower->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(lower->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.DTPicker2()->date(), std::max(today, delivered));
+        QCOMPARE(w.CurrentRowKey(ListPart::Lower), std::optional<qint32>(saved));
+        QCOMPARE(w.SelectedRowKeys(ListPart::Lower), std::vector<qint32>{saved});
     }
 
     // Every list whose rows the record editor stores: a new row with every optional field left
