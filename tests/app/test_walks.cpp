@@ -593,8 +593,8 @@ class TestWalks : public QObject {
     QList<RegisterCode> listed;
     QStringList faults;
     int walks = 0;
-    // The warning the walked card gives of a disease it holds twice (StoredRepeatWarning).
-    QString storedRepeat;
+    // The warnings the walked card may give of a disease chosen twice (HeldDiseaseWarnings).
+    QStringList heldDiseases;
     // The date boxes the walked record opened with a day after today in (DatesAfterToday).
     QStringList storedAfterToday;
     bool failedBefore = false;  // a walk has failed in this run
@@ -622,6 +622,13 @@ class TestWalks : public QObject {
         closeLists();
         settle();
         QVERIFY(fixture && kv::test::CopyDatabase(fixture, App().AppDb->Handle()));
+    }
+
+    // The list of `code` opens on its first entries again: the choices of its filters that
+    // the settings keep are forgotten.
+    static void forgetListChoices(RegisterCode code) {
+        for (const char* key : {"DG%1", "DG%1_0", "DG%1_1", "DGK%1_0", "DGK%1_1"})
+            kv::settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key).arg(code));
     }
 
     frmSprav* openList(RegisterCode code) {
@@ -1271,6 +1278,17 @@ class TestWalks : public QObject {
         QStringList switchedOff;
     };
 
+    // The columns of the fields a status or tick has switched off since the editor's fields
+    // stood switched off as `before` says.
+    static QStringList SwitchedOffSince(const kv::registers::editor::ui::frmSD1& editor,
+                                        const std::vector<bool>& before) {
+        QStringList columns;
+        const std::vector<bool> now = editor.FieldsSwitchedOff();
+        for (size_t k = 0; k < now.size() && k < before.size(); ++k)
+            if (now[k] && !before[k]) columns << editor.Fields[k].Column();
+        return columns;
+    }
+
     // A column's value as the save writes a field it empties: null, no text, no tick.
     static bool EmptyValue(const QString& value) {
         const QVariant v = Parsed(value);
@@ -1784,9 +1802,7 @@ class TestWalks : public QObject {
             SendKey(KeyTarget(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
         settle();
         if (chosen.list) chosen.shown = chosen.list->currentText();
-        const std::vector<bool> offAfter = editor.FieldsSwitchedOff();
-        for (size_t k = 0; k < offAfter.size() && k < offBefore.size(); ++k)
-            if (offAfter[k] && !offBefore[k]) chosen.switchedOff << editor.Fields[k].Column();
+        chosen.switchedOff = SwitchedOffSince(editor, offBefore);
         // She clicked or tabbed her way: the box she is in now is one she entered.
         enteredByHer();
         return chosen;
@@ -1883,16 +1899,18 @@ class TestWalks : public QObject {
                    trace, changed);
     }
 
-    // A child's card stored with one disease in two of its lists (the save allows it) warns of
-    // the repeat each time she steps back onto it: the warning it gives, or none.
-    static QString StoredRepeatWarning(const kv::registers::editor::ui::frmSD1& editor) {
+    // A child's card warns of a disease chosen twice each time one of its disease lists comes
+    // onto the disease another holds: as she steps through a list and back, or opens a card
+    // stored with a repeat (the save allows it). The warnings it may give so: one naming each
+    // disease the card held as it opened.
+    static QStringList HeldDiseaseWarnings(const kv::registers::editor::ui::frmSD1& editor) {
+        QStringList warnings;
         if (editor.EditorCode != kv::core::RegChildren || editor.Cm1.size() <= 16) return {};
-        const std::optional<qint32> keys[] = {editor.StoredChoice(14), editor.StoredChoice(15),
-                                              editor.StoredChoice(16)};
-        const auto pair = kv::registers::editor::RepeatedChoice(keys);
-        if (!pair || !editor.Cm1[size_t(14 + pair->first)]) return {};
-        return kv::registers::editor::RepeatedIllnessMessage(
-            editor.Cm1[size_t(14 + pair->first)]->currentText());
+        for (const size_t i : {14u, 15u, 16u})
+            if (editor.Cm1[i] && !editor.Cm1[i]->currentText().isEmpty())
+                warnings << kv::registers::editor::RepeatedIllnessMessage(
+                    editor.Cm1[i]->currentText());
+        return warnings;
     }
 
     // The captions of the date boxes the record opened with a day after today in, of those the
@@ -1985,7 +2003,7 @@ class TestWalks : public QObject {
             trace.add(QStringLiteral("opened «%1»").arg(d.windowTitle()));
             if (auto* editor = qobject_cast<kv::registers::editor::ui::frmSD1*>(&d)) {
                 storedChoicesShown(*editor, name, trace);
-                storedRepeat = StoredRepeatWarning(*editor);
+                heldDiseases = HeldDiseaseWarnings(*editor);
                 storedAfterToday = DatesAfterToday(*editor);
             }
             walkWindow(d, rng, trace);
@@ -2062,7 +2080,7 @@ class TestWalks : public QObject {
         const Snapshot after = TakeSnapshot(*App().AppDb);
         const QList<Change> changes = Changes(before, after);
         // The warning of a disease chosen twice is hers to read where it names what the card
-        // holds or what she chose (closing from inside the list leaves it first); so is the
+        // held or what she chose (closing from inside the list leaves it first); so is the
         // word on a list her choice left empty (a reaction no vaccine is given for).
         // So is the save's question of a day after today in a box that showed one: her day, or
         // the one the record holds.
@@ -2070,7 +2088,7 @@ class TestWalks : public QObject {
             chosen->expected.toDate() > QDate::currentDate())
             storedAfterToday << chosen->caption;
         answers->seen.removeIf([&](const QString& seen) {
-            return (!storedRepeat.isEmpty() && seen == storedRepeat) ||
+            return heldDiseases.contains(seen) ||
                    (chosen && chosen->isList && !chosen->shown.isEmpty() &&
                     (seen.startsWith(QStringLiteral("Заболевание \"")) ||
                      seen.startsWith(QStringLiteral("Список \""))) &&
@@ -2082,7 +2100,7 @@ class TestWalks : public QObject {
                                                   QStringLiteral("\" больше текущей даты."));
                        });
         });
-        storedRepeat.clear();
+        heldDiseases.clear();
         storedAfterToday.clear();
         if (chosen && givenUp) chosen.reset();
         if (chosen) readBack(*chosen, record, name, trace);
@@ -5097,9 +5115,11 @@ class TestWalks : public QObject {
             trace.add(QStringLiteral("opened «%1»").arg(e->windowTitle()));
             const int i = ticks.at(int(rng.bounded(ticks.size())));
             QCheckBox* box = e->Ch1[size_t(i)];
+            const std::vector<bool> offBefore = e->FieldsSwitchedOff();
             kv::test::ClickOver(box, QPoint(6, box->height() / 2));
             settle();
             Chosen c;
+            c.switchedOff = SwitchedOffSince(*e, offBefore);
             c.caption = e->Fields[size_t(i)].Caption();
             c.table = kv::core::RegisterTables(e->EditorCode);
             c.column = e->Fields[size_t(i)].Column();
@@ -5347,6 +5367,8 @@ class TestWalks : public QObject {
             QStringLiteral("MED_PRIV"), QStringLiteral("id"),
             [&] {
                 closeLists();
+                // On the fixture's first kind, whatever kind an earlier walk left it on.
+                forgetListChoices(RegVaccinations);
                 frmSprav* list = openList(RegVaccinations);
                 if (!list || !list->SelectRowByKey(ListPart::Upper, 1)) return;
                 kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
@@ -5387,8 +5409,7 @@ class TestWalks : public QObject {
             closeLists();
             // «Дети» opens on all its children, whatever group or status an earlier walk left
             // it on.
-            for (const char* key : {"DG4", "DG4_0", "DG4_1", "DGK4_0", "DGK4_1"})
-                kv::settings::DeleteSetting(QStringLiteral("User"), QString::fromLatin1(key));
+            forgetListChoices(RegChildren);
             frmSprav* list = openList(RegChildren);
             QVERIFY(list && list->SelectRowByKey(ListPart::Upper, 1));
             const Snapshot before = TakeSnapshot(*App().AppDb);

@@ -760,9 +760,10 @@ void RecordEditorBehaviour::CheckDuplicateIllnesses(frmSD1& w) {
                                           ChosenKeyOf(w, 16)};
     const auto pair = RepeatedChoice(keys);
     if (!pair) return;
+    // The focus stays in the list she chose in: her next key acts there, not on the other list
+    // of the pair.
     kv::messages::Show(RepeatedIllnessMessage(w.Cm1[size_t(14 + pair->first)]->currentText()),
                        Icon::Exclamation);
-    if (QComboBox* list = w.Cm1[size_t(14 + pair->second)]) list->setFocus();
 }
 
 void RecordEditorBehaviour::ToggleReleaseFields(frmSD1& w) {

@@ -269,6 +269,34 @@ class TestEditorBehaviour : public QObject {
         App().AppDb->Execute(QStringLiteral("DELETE * FROM ") + table);
     }
 
+    // The arrows step through a disease list onto the disease another list holds: the repeat
+    // is told, and her next arrow acts on the list she is in, not on the other one.
+    void repeatedDiseaseKeepsHerList() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren);
+        QVERIFY(w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QComboBox* first = w->Cm1[14];
+        QComboBox* third = w->Cm1[16];
+        QVERIFY(first->count() >= 2);
+        third->setCurrentIndex(0);
+        first->setCurrentIndex(1);
+        const qint32 held = w->ChosenKey(16);
+        QCOMPARE(answers.messages().size(), 0);
+        kv::test::ClickOver(first, QPoint(5, first->height() / 2));
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(first->currentIndex(), 0);
+        QCOMPARE(answers.messages().size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(first->currentIndex(), 1);
+        QCOMPARE(w->ChosenKey(16), held);
+    }
+
     // A child's record: a disease chosen twice is told once and stays; "выпущен" opens the
     // release fields, "не выпущен" closes and empties them, "выпущен" again gives them back;
     // entering an empty
