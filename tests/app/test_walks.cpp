@@ -129,32 +129,37 @@ int SeedPosition(quint32 seed) {
 // The whole database as text, table by table, row by row in stored order.
 using Snapshot = std::map<QString, QStringList>;
 
+// The rows of one table in stored order, each as its columns' names and values.
+QStringList TableRows(sqlite3* handle, const QString& table) {
+    QStringList rows;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql =
+        QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return rows;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
+            const bool null = sqlite3_column_type(statement, c) == SQLITE_NULL;
+            const QString value =
+                null ? QStringLiteral("NULL")
+                     : (sqlite3_column_type(statement, c) == SQLITE_TEXT ? QStringLiteral("'")
+                                                                         : QString()) +
+                           QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+            row << name + u'=' + value;
+        }
+        rows << row.join(u'|');
+    }
+    sqlite3_finalize(statement);
+    return rows;
+}
+
 Snapshot TakeSnapshot(kv::dao::Database& db) {
     Snapshot snapshot;
-    for (const QString& table : db.TableNames()) {
-        sqlite3_stmt* statement = nullptr;
-        const QByteArray sql =
-            QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
-        if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            continue;
-        QStringList& rows = snapshot[table];
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const QString name = QString::fromUtf8(sqlite3_column_name(statement, c));
-                const bool null = sqlite3_column_type(statement, c) == SQLITE_NULL;
-                const QString value =
-                    null ? QStringLiteral("NULL")
-                         : (sqlite3_column_type(statement, c) == SQLITE_TEXT ? QStringLiteral("'")
-                                                                             : QString()) +
-                               QString::fromUtf8(reinterpret_cast<const char*>(
-                                   sqlite3_column_text(statement, c)));
-                row << name + u'=' + value;
-            }
-            rows << row.join(u'|');
-        }
-        sqlite3_finalize(statement);
-    }
+    for (const QString& table : db.TableNames())
+        snapshot[table] = TableRows(db.Handle(), table);
     return snapshot;
 }
 
@@ -559,9 +564,12 @@ class WalkAnswers : public kv::messages::ScriptedAnswerer {
                    m.text.endsWith(QStringLiteral(") по умолчанию?"))) {
             answer(Answer::Ok);
         } else if (m.text.startsWith(QStringLiteral("Список \"")) &&
-                   m.text.contains(QStringLiteral("на складе нет остатков на "))) {
-            // A batch list she reaches for on a day nothing was in stock says why it is empty:
-            // hers to read (her date may be one of a walk's values).
+                   m.text.contains(QStringLiteral("\" пуст: "))) {
+            // A list she enters empty says why: a batch list on a day nothing was in stock (her
+            // date may be one of a walk's values), a vaccine list of a kind no vaccine is given
+            // for (an earlier walk may have left it so). Hers to read; the offer to open the
+            // book is declined.
+            if (m.text.contains(QStringLiteral("Открыть справочник"))) answer(Answer::No);
         } else if (m.text.startsWith(QStringLiteral("Дата рождения не введена: предложена"))) {
             // A new record's birth date left as the window proposed it: stored as shown.
             answer(Answer::Yes);
@@ -2080,8 +2088,7 @@ class TestWalks : public QObject {
         const Snapshot after = TakeSnapshot(*App().AppDb);
         const QList<Change> changes = Changes(before, after);
         // The warning of a disease chosen twice is hers to read where it names what the card
-        // held or what she chose (closing from inside the list leaves it first); so is the
-        // word on a list her choice left empty (a reaction no vaccine is given for).
+        // held or what she chose (closing from inside the list leaves it first).
         // So is the save's question of a day after today in a box that showed one: her day, or
         // the one the record holds.
         if (chosen && chosen->expected.typeId() == QMetaType::QDate &&
@@ -2090,9 +2097,8 @@ class TestWalks : public QObject {
         answers->seen.removeIf([&](const QString& seen) {
             return heldDiseases.contains(seen) ||
                    (chosen && chosen->isList && !chosen->shown.isEmpty() &&
-                    (seen.startsWith(QStringLiteral("Заболевание \"")) ||
-                     seen.startsWith(QStringLiteral("Список \""))) &&
-                    seen.contains(u'"' + chosen->shown + u'"')) ||
+                    seen.startsWith(QStringLiteral("Заболевание \"") + chosen->shown +
+                                    QStringLiteral("\"уже добавлено"))) ||
                    std::any_of(
                        storedAfterToday.begin(), storedAfterToday.end(),
                        [&](const QString& caption) {
@@ -2466,6 +2472,14 @@ class TestWalks : public QObject {
             if (!grid->Cm2()->isVisible()) break;
         }
         if (cells.isEmpty()) {
+            // A walk of an earlier seed may have moved the month's records away (an illness
+            // given other days): only the fixture's own rows must show.
+            const QString table = kv::core::RegisterTables(code);
+            if (fixture && TableRows(fixture, table) != TableRows(App().AppDb->Handle(), table)) {
+                qInfo("%s: no stored cell after earlier walks changed %s", qPrintable(name),
+                      qPrintable(table));
+                return nullptr;
+            }
             report(name + QStringLiteral(": no stored cell"), trace, {});
             return nullptr;
         }
