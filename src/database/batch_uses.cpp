@@ -189,7 +189,10 @@ std::optional<DatedBatchUse> EarliestUse(Database& db, const QString& batchCondi
 }  // namespace
 
 std::optional<DatedBatchUse> EarliestUseOfReceipt(Database& db, qint32 receipt) {
-    return EarliestUse(db, QStringLiteral("s.id_receipt=?"), receipt);
+    // A batch of the receipt stored as an opening batch (an older file's, an import's) counts
+    // from its own delivery date, as the balances count it, not from the receipt's.
+    return EarliestUse(db, QStringLiteral("s.id_receipt=? AND (s.status IS NULL OR s.status<>-1)"),
+                       receipt);
 }
 
 std::optional<DatedBatchUse> EarliestUseOfBatch(Database& db, qint32 batch) {

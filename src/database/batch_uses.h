@@ -42,7 +42,8 @@ struct BatchUse {
 };
 std::optional<BatchUse> ExecutedUseOfReceipt(kv::dao::Database& db, qint32 receipt);
 // Of those records, the one with the earliest date, with that date; none when nothing dated
-// draws on the receipt. Throws kv::Error as above.
+// draws on the receipt's batches that count from its date (not those stored as opening
+// batches, which count from their own). Throws kv::Error as above.
 struct DatedBatchUse {
     BatchUse use;
     QDate date;

@@ -649,6 +649,12 @@ class TestDocuments : public QObject {
                "05.03.2024 использована в записи, датированной раньше прихода: документ расхода "
                "№ 1 от 01.03.2024. Исправьте дату этой записи: не раньше 05.03.2024."
             << false;
+        // A batch of the receipt stored as an opening one counts from its own delivery date,
+        // as the balances and the records drawing on it count it: the receipt's date does not
+        // bound its use.
+        QTest::addRow("receipt past the use of its batch stored as opening")
+            << 24 << 1 << "UPDATE storage SET status=-1, rddate=#03/01/2024# WHERE id=1"
+            << QDate(2024, 4, 3) << "" << false;
         QTest::addRow("receipt moved back before that use")
             << 24 << 1 << "UPDATE expence_docum SET ddate=#03/01/2024# WHERE id=1"
             << QDate(2024, 3, 1) << "" << false;
