@@ -317,6 +317,13 @@ bool SameValue(const QVariant& stored, const QVariant& expected) {
         case QMetaType::QString:
             return stored.toString() == expected.toString();
         default:
+            // A number kept in a text column («Сухие», «Живые») is kept as she typed it, with
+            // its comma.
+            if (stored.typeId() == QMetaType::QString) {
+                bool read = false;
+                const double n = QString(stored.toString()).replace(u',', u'.').toDouble(&read);
+                return read && n == expected.toDouble();
+            }
             return stored.toDouble() == expected.toDouble();
     }
 }

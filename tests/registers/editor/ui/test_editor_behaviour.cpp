@@ -375,11 +375,12 @@ class TestEditorBehaviour : public QObject {
         kv::test::ClickListArrow(*box);
         QAbstractItemView* list = box->view();
         QTRY_VERIFY(list->isVisible());
-        // Her click comes a moment after the list opened, as a hand's does.
+        // Her click comes a moment after the list opened, as a hand's does, on the entry as
+        // the list shows it then (a loaded machine may still be placing the list).
         QTest::qWait(QApplication::doubleClickInterval() + 100);
-        QTest::mouseClick(
-            list->viewport(), Qt::LeftButton, {},
-            list->visualRect(list->model()->index(box->findText(picked), 0)).center());
+        const QModelIndex entry = list->model()->index(box->findText(picked), 0);
+        QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(entry).center()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
         QTRY_VERIFY(!list->isVisible());
         QVERIFY(box->hasFocus());
         QCOMPARE(box->lineEdit()->selectedText(), picked);
