@@ -609,6 +609,25 @@ QVariant LookupSql(int kind, int part, qint32 key1, qint32 key2, qint32 key3,
     }
 }
 
+namespace {
+// The balances' reading of a batch, in their own words: the day it counts from, and whether it
+// counts at all.
+const QString kBatchArrival =
+    QStringLiteral("iif(storage.status=-1,iif(not rddate is null,rddate,#01/01/1990#),rdate)");
+const QString kBatchCounted =
+    QStringLiteral("(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));");
+}  // namespace
+
+QDate BatchCountedFrom(kv::dao::Database& db, qint32 batch) {
+    kv::dao::Recordset row = db.OpenRecordset(
+        QStringLiteral("SELECT ") + kBatchArrival +
+            QStringLiteral(" AS counted FROM storage LEFT JOIN receipt ON "
+                           "storage.id_receipt=receipt.id WHERE storage.id=? AND ") +
+            kBatchCounted,
+        {batch});
+    return row.Eof() ? QDate() : row.Date(0);
+}
+
 void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& options) {
     // The queries are made together or not at all: a set left half made, or made for another
     // date, would give every reader wrong balances without a word.
@@ -622,8 +641,7 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
     };
     const QString quantity =
         options.useQuantity1 ? QStringLiteral("quantity1") : QStringLiteral("quantity");
-    const QString counted = QStringLiteral(
-        "(((IIf([storage].[status]=-1,[storage].[status],[receipt].[status]))=-1));");
+    const QString& counted = kBatchCounted;
     const QString received =
         QStringLiteral("SELECT storage.IDM, storage.id, storage.") + quantity +
         QStringLiteral(" FROM storage LEFT JOIN receipt ON storage.id_receipt=receipt.id WHERE ");
@@ -639,10 +657,8 @@ void BuildStockBalanceQueries(kv::dao::Database& db, const StockQueryOptions& op
         QStringLiteral("spisanie.Status = -1 GROUP BY spisanie_point.id_storage;");
     if (options.cutOff) {
         const QString d = kv::dao::JetDate(*options.cutOff);
-        make("prihod", received +
-                           QStringLiteral("iif(storage.status=-1,iif(not rddate is "
-                                          "null,rddate,#01/01/1990#),rdate)<=") +
-                           d + QStringLiteral(" and ") + counted);
+        make("prihod", received + kBatchArrival + QStringLiteral("<=") + d +
+                           QStringLiteral(" and ") + counted);
         make("rashod",
              issued + QStringLiteral("ddate<= ") + d + QStringLiteral(" and ") + issuedTail);
         make("spisano", writtenOff + QStringLiteral("wdate<= ") + d + QStringLiteral(" and ") +

@@ -81,6 +81,11 @@ struct BatchDelivery {
     QString text;
 };
 BatchDelivery DeliveryOfBatch(kv::dao::Database& db, qint32 batch);
+// The first balance day on which the batch counts, as the stock balances read it: an opening
+// batch from its own delivery date (always, without one), a receipt's batch from the date of its
+// approved receipt. A null date for a batch that counts on no day (its receipt is a draft) or no
+// such batch. Throws kv::Error when the database cannot be read.
+QDate BatchCountedFrom(kv::dao::Database& db, qint32 batch);
 
 // Items of the list of `kind` that show the same text are told apart so that she can choose
 // between them: a person by the birth date, a batch by its use-by date, each read by the item's

@@ -269,7 +269,7 @@ CommandOutcome OpenRecordEditor(Database& db, const ListState& state, const Comm
     // would leave it, so the day moves on to the batch's.
     if (code == reg::RegStock && result.saved && recordId > 0)
         kv::ContinueOnError("balance day of the saved batch", [&] {
-            const QDate counted = kv::registers::StockBatchCountedFrom(db, recordId);
+            const QDate counted = kv::core::BatchCountedFrom(db, recordId);
             if (!counted.isValid() || counted <= f.period.from) return;
             f.period.from = counted;
             f.periodStartChanged = true;

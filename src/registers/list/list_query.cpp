@@ -554,17 +554,6 @@ QDate RowPeriodDate(Database& db, RegisterCode code, qint32 id) {
     return row.Eof() ? QDate() : row.Date(0);
 }
 
-QDate StockBatchCountedFrom(Database& db, qint32 id) {
-    // The test of the balances' received batches, for one batch.
-    kv::dao::Recordset row = db.OpenRecordset(
-        QStringLiteral("SELECT iif(storage.status=-1,iif(not rddate is null,rddate,#01/01/1990#),"
-                       "rdate) AS counted FROM storage LEFT JOIN receipt ON "
-                       "storage.id_receipt=receipt.id WHERE storage.id=? AND "
-                       "IIf(storage.status=-1,storage.status,receipt.status)=-1;"),
-        {id});
-    return row.Eof() ? QDate() : row.Date(0);
-}
-
 std::optional<QDate> EarliestArrival(Database& db, qint32 groupId) {
     const QVariant first = kv::database::LookupValue(
         db, QStringLiteral("SELECT Min(date_arrival) AS first_arrival FROM child WHERE idg = ?"),

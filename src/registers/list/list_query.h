@@ -84,12 +84,6 @@ const PeriodColumn* ListPeriodColumn(RegisterCode code);
 // no such row or a list without a period. Throws kv::Error when the file cannot be read.
 QDate RowPeriodDate(kv::dao::Database& db, RegisterCode code, qint32 id);
 
-// The first balance day on which the stock batch `id` counts, as the stock balances read it: an
-// opening batch from its own delivery date (always, without one), a receipt's batch from the
-// date of its approved receipt. A null date for a batch that counts on no day (its receipt is a
-// draft) or no such batch. Throws kv::Error when the file cannot be read.
-QDate StockBatchCountedFrom(kv::dao::Database& db, qint32 id);
-
 // The earliest arrival date of the children of a group; nullopt when none has one.
 std::optional<QDate> EarliestArrival(kv::dao::Database& db, qint32 groupId);
 
