@@ -14,6 +14,7 @@ namespace {
 
 constexpr char kHashScheme[] = "pbkdf2";
 constexpr int kHashIterations = 600000;
+int hashIterations = kHashIterations;
 constexpr int kSaltSize = 16;
 constexpr int kHashSize = 32;
 // Above this a stored value is not ours: checking it would only keep the window busy.
@@ -49,11 +50,11 @@ QString HashPassword(const QString& password) {
     if (password.isEmpty()) return QString();
     const QByteArray salt = kv::crypto::RandomBytes(kSaltSize);
     if (salt.isEmpty()) return {};
-    const QByteArray hash = kv::crypto::Pbkdf2Sha256(password, salt, kHashIterations, kHashSize);
+    const QByteArray hash = kv::crypto::Pbkdf2Sha256(password, salt, hashIterations, kHashSize);
     if (hash.isEmpty()) return {};
     return QStringLiteral("%1$%2$%3$%4")
         .arg(QLatin1String(kHashScheme))
-        .arg(kHashIterations)
+        .arg(hashIterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
 }
 
@@ -69,6 +70,12 @@ bool PasswordMatches(const QString& typed, const QString& stored) {
         kv::crypto::Pbkdf2Sha256(typed, h->salt, h->iterations, int(h->hash.size()));
     return hash.size() == h->hash.size() &&
            CRYPTO_memcmp(hash.constData(), h->hash.constData(), size_t(hash.size())) == 0;
+}
+
+int SetHashIterationsForTests(int iterations) {
+    const int before = hashIterations;
+    hashIterations = iterations;
+    return before;
 }
 
 }  // namespace kv::core

@@ -14,4 +14,9 @@ bool IsPasswordHash(const QString& stored);
 // empty password; a value that is no hash (typed into the store by hand) is compared as text.
 bool PasswordMatches(const QString& typed, const QString& stored);
 
+// The iterations a new hash takes: 600000, a second's work on purpose. Tests that make many
+// hashes set fewer to keep their runs short; a stored value names its own count, so a hash made
+// either way still checks. Returns the count in force before.
+int SetHashIterationsForTests(int iterations);
+
 }  // namespace kv::core

@@ -53,11 +53,23 @@ using kv::test::UnwritableStore;
 class TestLogin : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
+    int programIterations_ = 0;
 
   private slots:
-    void initTestCase() { kv::messages::SetApplicationTitle(QStringLiteral("Кварион")); }
+    void initTestCase() {
+        kv::messages::SetApplicationTitle(QStringLiteral("Кварион"));
+        // Each hash is a second's work at the program's count: the other checks take fewer.
+        programIterations_ = kv::core::SetHashIterationsForTests(1000);
+    }
 
     void hash() {
+        // The program's own count, stored with the hash it made.
+        kv::core::SetHashIterationsForTests(programIterations_);
+        const QString real = HashPassword(QStringLiteral("Секрет"));
+        kv::core::SetHashIterationsForTests(1000);
+        QCOMPARE(real.section(QLatin1Char('$'), 1, 1), QStringLiteral("600000"));
+        QVERIFY(PasswordMatches(QStringLiteral("Секрет"), real));
+        QVERIFY(!PasswordMatches(QStringLiteral("секрет"), real));
         const QString h = HashPassword(QStringLiteral("Секрет"));
         QVERIFY(h.startsWith(QStringLiteral("pbkdf2$")));
         QVERIFY(!h.contains(QStringLiteral("Секрет")));
