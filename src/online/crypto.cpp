@@ -24,7 +24,7 @@ constexpr int kSaltSize = 16;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 constexpr int kKeySize = 32;  // AES-256
-constexpr int kIterations = 100000;
+int keyIterations = 100000;
 constexpr int kHeaderSize = 1 + kSaltSize + kNonceSize;
 
 struct CipherContextFree {
@@ -34,7 +34,7 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // The AES key for one value: PBKDF2-HMAC-SHA256 over the pass phrase and the value's own salt.
 QByteArray DeriveKey(const QString& phrase, const QByteArray& salt) {
-    return kv::crypto::Pbkdf2Sha256(phrase, salt, kIterations, kKeySize);
+    return kv::crypto::Pbkdf2Sha256(phrase, salt, keyIterations, kKeySize);
 }
 
 const unsigned char* Bytes(const QByteArray& a) {
@@ -216,6 +216,12 @@ Decrypted DecryptStored(const QString& text) {
                                "рабочего стола, ни в файле ") +
                     PassPhraseFile()};
     return {{}, QStringLiteral("пароль зашифрован ключом, которого больше нет, или поврежден")};
+}
+
+int SetKeyIterationsForTests(int iterations) {
+    const int before = keyIterations;
+    keyIterations = iterations;
+    return before;
 }
 
 }  // namespace kv::online

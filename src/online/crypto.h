@@ -44,4 +44,8 @@ struct Decrypted {
 };
 Decrypted DecryptStored(const QString& text);
 
+// The PBKDF2 iterations that make a value's key: 100000. Tests that encrypt many values set
+// fewer to keep their runs short. Returns the count in force before.
+int SetKeyIterationsForTests(int iterations);
+
 }  // namespace kv::online

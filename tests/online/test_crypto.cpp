@@ -65,6 +65,7 @@ QByteArray StoreFileText() {
 class TestCrypto : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
+    int programIterations_ = 0;
 
     static QString StoredPhrase() {
         return kv::settings::GetSetting(QString::fromLatin1(kPassPhraseSection),
@@ -72,6 +73,10 @@ class TestCrypto : public QObject {
     }
 
   private slots:
+    // Each key is a tenth of a second's work at the program's count: the checks take fewer,
+    // and one round trip the program's own.
+    void initTestCase() { programIterations_ = kv::online::SetKeyIterationsForTests(1000); }
+
     // Runs first: an empty text must not even create the pass phrase.
     void emptyTextStaysEmpty() {
         QCOMPARE(EncryptText(QString()), QString());
@@ -254,6 +259,14 @@ class TestCrypto : public QObject {
         QVERIFY(!sealed.isEmpty());
         QCOMPARE(DecryptText(sealed), QStringLiteral("пароль"));
         QCOMPARE(FilePhrase().size(), kPassPhraseLength);
+    }
+
+    void programsCountRoundTrip() {
+        kv::online::SetKeyIterationsForTests(programIterations_);
+        const QString sealed = EncryptText(QStringLiteral("секрет"));
+        QCOMPARE(DecryptText(sealed), QStringLiteral("секрет"));
+        kv::online::SetKeyIterationsForTests(1000);
+        QCOMPARE(DecryptText(sealed), QString());
     }
 };
 

@@ -219,6 +219,9 @@ class TestSupportLetter : public QObject {
     kv::test::TestEnvironment env_;
 
   private slots:
+    // Each key is a tenth of a second's work at the program's count.
+    void initTestCase() { kv::online::SetKeyIterationsForTests(1000); }
+
     void email_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("valid");

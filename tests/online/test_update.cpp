@@ -77,6 +77,9 @@ class TestUpdate : public QObject {
     QString updater() const { return kv::files::ProgramFile(QStringLiteral("Update.exe")); }
 
   private slots:
+    // Each key is a tenth of a second's work at the program's count.
+    void initTestCase() { kv::online::SetKeyIterationsForTests(1000); }
+
     void init() {
         started_.clear();
         status_.clear();
