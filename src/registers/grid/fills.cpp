@@ -220,19 +220,15 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
 
 QString LeftMarksText(const FillOutcome& outcome, const QDate& day) {
     const QString date = kv::convert::FormatDate(day);
+    const std::pair<const QStringList*, QString> kinds[] = {
+        {&outcome.leftAsStored, QStringLiteral("Отметки за %1 не прочитаны (в журнале «?») и "
+                                               "оставлены как записаны:\n")},
+        {&outcome.unreadDays, QStringLiteral("Дата отметок за %1 записана в виде, которого "
+                                             "журнал не читает (в журнале их не видно); они "
+                                             "оставлены как записаны:\n")}};
     QStringList parts;
-    if (!outcome.leftAsStored.isEmpty())
-        parts << QStringLiteral(
-                     "Отметки за %1 не прочитаны (в журнале «?») и оставлены как "
-                     "записаны:\n")
-                         .arg(date) +
-                     outcome.leftAsStored.join(u'\n');
-    if (!outcome.unreadDays.isEmpty())
-        parts << QStringLiteral(
-                     "Дата отметок за %1 записана в виде, которого журнал не читает "
-                     "(в журнале их не видно); они оставлены как записаны:\n")
-                         .arg(date) +
-                     outcome.unreadDays.join(u'\n');
+    for (const auto& [names, text] : kinds)
+        if (!names->isEmpty()) parts << text.arg(date) + names->join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
 }
 

@@ -667,26 +667,16 @@ void frmHPos::showGrid(bool keepWidths) {
 
 void frmHPos::showNotes() {
     QStringList notes;
+    // The notes of the grid's print; the days off, which print nothing, name their own days.
+    constexpr std::pair<RegisterCode, GridForm> kForms[] = {
+        {kIllness, GridForm::IllnessRegister},
+        {kAttendance, GridForm::AttendanceRegister},
+        {kFridge, GridForm::FridgeRegister},
+        {kStaffHygiene, GridForm::StaffHygieneRegister},
+        {kStoreroom, GridForm::StoreroomRegister}};
     std::optional<GridForm> form;
-    switch (code_) {
-        case kIllness:
-            form = GridForm::IllnessRegister;
-            break;
-        case kAttendance:
-            form = GridForm::AttendanceRegister;
-            break;
-        case kFridge:
-            form = GridForm::FridgeRegister;
-            break;
-        case kStaffHygiene:
-            form = GridForm::StaffHygieneRegister;
-            break;
-        case kStoreroom:
-            form = GridForm::StoreroomRegister;
-            break;
-        default:
-            break;  // the days off: their own days only
-    }
+    for (const auto& [code, print] : kForms)
+        if (code == code_) form = print;
     if (grid_.rows > 0)
         Guarded(QStringLiteral("Непрочитанные записи месяца не названы."),
                 [&] { notes = kv::reports::GridNotes(*App().AppDb, PrintSheet(grid_), form); });
