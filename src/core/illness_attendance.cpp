@@ -7,6 +7,7 @@
 #include "core/child_history.h"
 #include "core/record_names.h"
 #include "core/registers.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
@@ -42,7 +43,10 @@ QString Quoted(const QString& text) {
 }
 
 bool IsDayOff(kv::dao::Database& db, const QDate& day) {
-    return !db.OpenRecordset(QStringLiteral("SELECT IDV FROM vih WHERE vdate=?"), {day}).Eof();
+    return !db.OpenRecordset(
+                  QStringLiteral("SELECT IDV FROM vih WHERE ") + DaysSql(QStringLiteral("vdate")),
+                  OnDay(day))
+                .Eof();
 }
 
 QString ChangeText(const AttendanceDayChange& c) {
@@ -84,7 +88,8 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
     QSet<QDate> daysOff;
     {
         kv::dao::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"), {first, last});
+            QStringLiteral("SELECT vdate FROM vih WHERE ") + DaysSql(QStringLiteral("vdate")),
+            DaysBetween(first, last));
         for (; !rs.Eof(); rs.MoveNext())
             daysOff.insert(rs.Date(0));
     }
@@ -92,9 +97,9 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
     {
         kv::dao::Recordset rs = db.OpenRecordset(
             QStringLiteral("SELECT IDJA, jdate, status, statusUch, ") + kHoldsMore +
-                QStringLiteral(" AS more FROM j_attend WHERE idch=? AND jdate>=? AND jdate<=? "
-                               "ORDER BY jdate, IDJA"),
-            {child, first, last});
+                QStringLiteral(" AS more FROM j_attend WHERE idch=? AND ") +
+                DaysSql(QStringLiteral("jdate")) + QStringLiteral(" ORDER BY jdate, IDJA"),
+            QVariantList{child} + DaysBetween(first, last));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate day = rs.Date(1);
             if (stored.contains(day)) continue;  // the day's first row is the one shown
@@ -237,8 +242,8 @@ std::optional<IllnessOfDay> IllnessMarking(kv::dao::Database& db, qint32 child, 
     if (!day.isValid() || IsDayOff(db, day)) return std::nullopt;
     const kv::dao::Recordset rs = db.OpenRecordset(
         QStringLiteral("SELECT IDJI FROM j_ill WHERE IDCH=? AND IsDate(date1) AND "
-                       "IsDate(date2) AND date1<=? AND date2>=? ORDER BY date1, IDJI"),
-        {child, day, day});
+                       "IsDate(date2) AND date1<? AND date2>=? ORDER BY date1, IDJI"),
+        {child, day.addDays(1), day});
     if (rs.Eof()) return std::nullopt;
     const qint32 id = qint32(rs.Int(0));
     return IllnessOfDay{id, RecordName(db, RegIllnessRegister, id)};
@@ -249,8 +254,8 @@ QSet<qint32> ChildrenMarkedIll(kv::dao::Database& db, const QDate& day) {
     if (IsDayOff(db, day)) return children;
     for (kv::dao::Recordset rs = db.OpenRecordset(
              QStringLiteral("SELECT DISTINCT IDCH FROM j_ill WHERE IsDate(date1) AND "
-                            "IsDate(date2) AND date1<=? AND date2>=?"),
-             {day, day});
+                            "IsDate(date2) AND date1<? AND date2>=?"),
+             {day.addDays(1), day});
          !rs.Eof(); rs.MoveNext())
         children.insert(qint32(rs.Int(0)));
     return children;

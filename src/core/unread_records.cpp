@@ -213,26 +213,30 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
         bound = params + bound;
     }
     const QString other = last.isEmpty() ? day : last;
-    for (Recordset rs = db.OpenRecordset(
-             QStringLiteral("SELECT %1, %3, %4, IsDate(%3), IsDate(%4) FROM %2 WHERE %5")
-                 .arg(read->who(), read->table, day, other, unread),
-             bound);
+    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE %5")
+                                             .arg(read->who(), read->table, day, other, unread),
+                                         bound);
          !rs.Eof(); rs.MoveNext()) {
-        const bool first = !rs.IsNull(1) && rs.Int(3) == 0 &&
-                           !kv::convert::ToText(rs.Value(1)).trimmed().isEmpty();
+        // A day reads in the stored form alone (DaysSql): "14.03.2024" does not, though IsDate
+        // takes it for a day.
+        const auto unreadAt = [&](int c) {
+            return !rs.IsNull(c) && !rs.Date(c).isValid() &&
+                   !kv::convert::ToText(rs.Value(c)).trimmed().isEmpty();
+        };
+        const bool first = unreadAt(1);
         std::optional<int> firstDay, lastDay;
         for (int c = 1; c <= 2; ++c) {
             if (rs.IsNull(c)) continue;
             std::optional<int>& written = c == 1 ? firstDay : lastDay;
-            written = rs.Int(c + 2) != 0 ? DayOrder(rs.Date(c))
-                                         : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+            const QDate day = rs.Date(c);
+            written =
+                day.isValid() ? DayOrder(day) : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
         }
         // A day written past the month's last ("31.11") is of that month: before the next day.
         const auto within = [&](const std::optional<int>& d) {
             return d && *d >= DayOrder(from) && *d < DayOrder(to.addDays(1));
         };
-        const bool second = !last.isEmpty() && !rs.IsNull(2) && rs.Int(4) == 0 &&
-                            !kv::convert::ToText(rs.Value(2)).trimmed().isEmpty();
+        const bool second = !last.isEmpty() && unreadAt(2);
         if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
             found.push_back(
                 {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
@@ -289,8 +293,37 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
     return found;
 }
 
+QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day) {
+    QHash<qint32, QString> found;
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read || !day.isValid() || !read->last.isEmpty()) return found;
+    // Another form is found by its text, one of the stored form that does not read among the
+    // day's own through the index of days; each is taken at the day it writes.
+    const QString sql =
+        QStringLiteral(
+            "SELECT %1, %3 FROM %2 WHERE %3 IS NOT NULL AND (%3 NOT LIKE '____-__-__%' OR (%4 "
+            "AND NOT IsDate(%3)))")
+            .arg(read->who(), read->table, read->day, DaysSql(read->day));
+    for (Recordset rs = db.OpenRecordset(sql, OnDay(day)); !rs.Eof(); rs.MoveNext()) {
+        const QString stored = kv::convert::ToText(rs.Value(1));
+        if (!rs.IsNull(0) && WrittenDayOrder(stored) == DayOrder(day))
+            found.insert(qint32(rs.Int(0)), stored);
+    }
+    return found;
+}
+
+QString DaysSql(const QString& column) {
+    return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+}
+
+QVariantList DaysBetween(const QDate& from, const QDate& to) {
+    return {from, to.addDays(1)};
+}
+
 QString UnreadDaySql(const QString& column) {
-    return QStringLiteral("(%1 IS NOT NULL AND NOT IsDate(%1) AND trim(%1 & '') <> '')")
+    return QStringLiteral(
+               "(%1 IS NOT NULL AND trim(%1 & '') <> '' AND (%1 NOT LIKE '____-__-__%' OR NOT "
+               "IsDate(%1)))")
         .arg(column);
 }
 

@@ -6,6 +6,7 @@
 // value as stored; no mend writes over them.
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -95,8 +96,25 @@ std::vector<UnreadRecord> UnreadDays(kv::dao::Database& db, const DayRegister& r
                                      const QDate& from, const QDate& to, const QString& where = {},
                                      const QVariantList& params = {});
 
-// SQL that holds where `column` stores a day that names no day ("2026-02-30"): not empty, and
-// no day.
+// A stored day as every grid, fill and report reads it: the stored form of a day, with or
+// without a time of day ("2026-11-17" and "2026-11-17 00:00:00" are one day), through the index
+// of days. DaysSql holds where `column` stores a day from `from` to `to`, given the two values
+// of DaysBetween; OnDay is the one day. Any other form ("17.11.2026") is no day of them: it is
+// named (UnreadDays), never read as another.
+QString DaysSql(const QString& column);
+QVariantList DaysBetween(const QDate& from, const QDate& to);
+inline QVariantList OnDay(const QDate& day) {
+    return DaysBetween(day, day);
+}
+
+// The records of `reg` (one day a row) whose day is stored in a form no grid reads and is
+// written as `day` ("17.11.2026", "2026-11-17 утром"), by the key of whose record it is (IDCH,
+// IDP, IDFRG, IDR), with the day as stored: a fill leaves that person's day as it is.
+QHash<qint32, QString> UnreadRecordsOfDay(kv::dao::Database& db, const DayRegister& reg,
+                                          const QDate& day);
+
+// SQL that holds where `column` stores a day no grid reads: not empty, and no day
+// ("2026-02-30") or not in the stored form ("17.11.2026").
 QString UnreadDaySql(const QString& column);
 
 // One record a line: «Журнал…»: Фамилия Имя (dd.MM.yyyy) — дата «2026-11-31». The first

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "core/record_names.h"
 #include "core/unread_records.h"
 #include "platform/dao/database.h"
 
@@ -170,15 +171,23 @@ QString OneGroup(kv::dao::Database& db, const GridSheet& g) {
     return name.isEmpty() ? QString() : QStringLiteral("Группа: ") + name;
 }
 
-// The records of the month the grid cannot place, their day naming no day, named under its print:
-// of a register of children, those of the children of the grid's groups; of the fridges, those of
-// the room shown.
-void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridForm form) {
+// The records of the month the grid cannot place, their day naming no day, named under its print
+// and its table on screen: of a register of children, those of the children of the grid's
+// groups; of the fridges, those of the room shown. No form: the days-off grid, its days off only.
+std::vector<kv::core::UnreadRecord> UnreadMarks(kv::dao::Database& db, const GridSheet& g,
+                                                std::optional<GridForm> form) {
     using namespace kv::core;
+    const QDate first(g.year, g.month, 1), last = first.addMonths(1).addDays(-1);
+    std::vector<UnreadRecord> unread;
+    if (!form) {
+        for (const DayRegister& reg : GridDayRegisters())
+            if (reg.code == RegDaysOff) unread = UnreadDays(db, reg, first, last);
+        return unread;
+    }
     RegisterCode code = RegAttendance;
     QString where;
     kv::dao::Params params;
-    switch (form) {
+    switch (*form) {
         case GridForm::IllnessRegister:
             code = RegIllnessRegister;
             break;
@@ -188,7 +197,7 @@ void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridF
             break;
         case GridForm::FridgeRegister:
             code = RegFridgeTemperature;
-            if (g.room == 0) return;
+            if (g.room == 0) return unread;
             where = QStringLiteral("idr=?");
             params << g.room;
             break;
@@ -201,7 +210,7 @@ void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridF
             break;
     }
     if (g.children) {
-        if (g.groups.isEmpty()) return;
+        if (g.groups.isEmpty()) return unread;
         QStringList marks;
         for (const qint32 group : g.groups) {
             marks << QStringLiteral("?");
@@ -210,8 +219,6 @@ void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridF
         where = QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
                     .arg(marks.join(u','));
     }
-    const QDate first(g.year, g.month, 1), last = first.addMonths(1).addDays(-1);
-    std::vector<UnreadRecord> unread;
     for (const DayRegister& reg : GridDayRegisters()) {
         if (reg.code == code) {
             std::vector<UnreadRecord> own = UnreadDays(db, reg, first, last, where, params);
@@ -224,10 +231,46 @@ void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g, GridF
             unread.insert(unread.end(), off.begin(), off.end());
         }
     }
-    NoteUnreadRecords(r, unread);
+    return unread;
+}
+
+// What «?» stands for in a grid that shows one: the grid's legend says it, as it says the others.
+QString UnknownMarkNote(const GridSheet& g, std::optional<GridForm> form) {
+    bool shown = false;
+    const int first = g.children ? 2 : 1, end = g.children ? g.childRowsEnd : g.rows;
+    for (int r = first; r < end && !shown; ++r)
+        for (int day = 1; day <= g.days && !shown; ++day)
+            shown =
+                g.text(r, g.DayColumn(day)) == QString::fromUtf16(kv::core::kUnknownDiseaseMark);
+    if (!shown || !form) return {};
+    switch (*form) {
+        case GridForm::IllnessRegister:
+            return QStringLiteral(
+                "? — заболевание не указано или его нет в справочнике "
+                "\"Заболевания\".");
+        case GridForm::StaffHygieneRegister:
+        case GridForm::StaffHealthRegister:
+            return QStringLiteral("? — обозначения нет в справочнике \"Условные обозначения\".");
+        default:
+            return QStringLiteral(
+                "? — отметка, которую программа не может прочитать: не «+» и не пропуск.");
+    }
+}
+
+// The notes under the grid's table, on paper and on screen.
+void NoteUnreadMarks(kv::dao::Database& db, Report& r, const GridSheet& g,
+                     std::optional<GridForm> form) {
+    if (const QString unknown = UnknownMarkNote(g, form); !unknown.isEmpty()) r.notes << unknown;
+    NoteUnreadRecords(r, UnreadMarks(db, g, form));
 }
 
 }  // namespace
+
+QStringList GridNotes(kv::dao::Database& db, const GridSheet& grid, std::optional<GridForm> form) {
+    Report notes;
+    NoteUnreadMarks(db, notes, grid, form);
+    return notes.notes;
+}
 
 Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
                   const QString& selection) {

@@ -5,6 +5,7 @@
 // member, one column per day, and the totals.
 
 #include <QVector>
+#include <optional>
 
 #include "reports/report.h"
 
@@ -53,5 +54,11 @@ enum class GridForm {
 // group under the period. The nurse signs where the organisation has one.
 Report GridReport(kv::dao::Database& db, const GridSheet& grid, GridForm form,
                   const QString& selection = {});
+
+// What a grid leaves unsaid, named under its print and under its table on screen: what «?»
+// stands for where it shows one, and the records of the month whose day or mark no grid reads
+// (of its register, and the days off, which it shows as working days). `form`: the print of
+// the grid; none for the days-off grid. One note a line; none when all is read.
+QStringList GridNotes(kv::dao::Database& db, const GridSheet& grid, std::optional<GridForm> form);
 
 }  // namespace kv::reports

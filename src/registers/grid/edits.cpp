@@ -6,12 +6,14 @@
 #include "core/child_history.h"
 #include "core/illness_attendance.h"
 #include "core/record_names.h"
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 
 namespace kv::registers::grid {
 
+using kv::core::OnDay;
 using kv::dao::Database;
 using kv::dao::Recordset;
 
@@ -107,7 +109,8 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
     try {
         Recordset rs = db.OpenRecordset(
-            QStringLiteral("select * from j_attend where IDCH=? and jdate=?"), {child, day});
+            QStringLiteral("select * from j_attend where IDCH=? and jdate>=? and jdate<?"),
+            QVariantList{child} + OnDay(day));
         const kv::core::AttendanceMark before = StoredMark(rs);
         // Another mark than an illness's on a day an illness marks: only on her word.
         if (status != 2 && before.status != status)
@@ -146,8 +149,10 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
     try {
         const QDate day = grid.CellDate(column);
         db.Execute(
-            QStringLiteral("UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND jdate=?"),
-            {counted, grid.DayGroup(row, day.day()), grid.rowKeys[size_t(row)], day});
+            QStringLiteral(
+                "UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND jdate>=? AND jdate<?"),
+            QVariantList{counted, grid.DayGroup(row, day.day()), grid.rowKeys[size_t(row)]} +
+                OnDay(day));
     } catch (const kv::Error& e) {
         return {Outcome::Failed, SaveErrorMessage(e)};
     }
@@ -178,7 +183,8 @@ bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column,
             question = kv::core::DeleteQuestion({name}, {}, QStringLiteral("Удалить запись?"));
         if (!question.isEmpty() && (!ask || !ask(question))) return false;
     }
-    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate=?"), {child, day});
+    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<?"),
+               QVariantList{child} + OnDay(day));
     return true;
 }
 
@@ -211,8 +217,9 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
         details.kind = CellDetails::Absence;
         details.counted = text == QStringLiteral("Б") || text == QStringLiteral("П");
         details.absenceText = AbsenceText(text);
-        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate=?"),
-                   {*details.counted, child, day});
+        db.Execute(
+            QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate>=? AND jdate<?"),
+            QVariantList{*details.counted, child} + OnDay(day));
         return details;
     }
     details.kind = CellDetails::Present;
@@ -223,8 +230,9 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
     details.skin = QStringLiteral("Осмотр на кожные заболевания: ");
     details.temperature = QStringLiteral("Температура: ");
     Recordset rs = db.OpenRecordset(
-        QStringLiteral("select ped, koga, t, comment from j_attend where idch=? and jdate=?"),
-        {child, day});
+        QStringLiteral("select ped, koga, t, comment from j_attend where idch=? and jdate>=? and "
+                       "jdate<? order by IDJA"),
+        QVariantList{child} + OnDay(day));
     if (rs.Eof()) return details;  // no row: the labels show no values
     details.lice += rs.Bool(0) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
     details.skin += rs.Bool(1) ? QStringLiteral("пройден") : QStringLiteral("не пройден");
@@ -239,8 +247,9 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
 qint32 AttendanceRowId(Database& db, const MonthGrid& grid, int row, int column) {
     if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return 0;
     Recordset rs = db.OpenRecordset(
-        QStringLiteral("select IDJA from j_attend where idch=? and jdate=? order by IDJA"),
-        {grid.rowKeys[size_t(row)], grid.CellDate(column)});
+        QStringLiteral(
+            "select IDJA from j_attend where idch=? and jdate>=? and jdate<? order by IDJA"),
+        QVariantList{grid.rowKeys[size_t(row)]} + OnDay(grid.CellDate(column)));
     return rs.Eof() ? 0 : qint32(rs.Int(0));
 }
 
@@ -260,15 +269,17 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
         const qint32 key = grid.rowKeys[size_t(row)];
         if (code == kFridge)
             rs = db.OpenRecordset(QStringLiteral("select idjtrej from j_temp_rej where idr=? and "
-                                                 "idfrg=? and jdate=?"),
-                                  {grid.filter.roomId, key, day});
+                                                 "idfrg=? and jdate>=? and jdate<?"),
+                                  QVariantList{grid.filter.roomId, key} + OnDay(day));
         else if (code == kStoreroom)
             rs = db.OpenRecordset(
-                QStringLiteral("select JTVR from J_TEMP_VL_R where IDR=? and jdate=?"), {key, day});
+                QStringLiteral("select JTVR from J_TEMP_VL_R where IDR=? and jdate>=? and jdate<?"),
+                QVariantList{key} + OnDay(day));
         else
             rs = db.OpenRecordset(
-                QStringLiteral("select idjzsotr from j_zdor_sotrud where idp=? and jdate=?"),
-                {key, day});
+                QStringLiteral(
+                    "select idjzsotr from j_zdor_sotrud where idp=? and jdate>=? and jdate<?"),
+                QVariantList{key} + OnDay(day));
         record.recordId = rs.Eof() ? 0 : qint32(rs.Int(0));
     } else {
         return record;
@@ -299,13 +310,17 @@ bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) 
     const QDate day = grid.CellDate(column);
     const qint32 key = grid.rowKeys[size_t(row)];
     if (code == kFridge)
-        db.Execute(QStringLiteral("DELETE * from j_temp_rej where idr= ? and idfrg= ? and jdate=?"),
-                   {grid.filter.roomId, key, day});
+        db.Execute(
+            QStringLiteral(
+                "DELETE * from j_temp_rej where idr= ? and idfrg= ? and jdate>=? and jdate<?"),
+            QVariantList{grid.filter.roomId, key} + OnDay(day));
     else if (code == kStaffHygiene)
-        db.Execute(QStringLiteral("DELETE * from  j_zdor_sotrud where idp=? and jdate=?"),
-                   {key, day});
+        db.Execute(
+            QStringLiteral("DELETE * from  j_zdor_sotrud where idp=? and jdate>=? and jdate<?"),
+            QVariantList{key} + OnDay(day));
     else if (code == kStoreroom)
-        db.Execute(QStringLiteral("DELETE * from J_TEMP_VL_R where idr=? and jdate=?"), {key, day});
+        db.Execute(QStringLiteral("DELETE * from J_TEMP_VL_R where idr=? and jdate>=? and jdate<?"),
+                   QVariantList{key} + OnDay(day));
     else
         return false;
     return true;

@@ -6,6 +6,7 @@
 #include "core/illness_attendance.h"
 #include "core/stay_mends.h"
 #include "core/unread_records.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/error.h"
 #include "registers/grid/edits.h"
@@ -29,6 +30,21 @@ QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Par
     return keys;
 }
 
+// The persons of `grid` whose mark of `day` in register `code` has its day stored in a form no
+// grid reads, as the fill names them, by key: the fill writes nothing for them that day.
+QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
+                                   const QDate& day) {
+    QHash<qint32, QString> named;
+    for (const kv::core::DayRegister& reg : kv::core::GridDayRegisters()) {
+        if (reg.code != code) continue;
+        const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, reg, day);
+        for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+            if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]); it != stored.constEnd())
+                named.insert(it.key(), grid.text(r, 1) + QStringLiteral(" — дата «") + *it + u'»');
+    }
+    return named;
+}
+
 template <typename Write>
 FillOutcome InTransaction(Database& db, Write write) {
     FillOutcome outcome;
@@ -37,7 +53,7 @@ FillOutcome InTransaction(Database& db, Write write) {
         outcome.written = write();
         transaction.commit();
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e), {}};
+        outcome = {false, 0, SaveErrorMessage(e), {}, {}};
     }
     return outcome;
 }
@@ -72,14 +88,14 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
                     QStringLiteral("Выходные дни входят в периоды болезни детей, их отметки в "
                                    "журнале посещаемости изменятся:"),
                     plans, QStringLiteral("Отметить выходные дни?"))))
-                return {false, 0, {}, {}};
+                return {false, 0, {}, {}, {}};
             for (const kv::core::ChildAttendance& child : plans)
                 kv::core::WriteIllnessAttendance(db, child.child, child.plan);
         }
         transaction.commit();
         outcome.written = int(added.size());
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e), {}};
+        outcome = {false, 0, SaveErrorMessage(e), {}, {}};
     }
     return outcome;
 }
@@ -101,20 +117,26 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
             if (const qint32 group = grid.DayGroup(r, day.day());
                 group && !ill.contains(grid.rowKeys[size_t(r)]))
                 children.push_back({grid.rowKeys[size_t(r)], group, r});
-    const auto rows =
-        KeyBy(db, QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate=? ORDER BY IDJA"),
-              {day}, false);
+    const auto rows = KeyBy(db,
+                            QStringLiteral("SELECT IDCH, IDJA FROM j_attend WHERE jdate>=? AND "
+                                           "jdate<? ORDER BY IDJA"),
+                            kv::core::OnDay(day), false);
+    // A mark whose day is stored in a form the grid does not read may be her absence of this
+    // day: the child's day is left as it is, and named.
+    const QHash<qint32, QString> unreadDay = UnreadDayOf(db, grid, kAttendance, day);
     // A mark the grid cannot read (shown «?», named at start-up) is left as stored: it may hold
     // an absence, and the fill would write «+» over it.
     QSet<qint32> unread;
     for (Recordset rs = db.OpenRecordset(
-             QStringLiteral("SELECT IDJA, status FROM j_attend WHERE jdate=?"), {day});
+             QStringLiteral("SELECT IDJA, status FROM j_attend WHERE jdate>=? AND jdate<?"),
+             kv::core::OnDay(day));
          !rs.Eof(); rs.MoveNext())
         if (kv::core::UnknownAttendanceStatus(rs.Value(1))) unread.insert(qint32(rs.Int(0)));
     QStringList left;
     FillOutcome outcome = InTransaction(db, [&] {
         left.clear();
         for (const auto& [child, group, row] : children) {
+            if (unreadDay.contains(child)) continue;
             const auto it = rows.constFind(child);
             if (it != rows.constEnd() && unread.contains(*it)) {
                 left << grid.text(row, 1);
@@ -133,7 +155,11 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
         }
         return int(children.size());
     });
-    if (outcome.ok) outcome.leftAsStored = left;
+    if (outcome.ok) {
+        outcome.leftAsStored = left;
+        for (const Child& c : children)
+            if (unreadDay.contains(c.id)) outcome.unreadDays << unreadDay.value(c.id);
+    }
     return outcome;
 }
 
@@ -145,6 +171,7 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
                 0,
                 QStringLiteral("В справочнике \"Условные обозначения\" нет обозначения "
                                "\"Здоров\". Заполнение дня невозможно."),
+                {},
                 {}};
     const qint64 healthy = mark.Int(0);
     // The staff employed on the day: hired by it and not dismissed before it (the day of
@@ -160,14 +187,16 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
     }
     const auto rows = KeyBy(
         db,
-        QStringLiteral("SELECT IDP, IDJZSOTR FROM j_zdor_sotrud WHERE jdate=? ORDER BY IDJZSOTR"),
-        {day}, false);
+        QStringLiteral(
+            "SELECT IDP, IDJZSOTR FROM j_zdor_sotrud WHERE jdate>=? AND jdate<? ORDER BY IDJZSOTR"),
+        kv::core::OnDay(day), false);
+    const QHash<qint32, QString> unreadDay = UnreadDayOf(db, grid, kStaffHygiene, day);
     // A mark already given that day (a leave, a sick note, "отстранен") was entered on purpose
     // and stays; the default goes only to the staff without one.
     FillOutcome outcome = InTransaction(db, [&] {
         int written = 0;
         for (qint32 who : staff) {
-            if (rows.contains(who)) continue;
+            if (rows.contains(who) || unreadDay.contains(who)) continue;
             db.Execute(QStringLiteral("INSERT INTO j_zdor_sotrud (IDP, jdate, IDZNACH) VALUES "
                                       "(?, ?, ?)"),
                        {who, day, healthy});
@@ -183,8 +212,24 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
             for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
                 if (grid.rowKeys[size_t(r)] && unread.contains(grid.rowKeys[size_t(r)]))
                     outcome.leftAsStored << grid.text(r, 1);
+        for (const qint32 who : staff)
+            if (unreadDay.contains(who)) outcome.unreadDays << unreadDay.value(who);
     }
     return outcome;
+}
+
+QString LeftMarksText(const FillOutcome& outcome, const QDate& day) {
+    const QString date = kv::convert::FormatDate(day);
+    const std::pair<const QStringList*, QString> kinds[] = {
+        {&outcome.leftAsStored, QStringLiteral("Отметки за %1 не прочитаны (в журнале «?») и "
+                                               "оставлены как записаны:\n")},
+        {&outcome.unreadDays, QStringLiteral("Дата отметок за %1 записана в виде, которого "
+                                             "журнал не читает (в журнале их не видно); они "
+                                             "оставлены как записаны:\n")}};
+    QStringList parts;
+    for (const auto& [names, text] : kinds)
+        if (!names->isEmpty()) parts << text.arg(date) + names->join(u'\n');
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month,

@@ -24,7 +24,13 @@ struct FillOutcome {
     // The children or staff the day fill left as they were because the grid cannot read their
     // mark of the day (shown «?»), as the grid names them.
     QStringList leftAsStored;
+    // Those whose mark of the day has its day stored in a form the grid does not read
+    // ("17.11.2026"): the fill left their day as it is, «Фамилия Имя — дата «…»».
+    QStringList unreadDays;
 };
+
+// What she is told of the marks a day fill left as they were; empty when it left none.
+QString LeftMarksText(const FillOutcome& outcome, const QDate& day);
 
 // Day `day` of an attendance grid's month: every child of the grid who spent that day in its
 // groups gets its row of the day with the mark "present" and the child's group on that day; an

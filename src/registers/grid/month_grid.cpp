@@ -406,8 +406,8 @@ class Builder {
     // Quarantine days of a child's group, the group the child is in during the shown month.
     void colourQuarantine() {
         QString sql =
-            QStringLiteral("SELECT date1, date2, IDG FROM j_kar WHERE date1<=? AND date2>=?");
-        kv::dao::Params params{e_, s_};
+            QStringLiteral("SELECT date1, date2, IDG FROM j_kar WHERE date1<? AND date2>=?");
+        kv::dao::Params params{e_.addDays(1), s_};
         if (!g_.filter.allGroups) {
             sql += QStringLiteral(" AND IDG=?");
             params << g_.filter.groupId;
@@ -433,8 +433,9 @@ class Builder {
     void readDaysOff() {
         const RegisterCode code = g_.filter.code;
         Recordset rs =
-            db_.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"),
-                              {IsChildRegister(code) ? p1_ : s_, e_});
+            db_.OpenRecordset(QStringLiteral("SELECT vdate FROM vih WHERE ") +
+                                  kv::core::DaysSql(QStringLiteral("vdate")),
+                              kv::core::DaysBetween(IsChildRegister(code) ? p1_ : s_, e_));
         const int fd = rs.FieldIndex(QStringLiteral("vdate"));
         for (; !rs.Eof(); rs.MoveNext()) {
             const QDate d = rs.Date(fd);
@@ -474,13 +475,12 @@ class Builder {
     }
 
     void readAttendance() {
-        const kv::dao::Params params{p1_, e_};
         const QString filter = rowsFilter(QStringLiteral("IDCH"));
         Recordset rs = db_.OpenRecordset(
-            QStringLiteral("SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE jdate>=? AND "
-                           "jdate<=?") +
-                filter + QStringLiteral(" ORDER BY jdate, IDJA"),
-            params);
+            QStringLiteral("SELECT IDCH, jdate, status, statusUch FROM j_attend WHERE ") +
+                kv::core::DaysSql(QStringLiteral("jdate")) + filter +
+                QStringLiteral(" ORDER BY jdate, IDJA"),
+            kv::core::DaysBetween(p1_, e_));
         const int fId = rs.FieldIndex(QStringLiteral("IDCH"));
         const int fDate = rs.FieldIndex(QStringLiteral("jdate"));
         const int fStatus = rs.FieldIndex(QStringLiteral("status"));
@@ -528,11 +528,11 @@ class Builder {
     }
 
     void readIllness() {
-        const kv::dao::Params params{e_, p1_};
+        const kv::dao::Params params{e_.addDays(1), p1_};
         const QString filter = rowsFilter(QStringLiteral("j.IDCH"));
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
-                           "LEFT JOIN ill ON j.IDI=ill.IDI WHERE j.date1<=? AND j.date2>=?") +
+                           "LEFT JOIN ill ON j.IDI=ill.IDI WHERE j.date1<? AND j.date2>=?") +
                 filter + QStringLiteral(" ORDER BY j.date1, j.IDJI"),
             params);
         const int fKey = rs.FieldIndex(QStringLiteral("IDJI"));
@@ -607,22 +607,25 @@ class Builder {
         if (code == kFridge) {
             if (g_.filter.roomId == 0) return;  // no room: no readings
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT IDFRG AS ID, jdate, t FROM J_TEMP_REJ WHERE idr=? AND "
-                               "jdate<=? AND jdate>=? ORDER BY jdate, IDJTREJ"),
-                {g_.filter.roomId, e_, s_});
+                QStringLiteral("SELECT IDFRG AS ID, jdate, t FROM J_TEMP_REJ WHERE idr=? AND ") +
+                    kv::core::DaysSql(QStringLiteral("jdate")) +
+                    QStringLiteral(" ORDER BY jdate, IDJTREJ"),
+                QVariantList{g_.filter.roomId} + kv::core::DaysBetween(s_, e_));
         } else if (code == kStaffHygiene) {
             // A mark of a value the book of values lacks (none stored, or one no longer there),
             // or of one without a short text, is seen on its day under a mark that asks for it.
             rs = db_.OpenRecordset(
                 QStringLiteral("SELECT j.IDP AS ID, j.jdate, s.shname FROM J_ZDOR_SOTRUD AS j "
-                               "LEFT JOIN SOKR_ZNACH AS s ON j.IDZNACH=s.IDZNACH WHERE "
-                               "j.jdate<=? AND j.jdate>=? ORDER BY j.jdate, j.IDJZSOTR"),
-                {e_, s_});
+                               "LEFT JOIN SOKR_ZNACH AS s ON j.IDZNACH=s.IDZNACH WHERE ") +
+                    kv::core::DaysSql(QStringLiteral("j.jdate")) +
+                    QStringLiteral(" ORDER BY j.jdate, j.IDJZSOTR"),
+                kv::core::DaysBetween(s_, e_));
         } else {
             rs = db_.OpenRecordset(
-                QStringLiteral("SELECT IDR AS ID, jdate, temp, vlj FROM J_TEMP_VL_R WHERE "
-                               "jdate<=? AND jdate>=? ORDER BY jdate, JTVR"),
-                {e_, s_});
+                QStringLiteral("SELECT IDR AS ID, jdate, temp, vlj FROM J_TEMP_VL_R WHERE ") +
+                    kv::core::DaysSql(QStringLiteral("jdate")) +
+                    QStringLiteral(" ORDER BY jdate, JTVR"),
+                kv::core::DaysBetween(s_, e_));
         }
         const int fId = rs.FieldIndex(QStringLiteral("ID"));
         const int fDate = rs.FieldIndex(QStringLiteral("jdate"));

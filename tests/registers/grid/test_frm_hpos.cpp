@@ -256,8 +256,9 @@ class TestFrmHPos : public QObject {
                  QStringLiteral("2"));
     }
 
-    // A month picked with the mouse leaves the focus in the month box, its text selected: a
-    // Space typed next keeps the month, and the grid stays on it.
+    // A month picked with the mouse gives the focus back to the grid, on her child and day of
+    // the new month: a letter or Space typed next keeps the month. Typed in the box, a Space
+    // keeps it too.
     void monthKeptOverASpace() {
         newDatabase(true);
         auto w = Open(kAttendance);
@@ -265,6 +266,9 @@ class TestFrmHPos : public QObject {
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QComboBox* month = w->Cm1();
+        w->List1()->setCurrentRow(2);  // Солнышко
+        QTableWidget* hf1 = w->HF1();
+        hf1->setCurrentCell(RowOf(*w, QStringLiteral("Кузнецов Дима")), w->Grid().DayColumn(12));
         kv::test::ClickListArrow(*month);
         QAbstractItemView* list = month->view();
         QTRY_VERIFY(list->isVisible());
@@ -275,6 +279,15 @@ class TestFrmHPos : public QObject {
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(month->currentText(), QStringLiteral("Апрель"));
         QCOMPARE(w->Grid().filter.month, 4);
+        QTRY_VERIFY(hf1->hasFocus());
+        QCOMPARE(hf1->item(hf1->currentRow(), 1)->text(), QStringLiteral("Кузнецов Дима"));
+        QCOMPARE(hf1->currentColumn(), w->Grid().DayColumn(12));
+        const QString stored = StoredMarks();
+        kv::test::TypeAsKeyboard(month, QStringLiteral("ф"), kv::test::KeyboardLayout::Ru);
+        QCOMPARE(month->currentText(), QStringLiteral("Апрель"));
+        QCOMPARE(w->Grid().filter.month, 4);
+        QCOMPARE(StoredMarks(), stored);
+        month->setFocus(Qt::TabFocusReason);
         month->lineEdit()->selectAll();
         kv::test::TypeAsKeyboard(month, QStringLiteral(" "));
         QCOMPARE(month->currentText(), QStringLiteral("Апрель"));
@@ -802,6 +815,113 @@ class TestFrmHPos : public QObject {
         QCOMPARE(attendance->List1()->currentRow(), 2);
         QCOMPARE(attendance->HF1()->item(2, day2)->text(), QString());
         area.closeAllSubWindows();
+    }
+
+    // F5 reads the grid again as her return to the window does: a child renamed to come last
+    // keeps the row she knew, and her cell stays on its child and day. A child deleted meanwhile
+    // leaves his row empty, the rows below stay, and she is told whose row it was, once.
+    void refreshKeepsHerCell() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const auto names = [&] {
+            QStringList shown;
+            for (int r = 2; r < w->Grid().childRowsEnd(); ++r)
+                shown << hf1->item(r, 1)->text();
+            return shown;
+        };
+        const QStringList before = names();
+        const int row = RowOf(*w, QStringLiteral("Кузнецов Дима"));
+        const int column = w->Grid().DayColumn(12);
+        QVERIFY(row > RowOf(*w, QStringLiteral("Иванов Петя")));
+        hf1->setFocus();
+        hf1->setCurrentCell(row, column);
+        db().Execute(QStringLiteral("UPDATE child SET fam = \"Яковлев\" WHERE IDCH = 1"));
+        kv::messages::ScriptedAnswerer answers;
+        w->ref();
+        QStringList renamed = before;
+        renamed.replaceInStrings(QStringLiteral("Иванов Петя"), QStringLiteral("Яковлев Петя"));
+        QCOMPARE(names(), renamed);
+        QCOMPARE(hf1->currentRow(), row);
+        QCOMPARE(hf1->currentColumn(), column);
+        QCOMPARE(answers.messages().size(), 0);
+
+        db().Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 5"));
+        w->ref();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.contains(QStringLiteral("«Кузнецов Дима»")),
+                 qPrintable(answers.messages()[0].text));
+        QStringList gone = renamed;
+        gone.replaceInStrings(QStringLiteral("Кузнецов Дима"), QString());
+        QCOMPARE(names(), gone);
+        QVERIFY(hf1->selectionModel()->selectedIndexes().isEmpty());
+        // Space on no cell marks nothing; F5 again says nothing more.
+        const QString stored = StoredMarks();
+        QTest::keyClick(hf1, Qt::Key_Space);
+        QCOMPARE(StoredMarks(), stored);
+        w->ref();
+        QCOMPARE(answers.messages().size(), 1);
+    }
+
+    // What the grid cannot show is named under it, as its print names it: a mark whose day is
+    // stored in another form, a day off so stored (drawn as a working day), and what «?» is.
+    void unreadNamedOnScreen() {
+        newDatabase(true);
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '14.03.2024', "
+            "2, -1, 1)"));
+        db().ExecNative(QStringLiteral("INSERT INTO vih (vdate) VALUES ('17.03.2024')"));
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->Notes()->isVisible());
+        QString notes = w->Notes()->text();
+        QVERIFY2(notes.contains(QStringLiteral("дата «14.03.2024»")), qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("дата «17.03.2024»")), qPrintable(notes));
+        QVERIFY(!notes.contains(QStringLiteral("? —")));
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/13/2024#, \"x\", 1)"));
+        w->ref();
+        QVERIFY(w->Notes()->text().contains(QStringLiteral("? — отметка, которую")));
+        // The days-off grid names its own.
+        auto off = Open(kDaysOff);
+        off->show();
+        QVERIFY(QTest::qWaitForWindowExposed(off.get()));
+        QVERIFY(off->Notes()->text().contains(QStringLiteral("дата «17.03.2024»")));
+        // Read again, all is read: nothing under the table.
+        db().ExecNative(QStringLiteral("DELETE FROM vih WHERE vdate = '17.03.2024'"));
+        off->ref();
+        QVERIFY(off->Notes()->isHidden());
+    }
+
+    // The «Примечание» box shows the day's comment and takes no focus: a click there and her
+    // typing go nowhere they would be lost, the comment stays as stored.
+    void noteBoxShowsTheComment() {
+        newDatabase(true);
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTableWidget* hf1 = w->HF1();
+        const QModelIndex day7 =
+            hf1->model()->index(RowOf(*w, QStringLiteral("Иванов Петя")), w->Grid().DayColumn(7));
+        hf1->scrollTo(day7);
+        QTest::mouseClick(hf1->viewport(), Qt::LeftButton, {}, hf1->visualRect(day7).center());
+        QTRY_VERIFY(w->Text2()->isVisible());
+        QCOMPARE(w->Text2()->text(), QStringLiteral("бодр"));
+        QTest::mouseClick(w->Text2(), Qt::LeftButton);
+        QVERIFY(!w->Text2()->hasFocus());
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!w->Text2()->hasFocus());
+        }
+        QCOMPARE(Count(QStringLiteral("SELECT count(*) FROM j_attend WHERE comment = \"бодр\"")),
+                 1);
     }
 
     // Back in front, the window shows what she left: a press on the group list chooses the

@@ -13,6 +13,7 @@
 #include "registers/grid/fills.h"
 #include "registers/grid/month_grid.h"
 #include "registers/grid/print_sheet.h"
+#include "reports/grid_forms.h"
 #include "reports/health_reports.h"
 #include "testsupport.h"
 
@@ -1093,6 +1094,92 @@ class TestMonthGrid : public QObject {
         QVERIFY(!o.ok);
         QVERIFY(o.message.contains(QStringLiteral("Здоров")));
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from j_zdor_sotrud")), 11);
+    }
+
+    // A day stored with a time of day ("2024-03-13 00:00:00") is that day for the grid, its
+    // marking and the fill: one mark, on the month's last day too.
+    // A day stored in another form ("14.03.2024") no grid reads: the grid's notes and its print
+    // name it, and neither fill writes a mark of that day beside it.
+    void daysReadOneWay() {
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES "
+            "(1, '2024-03-13 00:00:00', 3, -1, 1), (1, '2024-03-31 00:00:00', 2, -1, 1), "
+            "(1, '14.03.2024', 2, -1, 1)"));
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, '14.03.2024', 1)"));
+        const auto dayRows = [&](int child, int day) {
+            return Count(db(), QStringLiteral("select count(*) from j_attend where IDCH=%1 and "
+                                              "jdate>='2024-03-%2' and jdate<'2024-03-%3'")
+                                   .arg(child)
+                                   .arg(day, 2, 10, QLatin1Char('0'))
+                                   .arg(day + 1, 2, 10, QLatin1Char('0')));
+        };
+        MonthGrid g = Build(March(kAttendance, 1));
+        const int ivanov = RowOf(g, QStringLiteral("Иванов Петя"));
+        QCOMPARE(g.text(ivanov, g.DayColumn(13)), QStringLiteral("П"));
+        QCOMPARE(g.text(ivanov, g.DayColumn(31)), QStringLiteral("Б"));
+        QCOMPARE(g.text(ivanov, g.DayColumn(14)), QString());
+
+        FillOutcome o = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 13));
+        QVERIFY(o.ok);
+        QCOMPARE(dayRows(1, 13), 1);
+        QCOMPARE(Count(db(), QStringLiteral("select status from j_attend where IDCH=1 and "
+                                            "jdate='2024-03-13 00:00:00'")),
+                 3);
+        QCOMPARE(dayRows(5, 13), 1);  // the others of the day are filled
+        QCOMPARE(Build(March(kAttendance, 1)).text(ivanov, g.DayColumn(13)), QStringLiteral("П"));
+        QVERIFY(MarkAttendance(db(), g, ivanov, g.DayColumn(31), MarkMode::Present, true).kind ==
+                Outcome::Done);
+        QCOMPARE(dayRows(1, 31), 1);
+
+        o = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 14));
+        QVERIFY(o.ok);
+        QCOMPARE(o.unreadDays, QStringList{QStringLiteral("Иванов Петя — дата «14.03.2024»")});
+        QCOMPARE(dayRows(1, 14), 0);
+        QCOMPARE(dayRows(5, 14), 1);
+        QVERIFY(LeftMarksText(o, QDate(2024, 3, 14)).contains(o.unreadDays.first()));
+        const QString notes =
+            kv::reports::GridNotes(db(), PrintSheet(g), kv::reports::GridForm::AttendanceRegister)
+                .join(u' ');
+        QVERIFY2(notes.contains(QStringLiteral("дата «14.03.2024»")), qPrintable(notes));
+        const kv::reports::Report print =
+            kv::reports::GridReport(db(), PrintSheet(g), kv::reports::GridForm::AttendanceRegister);
+        QVERIFY(print.notes.join(u' ').contains(QStringLiteral("дата «14.03.2024»")));
+
+        const MonthGrid staff = Build(March(kStaffHygiene));
+        o = FillDayStaffHealthDefault(db(), staff, QDate(2024, 3, 14));
+        QCOMPARE(o.unreadDays, QStringList{QStringLiteral("Белова — дата «14.03.2024»")});
+        QCOMPARE(o.written, 1);  // Антонова; Волкова comes on the 20th
+        QCOMPARE(Count(db(), QStringLiteral("select count(*) from J_ZDOR_SOTRUD where IDP=1")), 2);
+    }
+
+    // «?» in a grid is named in its legend, on screen and on paper, as its register means it.
+    void unknownMarkExplained() {
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, #03/13/2024#, \"x\", 1)"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (999, 1, #03/18/2024#, "
+            "#03/19/2024#)"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, #03/13/2024#, 999)"));
+        using kv::reports::GridForm;
+        for (const auto& [code, form, meaning] :
+             {std::tuple{kAttendance, GridForm::AttendanceRegister, "? — отметка, которую"},
+              std::tuple{kIllness, GridForm::IllnessRegister, "? — заболевание не указано"},
+              std::tuple{kStaffHygiene, GridForm::StaffHygieneRegister, "? — обозначения нет"}}) {
+            const MonthGrid g = Build(March(code, code == kStaffHygiene ? 0 : 1));
+            const QString screen = kv::reports::GridNotes(db(), PrintSheet(g), form).join(u' ');
+            QVERIFY2(screen.contains(QString::fromUtf8(meaning)), qPrintable(screen));
+            const QString paper =
+                kv::reports::GridReport(db(), PrintSheet(g), form).notes.join(u' ');
+            QVERIFY2(paper.contains(QString::fromUtf8(meaning)), qPrintable(paper));
+        }
+        // A grid without «?» says nothing of it.
+        db().Execute(QStringLiteral("DELETE FROM J_ZDOR_SOTRUD WHERE IDZNACH=999"));
+        QVERIFY(!kv::reports::GridNotes(db(), PrintSheet(Build(March(kStaffHygiene))),
+                                        GridForm::StaffHygieneRegister)
+                     .join(u' ')
+                     .contains(u'?'));
     }
 
     // The fills add the weekends and keep every day off she stored: a holiday on a Wednesday,

@@ -231,6 +231,12 @@ void frmHPos::buildControls() {
         pane->viewport()->installEventFilter(this);
     body->addWidget(hf1_, 1);
     layout->addLayout(body, 1);
+    notes_ = new QLabel(this);
+    notes_->setWordWrap(true);
+    notes_->setTextFormat(Qt::PlainText);
+    notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes_->hide();
+    layout->addWidget(notes_);
 
     frame1_ = new QGroupBox(this);
     auto* f1 = new QGridLayout(frame1_);
@@ -239,6 +245,10 @@ void frmHPos::buildControls() {
     label3_ = new QLabel(QStringLiteral("Температура: 36,6 С"), frame1_);
     text2_ = new QLineEdit(frame1_);
     text2_->setReadOnly(true);
+    // The day's comment is shown here and changed in the day's record («Изменить»): the box
+    // takes no focus, so no key she types goes into it and is lost.
+    text2_->setFocusPolicy(Qt::NoFocus);
+    text2_->setToolTip(QStringLiteral("Примечание изменяется кнопкой «Изменить»"));
     command2_ = new QPushButton(QStringLiteral("Изменить"), frame1_);
     f1->addWidget(label5_, 0, 0);
     f1->addWidget(label6_, 0, 1);
@@ -278,6 +288,19 @@ void frmHPos::buildControls() {
     // The grid, its group list and the saved month follow her choice, not an offer while she
     // types: an offer would rebuild the group list and lose the group she was on.
     kv::core::OnChosenEntry(*cm1_, this, [this] { cm1Click(); });
+    // A month picked in the list with the mouse: her work goes on in the grid, on her cell of
+    // the new month, not in the box, where her next letter would replace the month.
+    cm1_->view()->viewport()->installEventFilter(this);
+    connect(cm1_, &QComboBox::activated, this, [this] {
+        const MonthPick pick = std::exchange(monthPick_, MonthPick{});
+        if (!pick.byMouse) return;
+        const int row = SameRowIn(pick.shown, pick.row, grid_);
+        const int column = pick.column >= 0 && pick.column < grid_.cols ? pick.column : -1;
+        if (row >= 0 && column >= 0)
+            selectCell(row, column);
+        else
+            hf1_->setFocus();
+    });
     kv::core::OnChosenEntry(*cm2_, this, [this] { cm2Click(); });
     kv::core::OnChosenEntry(*cm3_, this, [this] {
         if (!IsFilling) FillRegisterGrid();
@@ -638,7 +661,27 @@ void frmHPos::showGrid(bool keepWidths) {
     hf1_->setUpdatesEnabled(true);
     // The day's details shown were of the grid before: they come back with her next day.
     details_->setCurrentIndex(0);
+    showNotes();
     IsFilling = wasFilling;
+}
+
+void frmHPos::showNotes() {
+    QStringList notes;
+    // The notes of the grid's print; the days off, which print nothing, name their own days.
+    constexpr std::pair<RegisterCode, GridForm> kForms[] = {
+        {kIllness, GridForm::IllnessRegister},
+        {kAttendance, GridForm::AttendanceRegister},
+        {kFridge, GridForm::FridgeRegister},
+        {kStaffHygiene, GridForm::StaffHygieneRegister},
+        {kStoreroom, GridForm::StoreroomRegister}};
+    std::optional<GridForm> form;
+    for (const auto& [code, print] : kForms)
+        if (code == code_) form = print;
+    if (grid_.rows > 0)
+        Guarded(QStringLiteral("Непрочитанные записи месяца не названы."),
+                [&] { notes = kv::reports::GridNotes(*App().AppDb, PrintSheet(grid_), form); });
+    notes_->setText(notes.join(u'\n'));
+    notes_->setVisible(!notes.isEmpty());
 }
 
 void frmHPos::paintCell(int row, int column) {
@@ -850,11 +893,16 @@ void frmHPos::Form_Activate() {
         // Brought forward, the grid shows the rows she left in view: her cell out of sight
         // stays there until a key acts on it.
         selectCell(row, column, false);
+        // A press that brought the window forward says so itself (pinnedMouse).
+        if (!onGrid) tellRowGone(shown, r, row);
         // Her press shows the day's details when it comes.
         if (onGrid)
             pin_ = {seen.viewport, row, column, seen.button};
         else
             HF1_Click();
+    } else if (built) {
+        // What it cannot show may have changed though all it shows stays.
+        showNotes();
     }
     // The press comes right after the activation, within the same delivery: a pin it did not
     // take belongs to no press.
@@ -902,7 +950,21 @@ void frmHPos::rebuildKeeping(int row, int column) {
     const ScreenPlace place = placeOf(row);
     fillRegisterGrid(&shown);
     keepOnScreen(shown, place);
-    selectCell(SameRowIn(shown, row, grid_), column);
+    const int fresh = SameRowIn(shown, row, grid_);
+    selectCell(fresh, column);
+    tellRowGone(shown, row, fresh);
+}
+
+void frmHPos::tellRowGone(const MonthGrid& shown, int row, int fresh) {
+    if (fresh >= 0 || row < 0 || row >= shown.rows || size_t(row) >= shown.rowKeys.size() ||
+        shown.rowKeys[size_t(row)] == 0)
+        return;
+    kv::messages::Show(
+        QStringLiteral("Строки «%1», на которой вы стояли, в журнале больше нет: запись изменена "
+                       "или удалена в другом окне. Журнал обновлен, остальные строки остались на "
+                       "своих местах.")
+            .arg(shown.text(row, 1)),
+        Icon::Information);
 }
 
 void frmHPos::notePress(const QMouseEvent& press) {
@@ -1168,6 +1230,8 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (pinnedMouse(watched, event)) return true;
+    if (watched == cm1_->view()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        monthPick_ = {true, grid_, hf1_->currentRow(), hf1_->currentColumn()};
     if ((watched == cm1_ || watched == cm1_->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
@@ -1336,12 +1400,8 @@ void frmHPos::dayFill() {
     if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
     rebuildKeeping(std::max(hf1_->currentRow(), 0), c);
     // A mark the grid cannot read may hold an absence: the fill left it, and says whose.
-    if (!o.leftAsStored.isEmpty())
-        kv::messages::Show(QStringLiteral("Отметки за %1 не прочитаны (в журнале «?») и оставлены "
-                                          "как записаны:\n")
-                                   .arg(kv::convert::FormatDate(date)) +
-                               o.leftAsStored.join(u'\n'),
-                           Icon::Information);
+    if (const QString left = LeftMarksText(o, date); !left.isEmpty())
+        kv::messages::Show(left, Icon::Information);
 }
 
 bool frmHPos::monthFill(bool year) {

@@ -48,7 +48,8 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     ~frmHPos() override;
 
     // RegisterChild
-    void ref() override { FillRegisterGrid(); }
+    // F5: the grid read again as on her return to the window, her cell kept.
+    void ref() override { Form_Activate(); }
     void bPrint_Click() override;
     QToolBar* Toolbar1() override { return toolbar_; }
     void Toolbar1_ButtonClick(QAction* button) override;
@@ -78,6 +79,10 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QGroupBox* Frame2() const { return frame2_; }
     QCheckBox* Check1() const { return check1_; }
     QLabel* Label7() const { return label7_; }
+    QLineEdit* Text2() const { return text2_; }
+    // What the grid leaves unsaid, under its table: «?» explained, the records of the month
+    // whose day or mark does not read (the days off among them). Hidden when all is read.
+    QLabel* Notes() const { return notes_; }
     QAction* Button(const QString& key) const;
 
   protected:
@@ -127,6 +132,11 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // Builds the grid again, its rows where she saw them, and puts the current cell back on the
     // same person and day.
     void rebuildKeeping(int row, int column);
+    // Her cell's row `row` of `shown` is gone from the grid read again (`fresh` row -1): she is
+    // told whose it was. Nothing for a row of no one.
+    void tellRowGone(const MonthGrid& shown, int row, int fresh);
+    // The notes under the table, for the grid shown.
+    void showNotes();
     // A row of the grid and where it lies on screen: `row` where it shows, else the first row
     // under the header row.
     struct ScreenPlace {
@@ -178,6 +188,14 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     // The month number being typed into the month box, and when its last digit came.
     QString monthDigits_;
     qint64 monthDigitAt_ = 0;
+    // A month picked in the month box's list with the mouse: the grid and her cell before it.
+    // The focus then goes back to that cell in the new month.
+    struct MonthPick {
+        bool byMouse = false;
+        MonthGrid shown;
+        int row = -1, column = -1;
+    };
+    MonthPick monthPick_;
 
     QToolBar* toolbar_ = nullptr;
     QComboBox* cm1_ = nullptr;
@@ -197,6 +215,7 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     QPushButton* command2_ = nullptr;
     QCheckBox* check1_ = nullptr;
     QLabel* label7_ = nullptr;
+    QLabel* notes_ = nullptr;
 };
 
 }  // namespace kv::registers::grid::ui
