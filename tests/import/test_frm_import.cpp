@@ -108,6 +108,28 @@ void onRowList(msg::ScriptedAnswerer& answers, QList<Listed>& seen,
     });
 }
 
+// The next `times` lists of rows: what each showed goes to `lists` (its text, then its question
+// and default button); one without a question is closed by OK, one with it given to `answer`,
+// whose value closes it where the answer left it open.
+void onRowChoices(msg::ScriptedAnswerer& answers, QStringList& lists, int times,
+                  const std::function<int(QDialog&)>& answer) {
+    for (int i = 0; i < times; ++i)
+        answers.onDialog([&lists, answer](QDialog& d) {
+            auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+            const auto* list = qobject_cast<RowList*>(&d);
+            QString byDefault;
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->isDefault()) byDefault = b->text();
+            lists << (list ? list->Text() : QStringLiteral("not a list")) +
+                         (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
+            if (!question) {
+                click(d, "OK");
+                return 0;
+            }
+            return answer(d);
+        });
+}
+
 // Imports the workbook at `path` into register `code` as she does: OK, after «Проверка» when
 // `checkFirst`. The question about persons already there is answered `answer`, each list of
 // rows shown goes to `lists`; returns the texts of the message boxes.
@@ -1106,28 +1128,16 @@ class TestFrmImport : public QObject {
         QStringList lists;
         qint64 storedWhileAsked = -1;
         const QString table = staff ? "personal" : "child";
-        for (int i = 0; i < 3; ++i)
-            answers.onDialog([&](QDialog& d) {
-                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
-                const auto* list = qobject_cast<RowList*>(&d);
-                QString byDefault;
-                for (QPushButton* b : d.findChildren<QPushButton*>())
-                    if (b->isDefault()) byDefault = b->text();
-                lists << (list ? list->Text() : QStringLiteral("not a list")) +
-                             (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
-                if (!question) {
-                    click(d, "OK");
-                    return 0;
-                }
-                storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
-                if (way == 3) {
-                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
-                    return RowList::kFirstChoice;  // left open, it would be taken as the first
-                }
-                clickButton(d.findChild<QPushButton*>(
-                    QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
-                return 0;
-            });
+        onRowChoices(answers, lists, 3, [&](QDialog& d) {
+            storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+            if (way == 3) {
+                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                return RowList::kFirstChoice;  // left open, it would be taken as the first
+            }
+            clickButton(d.findChild<QPushButton*>(
+                QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
+            return 0;
+        });
         const qint64 before = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
         OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
         const QString named =
@@ -1239,31 +1249,19 @@ class TestFrmImport : public QObject {
         });
         QStringList lists;
         qint64 storedWhileAsked = -1;
-        for (int i = 0; i < 2; ++i)
-            answers.onDialog([&](QDialog& d) {
-                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
-                const auto* list = qobject_cast<RowList*>(&d);
-                QString byDefault;
-                for (QPushButton* b : d.findChildren<QPushButton*>())
-                    if (b->isDefault()) byDefault = b->text();
-                lists << (list ? list->Text() : QStringLiteral("not a list")) +
-                             (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
-                if (!question) {
-                    click(d, "OK");
-                    return 0;
-                }
-                storedWhileAsked = count();
-                if (hand == "Esc") {
-                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
-                    return RowList::kFirstChoice;  // left open, it would be taken as «Да»
-                }
-                if (hand == "×") {
-                    kv::test::CloseByItsButton(d);
-                    return RowList::kFirstChoice;
-                }
-                click(d, hand.toUtf8().constData());
-                return 0;
-            });
+        onRowChoices(answers, lists, 2, [&](QDialog& d) {
+            storedWhileAsked = count();
+            if (hand == "Esc") {
+                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                return RowList::kFirstChoice;  // left open, it would be taken as «Да»
+            }
+            if (hand == "×") {
+                kv::test::CloseByItsButton(d);
+                return RowList::kFirstChoice;
+            }
+            click(d, hand.toUtf8().constData());
+            return 0;
+        });
         OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
         const QString cut =
             staff ? "в поле «Телефон» 104 знака, а поле вмещает 100: текст обрезается после "
