@@ -1206,7 +1206,7 @@ void ImportPass::writeNamesAsRead(Row& row) {
         if (written.isEmpty()) continue;
         const QString text = written.toString();
         // A name is found by its words one blank apart, as the boxes that find a person type
-        // them: a run of blanks is one, unsaid, as in the record window.
+        // them: a run of blanks is one, unsaid.
         const QString spaced = HasBlankRuns(text) ? WordsOneBlankApart(text) : text;
         QString read = core::WithRussianLetters(spaced);
         if (read == text) continue;
