@@ -178,8 +178,12 @@ std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
         const int row = i < rowNumbers.size() ? rowNumbers[i] : int(i) + 1;
         if (!outcome.keep[i])
             notes.push_back({row, i < outcome.problems.size() ? outcome.problems[i] : QString()});
-        else if (i < outcome.changes.size() && !outcome.changes[i].isEmpty())
-            notes.push_back({row, QStringLiteral("импортирована: ") + outcome.changes[i]});
+        else {
+            QString note = i < outcome.changes.size() ? outcome.changes[i] : QString();
+            if (i < outcome.cuts.size() && !outcome.cuts[i].isEmpty())
+                note += (note.isEmpty() ? QString() : QStringLiteral("; ")) + outcome.cuts[i];
+            if (!note.isEmpty()) notes.push_back({row, QStringLiteral("импортирована: ") + note});
+        }
     }
     return notes;
 }
@@ -223,6 +227,10 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
         arrivalColumn_ = columnOf(u"date_arrival");
         sexColumn_ = columnOf(u"pol");
     }
+    if (code_ == RegChildren || code_ == RegStaff) {
+        leftColumn_ = columnOf(u"status");
+        leftDateColumn_ = columnOf(code_ == RegStaff ? u"pdate2" : u"date_direction");
+    }
     childPart_.assign(columns_.size(), -1);
     for (size_t part = 0; part < childColumns.size(); ++part)
         if (childColumns[part] < columns_.size()) childPart_[childColumns[part]] = int(part);
@@ -233,7 +241,8 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
         const QString& f = columns_[k].ImportField;
         readAgain_[k] = childPart_[k] >= 0 ||
                         (code_ == RegStaff &&
-                         (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born"));
+                         (f == u"pdate" || f == u"pdate2" || f == u"pname" || f == u"born")) ||
+                        k == leftColumn_ || k == leftDateColumn_;
     }
     // The heads and the fields under them, as the record window's save empties them.
     if (code_ == RegChildren || code_ == RegStaff) {
@@ -280,10 +289,12 @@ ImportPass::ImportPass(dao::Database& db, RegisterCode code, ImportColumnSet col
     for (size_t k = 0; k < columns_.size(); ++k)
         nameColumn_[k] = (childPart_[k] >= 0 && childPart_[k] <= 2) ||
                          (code_ == RegStaff && columns_[k].ImportField == u"pname");
+    // A text longer than its column is named by the check too.
     checked_.assign(columns_.size(), true);
     for (size_t k = 0; k < columns_.size(); ++k)
         checked_[k] = columns_[k].ImportRequirement != Optional || columns_[k].isReference() ||
-                      !isPlainText(k) || readAgain_[k];
+                      !isPlainText(k) || readAgain_[k] ||
+                      (types_[k].type == dao::dbText && types_[k].size > 0);
     for (size_t k = 0; k < columns_.size(); ++k) {
         const ImportColumn& c = columns_[k];
         if (!c.isReference()) continue;
@@ -843,13 +854,47 @@ inline void ImportPass::judgePlain(size_t k, const QString& value, Row& row, con
         judgeConverted(k, value, row, shown);
     } else if (storing_ || readAgain_[k]) {
         row.shape.push_back(char(k));
-        // A field of one line keeps one, as its box does: a cell's line breaks and tabs are
-        // blanks there.
-        if (types_[k].type != dao::dbMemo && convert::HoldsBreaks(value))
-            row.values.emplaceBack(convert::OneLine(value));
-        else
-            row.values.emplaceBack(value);
+        row.values.emplaceBack(value);
     }
+}
+
+namespace {
+// «1 знак», «2 знака», «5 знаков».
+QString signsText(qsizetype n) {
+    const qsizetype last = n % 10, lastTwo = n % 100;
+    const char16_t* word = last == 1 && lastTwo != 11                                 ? u"знак"
+                           : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? u"знака"
+                                                                                      : u"знаков";
+    return QString::number(n) + u' ' + QString::fromUtf16(word);
+}
+// The end of what a cut keeps that she is shown: enough to see where it stops.
+constexpr qsizetype kKeptEndChars = 30;
+}  // namespace
+
+bool ImportPass::shapeText(size_t k, const QString& value, QString& shaped, Row& row) const {
+    const FieldInfo& type = types_[k];
+    const QString* text = &value;
+    // A field of one line keeps one, as its box does: a cell's line breaks and tabs are blanks
+    // there.
+    if (type.type != dao::dbMemo && isPlainText(k) && convert::HoldsBreaks(*text)) {
+        shaped = convert::OneLine(*text);
+        text = &shaped;
+    }
+    if (type.type == dao::dbText && type.size > 0 && text->size() > type.size) {
+        const QStringView kept = QStringView(*text).first(type.size);
+        QString& note = row.cuts;
+        if (!note.isEmpty()) note += QStringLiteral("; ");
+        note += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + signsText(text->size()) +
+                QStringLiteral(", а поле вмещает ") + QString::number(type.size) +
+                QStringLiteral(": текст обрезается после «");
+        if (kept.size() > kKeptEndChars) note += u'…';
+        note += kept.last(std::min(kept.size(), kKeptEndChars));
+        note += QStringLiteral("», не входит ");
+        appendQuoted(note, QStringView(*text).sliced(type.size));
+        shaped = kept.toString();
+        text = &shaped;
+    }
+    return text == &shaped;
 }
 
 void ImportPass::judgeConverted(size_t k, const QString& value, Row& row, const QDate& shown) {
@@ -988,10 +1033,14 @@ void ImportPass::judgeLong(size_t k, const QString& cell, Row& row) {
         } else if (c.isReference()) {
             judgeReference(k, m.value, m.part);
         } else {
+            QString shaped;
+            if (shapeText(k, m.value, shaped, m.part)) m.value = std::move(shaped);
             judgePlain(k, m.value, m.part);
         }
     }
     if (!m.part.accepted) row.reject(m.part.problem);
+    if (!m.part.cuts.isEmpty())
+        row.cuts += (row.cuts.isEmpty() ? QString() : QStringLiteral("; ")) + m.part.cuts;
     row.shape += m.part.shape;
     row.values += m.part.values;
     if (lookups_[k].setsGroup && m.part.group != 0) row.group = m.part.group;
@@ -1025,6 +1074,8 @@ void ImportPass::judge(const Cells& given, Row& row) {
     row.knownPerson = false;
     row.strayLetters = false;
     row.headOff = false;
+    row.cut = false;
+    row.cuts.clear();
     row.changes.clear();
     // Every cell of every row passes here: the tables are read through locals, which the calls
     // below cannot change, rather than loaded again for each cell.
@@ -1058,13 +1109,21 @@ void ImportPass::judge(const Cells& given, Row& row) {
             rejectMissing(k, value, row);
             continue;
         }
-        if (c.isReference())
+        if (c.isReference()) {
             judgeReference(k, value, row);
-        else
-            judgePlain(k, value, row, given.dates ? given.dates[k] : QDate());
+            if ((c.ImportRequirement == RequiredUnique ||
+                 c.ImportRequirement == UniqueWhenFilled) &&
+                row.accepted)
+                judgeUnique(k, value, row);
+            continue;
+        }
+        // What the column stores is judged, a text cut to the column among it.
+        QString shaped;
+        const QString& text = shapeText(k, value, shaped, row) ? shaped : value;
+        judgePlain(k, text, row, given.dates ? given.dates[k] : QDate());
         if ((c.ImportRequirement == RequiredUnique || c.ImportRequirement == UniqueWhenFilled) &&
             row.accepted)
-            judgeUnique(k, value, row);
+            judgeUnique(k, text, row);
     }
     // Staff: hired after the dismissal is impossible; the same day is allowed.
     if (code_ == RegStaff && row.accepted) {
@@ -1075,6 +1134,7 @@ void ImportPass::judge(const Cells& given, Row& row) {
         else
             judgeHeads(row);  // may leave values out: the row's values are read after it
     }
+    if (code_ == RegStaff && row.accepted) judgeLeaving(row);
     if (code_ == RegStaff && row.accepted) {
         const QVariant* const name = valueOf(row, u"pname");
         const std::array<QStringView, 3> names{textOf(name), {}, {}};
@@ -1103,12 +1163,8 @@ void ImportPass::judge(const Cells& given, Row& row) {
         for (size_t i = 0; i < row.shape.size(); ++i)
             if (const int part = childPart_[size_t(uchar(row.shape[i]))]; part >= 0)
                 values[size_t(part)] = &row.values[qsizetype(i)];
-        // «Выпущен» needs its date, as the child's card asks for it.
-        if (values[4] && values[4]->toBool() && !values[5]) {
-            row.reject(
-                QStringLiteral("ребенок выпущен: необходимо обязательно заполнить поле "
-                               "«Дата выпуска»"));
-        } else {
+        judgeLeaving(row);
+        if (row.accepted) {
             const std::array<QStringView, 3> names{textOf(values[0]), textOf(values[1]),
                                                    textOf(values[2])};
             const QDate born = dateOf(values[3]);
@@ -1118,8 +1174,23 @@ void ImportPass::judge(const Cells& given, Row& row) {
             if (row.accepted) judgePerson(row, names, born);
         }
     }
+    // A text cut to its column is judged last: she is asked only about rows stored but for it.
+    if (!row.cuts.isEmpty() && row.accepted) {
+        row.cut = true;
+        if (!keepCutTexts_) row.reject(row.cuts);
+    }
     if (storing_ && row.accepted && (code_ == RegChildren || code_ == RegStaff))
         writeNamesAsRead(row);
+}
+
+void ImportPass::judgeLeaving(Row& row) {
+    if (leftColumn_ >= columns_.size() || leftDateColumn_ >= columns_.size()) return;
+    const QVariant* left = valueAt(row, leftColumn_);
+    if (!left || !left->toBool() || valueAt(row, leftDateColumn_)) return;
+    row.reject((code_ == RegStaff ? QStringLiteral("сотрудник уволен")
+                                  : QStringLiteral("ребенок выпущен")) +
+               QStringLiteral(": необходимо обязательно заполнить поле ") +
+               quoted(caption(leftDateColumn_)));
 }
 
 // A name is stored as she reads it: a letter of another alphabet, or a digit, that she reads as
@@ -1134,11 +1205,16 @@ void ImportPass::writeNamesAsRead(Row& row) {
         const QStringView written = textOf(&value);
         if (written.isEmpty()) continue;
         const QString text = written.toString();
-        QString read = core::WithRussianLetters(text);
+        // A name is found by its words one blank apart, as the boxes that find a person type
+        // them: a run of blanks is one, unsaid.
+        const QString spaced = HasBlankRuns(text) ? WordsOneBlankApart(text) : text;
+        QString read = core::WithRussianLetters(spaced);
         if (read == text) continue;
-        if (!row.changes.isEmpty()) row.changes += QStringLiteral("; ");
-        row.changes += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + quoted(text) +
-                       QStringLiteral(" записано как ") + quoted(read) + hiddenNote(text);
+        if (read != spaced) {
+            if (!row.changes.isEmpty()) row.changes += QStringLiteral("; ");
+            row.changes += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + quoted(text) +
+                           QStringLiteral(" записано как ") + quoted(read) + hiddenNote(text);
+        }
         value = std::move(read);
     }
 }
@@ -1230,6 +1306,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
         out.knownPerson.resize(count);
         out.strayLetters.resize(count);
         out.headOff.resize(count);
+        out.cut.resize(count);
         reserveUniques(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
@@ -1240,6 +1317,7 @@ CheckOutcome ImportPass::check(size_t count, RowAt&& rowAt) {
                 out.knownPerson[i] = row.knownPerson;
                 out.strayLetters[i] = row.strayLetters && !keepStrayLetters_;
                 out.headOff[i] = row.headOff && headOff_ == HeadOff::Refused;
+                out.cut[i] = row.cut && !keepCutTexts_;
                 continue;
             }
             remember(row, rowNumber(i));
@@ -1274,7 +1352,7 @@ std::vector<ImportRows::Reader::Need> ImportPass::needs(bool storing) const {
 
 CheckOutcome ImportPass::Check(const ImportRows& rows) {
     startRun();
-    ImportRows::Reader reader(rows, false, needs(false));
+    ImportRows::Reader reader(rows, false, needs(false), true);
     return check(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
     });
@@ -1369,6 +1447,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         out.keep.assign(count, true);
         out.problems.resize(count);
         out.changes.resize(count);
+        out.cuts.resize(count);
         Row row;
         for (size_t i = 0; i < count; ++i) {
             judge(rowAt(i), row);
@@ -1394,6 +1473,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
             }
             insert->Execute(row.values);
             out.changes[i] = std::move(row.changes);
+            out.cuts[i] = std::move(row.cuts);
             const qint64 id = db_.LastInsertId();
             storeHistory(id, row, today);
             remember(row, rowNumber(i));
@@ -1421,6 +1501,7 @@ ImportOutcome ImportPass::import(size_t count, RowAt&& rowAt) {
         out.keep.clear();
         out.problems.clear();
         out.changes.clear();
+        out.cuts.clear();
         out.failure = e.description();
     }
     return out;
@@ -1433,7 +1514,7 @@ ImportOutcome ImportPass::Import(const std::vector<QStringList>& rows) {
 
 ImportOutcome ImportPass::Import(const ImportRows& rows) {
     startRun();
-    ImportRows::Reader reader(rows, false, needs(true));
+    ImportRows::Reader reader(rows, false, needs(true), true);
     return import(rows.size(), [&reader](size_t i) {
         return Cells{reader.Row(i), reader.Dates().data()};
     });

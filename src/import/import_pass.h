@@ -59,6 +59,9 @@ struct CheckOutcome {
     // Per row: refused only because a head is off (a child not released, a staff member not
     // dismissed) while fields under it are filled; stored as she chooses (SetHeadOff).
     std::vector<bool> headOff;
+    // Per row: refused only because a text is longer than its column holds; stored cut to the
+    // column when she asks for it (SetKeepCutTexts).
+    std::vector<bool> cut;
 };
 
 // A row she is told of: its number in the sheet and why, naming the field.
@@ -80,7 +83,8 @@ inline std::vector<RowNote> LeftOutRows(const CheckOutcome& outcome,
 
 struct ImportOutcome;
 // What an import tells of its rows, in list order: each row left out and why, and each row
-// stored with its names written otherwise than the sheet has them («импортирована: …»).
+// stored with its names written otherwise than the sheet has them, or its texts cut to their
+// columns («импортирована: …»).
 std::vector<RowNote> ImportedRowNotes(const ImportOutcome& outcome,
                                       const std::vector<int>& rowNumbers = {});
 
@@ -93,6 +97,8 @@ struct ImportOutcome {
     // Per row stored: how its names were written otherwise than the sheet has them (letters of
     // another alphabet written as the Russian letters she reads), "" where they were not.
     std::vector<QString> changes;
+    // Per row stored: the texts cut to their columns, each named; "" where none was.
+    std::vector<QString> cuts;
 };
 
 // The values the period text of a medicine gives: «2 г.» -> 2 and 5, «1,5 мес.» -> 2 and 4.
@@ -129,6 +135,9 @@ class ImportPass {
     void SetKeepStrayLetters(bool keep) { keepStrayLetters_ = keep; }
     // Children and staff: how a row whose head is off, with fields under it filled, is stored.
     void SetHeadOff(HeadOff way) { headOff_ = way; }
+    // Whether a row with a text longer than its column holds is stored with that text cut to
+    // the column. It is refused by default: a cut is never made unseen.
+    void SetKeepCutTexts(bool keep) { keepCutTexts_ = keep; }
     // The captions of the heads of the register's record window that the sheet's columns fill
     // («Выпущен», «Уволен»).
     QStringList HeadCaptions() const;
@@ -172,6 +181,8 @@ class ImportPass {
         bool knownPerson = false;   // refused for that alone
         bool strayLetters = false;  // likewise
         bool headOff = false;       // likewise
+        bool cut = false;           // likewise
+        QString cuts;               // its texts cut to their columns, each named
         QString changes;            // its names as written otherwise (ImportOutcome::changes)
         void reject(const QString& why) {
             if (accepted) problem = why;
@@ -237,6 +248,13 @@ class ImportPass {
     // A row whose head is off with fields under it filled: refused naming them, stored as the
     // sheet has it, or with them left out, as headOff_ says.
     void judgeHeads(Row& row);
+    // A child released, a staff member dismissed: refused without the date of it, as the
+    // record window asks for it.
+    void judgeLeaving(Row& row);
+    // The text a plain column stores of `value` where it differs, made in `shaped`: on one line
+    // where the column holds one, and no longer than a text column holds (the cut named in the
+    // row). False: the value is stored as it is.
+    bool shapeText(size_t k, const QString& value, QString& shaped, Row& row) const;
     void judgeLong(size_t k, const QString& cell, Row& row);
     bool isStoragePeriod(const ImportColumn& c) const;  // a medicine's period: two fields
     bool isPlainText(size_t k) const;                   // stored as the cell has it
@@ -330,6 +348,11 @@ class ImportPass {
     bool keepKnownPersons_ = false;
     bool keepStrayLetters_ = false;
     HeadOff headOff_ = HeadOff::Refused;
+    bool keepCutTexts_ = false;
+    // A child's «Выпущен» and «Дата выпуска», a staff member's «Уволен» and «Дата увольнения»;
+    // none for other registers.
+    size_t leftColumn_ = SIZE_MAX;
+    size_t leftDateColumn_ = SIZE_MAX;
     // The heads of the record window whose column the import fills, each with the columns of the
     // fields it empties when off (as the record window's save does), and whether a head ticked
     // (a child released, a staff member dismissed) or not empties them.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/name_reading.h"
+#include "import/sheet_reading.h"
 
 namespace kv::import {
 
@@ -23,6 +24,20 @@ bool PartsAgree(std::u16string_view a, std::u16string_view b) {
     if (a.empty() || b.empty() || a == b) return true;
     // An initial begins the name.
     return (a.size() == 1 && b.front() == a.front()) || (b.size() == 1 && a.front() == b.front());
+}
+
+bool HasBlankRuns(QStringView name) {
+    bool blankBefore = false;
+    for (const QChar c : name) {
+        const bool blank = IsBlank(c);
+        if (blank && (blankBefore || c != u' ')) return true;
+        blankBefore = blank;
+    }
+    return false;
+}
+
+QString WordsOneBlankApart(QStringView name) {
+    return name.toString().simplified();
 }
 
 void PersonName::Clear() {

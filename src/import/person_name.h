@@ -23,6 +23,13 @@ namespace kv::import {
 // initial and a name it begins («л» and «лев»).
 bool PartsAgree(std::u16string_view a, std::u16string_view b);
 
+// Whether a name, trimmed, holds a blank other than one plain space between two words: a run of
+// blanks, a no-break space. Every name of a list is asked: told in one look.
+bool HasBlankRuns(QStringView name);
+// The name with every run of blanks inside it one plain space, as a name is stored: a name box
+// finds «Петрова Анна» by «Петрова А», never «Петрова  Анна».
+QString WordsOneBlankApart(QStringView name);
+
 // A person's name in words as read (a child's surname, name and patronymic one after another;
 // a staff member's full name) and the birth date. A key is made in place, its room kept from
 // person to person: every row of a list makes one.

@@ -205,7 +205,8 @@ QStringList ImportRows::operator[](size_t row) const {
     return cells;
 }
 
-ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<Need> needs)
+ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<Need> needs,
+                           bool whole)
     : rows_(rows),
       columns_(rows.sheetColumn_.size()),
       firstColumn_(size_t(std::max(rows.sheet_.LastColumn(), 0)) + 1, -1),
@@ -213,7 +214,8 @@ ImportRows::Reader::Reader(const ImportRows& rows, bool noteUnread, std::vector<
       dataNotRead_(noteUnread ? firstColumn_.size() : 0, false),
       cells_(rows.blank_),
       dates_(rows.sheetColumn_.size()),
-      needs_(std::move(needs)) {
+      needs_(std::move(needs)),
+      whole_(whole) {
     if (noteUnread || needs_.size() != rows.sheetColumn_.size())
         needs_.assign(rows.sheetColumn_.size(), Need::Text);
     for (size_t i = rows.sheetColumn_.size(); i-- > 0;) {
@@ -263,6 +265,7 @@ void ImportRows::Reader::walkTo(int row) {
     Column* const columns = columns_.data();
     QDate* const dates = dates_.data();
     const bool noting = !dataNotRead_.empty();
+    const bool whole = whole_;
     const int lastColumn = int(firstColumn_.size()) - 1;
     for (;;) {
         if (!taken_ && walked_ <= row) {
@@ -284,6 +287,9 @@ void ImportRows::Reader::walkTo(int row) {
                             if (dateAlone) column.areaDate = walk.Date(part);
                             if (column.areaDate.isValid())
                                 column.areaText = QString();
+                            else if (whole)
+                                column.areaText =
+                                    walk.String(part, size ? nullptr : &column.areaDate);
                             else
                                 column.areaText = rows_.cut(
                                     size_t(i), walk.String(part, size ? nullptr : &column.areaDate),
@@ -304,7 +310,7 @@ void ImportRows::Reader::walkTo(int row) {
                             QString text = walk.String(part, size ? nullptr : &date);
                             if (size) {
                                 date = QDate();
-                                if (text.size() > *size || HasBlankEnds(text))
+                                if (!whole && (text.size() > *size || HasBlankEnds(text)))
                                     text = rows_.cut(size_t(i), std::move(text), &column.source,
                                                      &column.cut);
                             }

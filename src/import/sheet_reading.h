@@ -55,9 +55,10 @@ class ImportRows {
         enum class Need : char { Nothing, Text, DateAlone };
         // `noteUnread`: the reader notes the columns that hold data no column of the set reads
         // (DataNotRead), as the list's first reading does; the runs need not. `needs`, per
-        // column of the set, where given and nothing is noted: every text where not.
+        // column of the set, where given and nothing is noted: every text where not. `whole`:
+        // texts as the sheet has them, not cut to their columns, for the runs that name a cut.
         explicit Reader(const ImportRows& rows, bool noteUnread = false,
-                        std::vector<Need> needs = {});
+                        std::vector<Need> needs = {}, bool whole = false);
         // The texts of `row`, valid until the next call.
         const QStringList& Row(size_t row);
         // Per column of the set, the date its text in that row shows where the sheet holds a
@@ -97,8 +98,14 @@ class ImportRows {
         std::vector<QDate> dates_;
         std::vector<Need> needs_;   // per column of the set
         std::vector<size_t> read_;  // the columns of the set read from the sheet, by number
+        bool whole_ = false;
         void noteUnread(const workbook::Sheet::Part& part);
     };
+
+    // A text of column `column` as the list shows it: a text column's cut to its size.
+    QString Shown(size_t column, const QString& text) const {
+        return column < cutTo_.size() ? cut(column, text, nullptr, nullptr) : text;
+    }
 
     // The sheet's columns no column of the set reads: those the header row names, and, given
     // the reader that went over every row, those that hold data without a heading; by column.

@@ -253,21 +253,25 @@ class TestAnswersFiles : public QObject {
 
     // The import of children from the list's toolbar, each question answered each way: on a
     // workbook with a column the import does not read, the question before the window lists the
-    // rows; with two of three rows selected, the question after OK. A refusal stores nothing (the
-    // first closes the window, the second leaves her in the list, which she leaves by «Отмена»);
-    // «Да» stores the rows it names, without the column it does not read.
+    // rows; with two of three rows selected, or one picked by hand, the question after OK. A
+    // refusal stores nothing (the first closes the window, the others leave her in the list, which
+    // she leaves by «Отмена»); «Да» stores the rows it names, without the column it does not read.
     void importAnsweredEachWay_data() {
         QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("one");
         QTest::addColumn<int>("hand");
-        for (bool selection : {false, true})
+        for (int kind : {0, 1, 2})
             for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
                 QTest::addRow("%s: %s",
-                              selection ? "two rows of three selected" : "a column not read",
+                              kind == 2   ? "one row of three picked by hand"
+                              : kind == 1 ? "two rows of three selected"
+                                          : "a column not read",
                               qPrintable(HandName(hand)))
-                    << selection << int(hand);
+                    << (kind > 0) << (kind == 2) << int(hand);
     }
     void importAnsweredEachWay() {
         QFETCH(bool, selection);
+        QFETCH(bool, one);
         QFETCH(int, hand);
         restore();
         const bool yes = Hand(hand) == Hand::Yes;
@@ -289,16 +293,17 @@ class TestAnswersFiles : public QObject {
             }
             if (selection) {
                 // A click on the first row, and Ctrl and a click on the third, as her hand
-                // selects.
+                // selects; or a click on the second row, then ↓ to the third.
                 auto* rows = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
-                for (int i : {0, 2}) {
+                for (int i : one ? QList<int>{1} : QList<int>{0, 2}) {
                     const QRect r = rows->visualRect(rows->model()->index(i, 1));
                     QTest::mouseClick(d.windowHandle(), Qt::LeftButton,
-                                      i ? Qt::ControlModifier : Qt::NoModifier,
+                                      i == 2 ? Qt::ControlModifier : Qt::NoModifier,
                                       rows->viewport()->mapTo(&d, r.center()),
                                       QApplication::doubleClickInterval() + 1);
                 }
-                if (rows->selectedItems().size() != 2)
+                if (one) QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                if (rows->selectedItems().size() != (one ? 1 : 2))
                     problems << QStringLiteral("selected: %1").arg(rows->selectedItems().size());
             }
             Press(d.findChild<QPushButton*>(QStringLiteral("OKButton")));
@@ -318,12 +323,14 @@ class TestAnswersFiles : public QObject {
         QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         QVERIFY(!answers.asked.isEmpty());
         QVERIFY2(answers.asked[0].startsWith(
-                     selection ? QStringLiteral("Выделено строк: 2 из 3.")
+                     selection ? QStringLiteral("Выделено строк: %1 из 3.").arg(one ? 1 : 2)
                                : QStringLiteral(
                                      "Эти столбцы книги импорт не читает: «Примечание врача»")),
                  qPrintable(answers.asked[0]));
         QCOMPARE(windows.dialogs().size(), selection || yes ? 1 : 0);
-        if (yes) {
+        if (yes && one) {
+            QCOMPARE(Children(), (QStringList{"Иванов Петя", "Соколова Маша"}));
+        } else if (yes) {
             QCOMPARE(Children(), (QStringList{"Иванов Петя", "Лебедев Миша", "Соколова Маша"}));
             QVERIFY(!WholeDatabase().join(u'\n').contains(QStringLiteral("аллергия")));
         } else {

@@ -108,6 +108,28 @@ void onRowList(msg::ScriptedAnswerer& answers, QList<Listed>& seen,
     });
 }
 
+// The next `times` lists of rows: what each showed goes to `lists` (its text, then its question
+// and default button); one without a question is closed by OK, one with it given to `answer`,
+// whose value closes it where the answer left it open.
+void onRowChoices(msg::ScriptedAnswerer& answers, QStringList& lists, int times,
+                  const std::function<int(QDialog&)>& answer) {
+    for (int i = 0; i < times; ++i)
+        answers.onDialog([&lists, answer](QDialog& d) {
+            auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
+            const auto* list = qobject_cast<RowList*>(&d);
+            QString byDefault;
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->isDefault()) byDefault = b->text();
+            lists << (list ? list->Text() : QStringLiteral("not a list")) +
+                         (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
+            if (!question) {
+                click(d, "OK");
+                return 0;
+            }
+            return answer(d);
+        });
+}
+
 // Imports the workbook at `path` into register `code` as she does: OK, after «Проверка» when
 // `checkFirst`. The question about persons already there is answered `answer`, each list of
 // rows shown goes to `lists`; returns the texts of the message boxes.
@@ -1106,28 +1128,16 @@ class TestFrmImport : public QObject {
         QStringList lists;
         qint64 storedWhileAsked = -1;
         const QString table = staff ? "personal" : "child";
-        for (int i = 0; i < 3; ++i)
-            answers.onDialog([&](QDialog& d) {
-                auto* question = d.findChild<QLabel*>(QStringLiteral("Question"));
-                const auto* list = qobject_cast<RowList*>(&d);
-                QString byDefault;
-                for (QPushButton* b : d.findChildren<QPushButton*>())
-                    if (b->isDefault()) byDefault = b->text();
-                lists << (list ? list->Text() : QStringLiteral("not a list")) +
-                             (question ? "\n\n" + question->text() + "\n" + byDefault : QString());
-                if (!question) {
-                    click(d, "OK");
-                    return 0;
-                }
-                storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
-                if (way == 3) {
-                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
-                    return RowList::kFirstChoice;  // left open, it would be taken as the first
-                }
-                clickButton(d.findChild<QPushButton*>(
-                    QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
-                return 0;
-            });
+        onRowChoices(answers, lists, 3, [&](QDialog& d) {
+            storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
+            if (way == 3) {
+                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                return RowList::kFirstChoice;  // left open, it would be taken as the first
+            }
+            clickButton(d.findChild<QPushButton*>(
+                QStringList{"Как в книге", "Без этих значений", "Не импортировать"}[way]));
+            return 0;
+        });
         const qint64 before = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
         OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
         const QString named =
@@ -1163,6 +1173,291 @@ class TestFrmImport : public QObject {
         expected.sort();
         stored.sort();
         QCOMPARE(stored, expected);
+    }
+
+    // A text longer than its column holds (a child's «Телефоны» of 282 characters, 255 stored; a
+    // staff member's «Телефон» of 104, 100 stored) is named with the end of what is kept and what
+    // is lost, by «Проверка» and by OK alike, before anything is stored, and she chooses: «Да»
+    // stores it cut and the result names the cut, «Нет» leaves the row out, «Отмена», Esc and ×
+    // go back to the list with nothing stored or removed. Stored rows compared.
+    void cutTextsAreAsked_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::addColumn<bool>("checkFirst");
+        QTest::addColumn<QString>("hand");
+        for (const bool staff : {false, true})
+            for (const bool checkFirst : {false, true})
+                for (const char* hand : {"Да", "Нет", "Отмена", "Esc", "×"})
+                    QTest::addRow("%s, %s, %s", staff ? "staff" : "children",
+                                  checkFirst ? "Проверка" : "OK", hand)
+                        << staff << checkFirst << QString::fromUtf8(hand);
+    }
+    void cutTextsAreAsked() {
+        QFETCH(bool, staff);
+        QFETCH(bool, checkFirst);
+        QFETCH(QString, hand);
+        auto& db = *App().AppDb;
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM child WHERE fam IN ('Длинов', 'Коротков')");
+            db.Execute("DELETE FROM personal WHERE pname LIKE 'Длинова%' OR pname LIKE 'Корот%'");
+        });
+        if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        const QString phone = staff ? QStringLiteral("8-901-111-11-11 мама, ").repeated(3) +
+                                          "дом 55-55, сестра Анна 8-902-222-33-44"
+                                    : QStringLiteral("мама 8-901-000-00-01, ").repeated(11) +
+                                          "и конец: бабушка 8-903-111-22-33, тетя 5";
+        QCOMPARE(phone.size(), staff ? 104 : 282);
+        QByteArray sheet;
+        const QStringList captions =
+            staff ? QStringList{"ФИО", "Должность", "Телефон"}
+                  : QStringList{"Фамилия", "Имя", "Дата зачисления", "Группа", "Телефоны"};
+        const QList<QStringList> rows =
+            staff ? QList<QStringList>{{"Длинова Анна", "Няня", phone},
+                                       {"Короткова Вера", "Няня", "8-900"}}
+                  : QList<QStringList>{{"Длинов", "Дима", "01.09.2024", "Ромашка 3", phone},
+                                       {"Коротков", "Кир", "01.09.2024", "Ромашка 3", "8-900"}};
+        for (int c = 0; c < captions.size(); ++c)
+            sheet += xls::Label(1, c + 1, captions[c]);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        msg::ScriptedAnswerer answers;
+        answers.chooseFile(writeBook(env_.path("long_phone.xls"), book));
+        const QString table = staff ? "personal" : "child";
+        const auto count = [&] { return db.OpenRecordset("SELECT count(*) FROM " + table).Int(0); };
+        const qint64 before = count();
+        const bool back = hand != "Да" && hand != "Нет";
+        QStringList seen;  // the list's rows and what it showed of the long cell after the answer
+        answers.onDialog([&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+            int phoneColumn = 0;
+            while (phoneColumn < list->columnCount() &&
+                   list->headerItem()->text(phoneColumn) != captions.last())
+                ++phoneColumn;
+            seen << list->topLevelItem(0)->text(phoneColumn);
+            click(d, checkFirst ? "CheckIt" : "OKButton");
+            if (back) {
+                seen << QString::number(d.isVisible()) << QString::number(count() - before)
+                     << QString::number(list->topLevelItemCount());
+                click(d, "CancelButton");
+            } else if (checkFirst) {
+                click(d, "OKButton");
+            }
+            return 0;
+        });
+        QStringList lists;
+        qint64 storedWhileAsked = -1;
+        onRowChoices(answers, lists, 2, [&](QDialog& d) {
+            storedWhileAsked = count();
+            if (hand == "Esc") {
+                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                return RowList::kFirstChoice;  // left open, it would be taken as «Да»
+            }
+            if (hand == "×") {
+                kv::test::CloseByItsButton(d);
+                return RowList::kFirstChoice;
+            }
+            click(d, hand.toUtf8().constData());
+            return 0;
+        });
+        OpenImportWindow(staff ? kv::core::RegStaff : kv::core::RegChildren);
+        const QString cut =
+            staff ? "в поле «Телефон» 104 знака, а поле вмещает 100: текст обрезается после "
+                    "«…55-55, сестра Анна 8-902-222-3», не входит «3-44»"
+                  : "в поле «Телефоны» 282 знака, а поле вмещает 255: текст обрезается после "
+                    "«…8-901-000-00-01, и конец: бабу», не входит «шка 8-903-111-22-33, тетя 5»";
+        QVERIFY2(!lists.isEmpty(), "nothing asked");
+        QCOMPARE(
+            lists[0],
+            "Строки, в которых текст длиннее, чем вмещает поле базы данных: 1.\nСтрока 2: " + cut +
+                ".\n\nИмпортировать эти строки с обрезанным текстом? «Да» - записать текст, "
+                "обрезанный по размеру поля; «Нет» - не импортировать эти строки; «Отмена» "
+                "- " +
+                (checkFirst ? "прервать проверку, список останется как был."
+                            : "вернуться к списку, ничего не импортируя.") +
+                "\nОтмена");
+        QCOMPARE(storedWhileAsked, before);
+        // The list shows the text cut, as it is stored.
+        QCOMPARE(seen.value(0), phone.left(staff ? 100 : 255));
+        if (back) {
+            QCOMPARE(lists.size(), 1);
+            QCOMPARE(seen.mid(1), QStringList({"1", "0", "2"}));
+            QCOMPARE(count(), before);
+            return;
+        }
+        QStringList stored;
+        kv::dao::Recordset rs = db.OpenRecordset(
+            staff ? "SELECT pname, pfone FROM personal WHERE pname LIKE 'Длинова%' OR pname LIKE "
+                    "'Корот%' ORDER BY pname"
+                  : "SELECT fam, pfone FROM child WHERE fam IN ('Длинов', 'Коротков') ORDER BY "
+                    "fam");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0) + u'|' + rs.Text(1);
+        const QString shortRow = staff ? "Короткова Вера|8-900" : "Коротков|8-900";
+        if (hand == "Да") {
+            QCOMPARE(stored, QStringList({(staff ? "Длинова Анна|" : "Длинов|") +
+                                              phone.left(staff ? 100 : 255),
+                                          shortRow}));
+            QCOMPARE(lists.size(), 2);
+            QCOMPARE(lists[1],
+                     "Импортировано строк: 2.\nСтрок, в которых текст обрезан по "
+                     "размеру поля: 1.\nСтрока 2: импортирована: " +
+                         cut + ".");
+        } else {
+            QCOMPARE(stored, QStringList({shortRow}));
+            QCOMPARE(lists.size(), 2);
+            QVERIFY2(lists[1].endsWith("Строка 2: " + cut + "."), qPrintable(lists[1]));
+        }
+    }
+
+    // The rules of a person's row serve both imports: a staff member dismissed without
+    // «Дата увольнения» is refused and named as a child released without «Дата выпуска» is, and a
+    // run of blanks inside a name is stored as one blank in both (a name box finds «Петрова А»).
+    void personRulesServeBothImports_data() {
+        QTest::addColumn<bool>("staff");
+        QTest::newRow("children") << false;
+        QTest::newRow("staff") << true;
+    }
+    void personRulesServeBothImports() {
+        QFETCH(bool, staff);
+        auto& db = *App().AppDb;
+        const auto cleanup = qScopeGuard([&] {
+            db.Execute("DELETE FROM child WHERE fam IN ('Двойнова', 'Выпущенов')");
+            db.Execute("DELETE FROM personal WHERE pname LIKE 'Петрова%' OR pname LIKE 'Уволен%'");
+        });
+        if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
+            db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
+        const QStringList captions =
+            staff ? QStringList{"ФИО", "Должность", "Уволен", "Дата увольнения"}
+                  : QStringList{"Фамилия", "Имя",     "Дата зачисления",
+                                "Группа",  "Выпущен", "Дата выпуска"};
+        const QString in = "01.09.2024", group = "Ромашка 3";
+        const QList<QStringList> rows =
+            staff ? QList<QStringList>{{"Петрова  Анна", "Няня", "", ""},
+                                       {"Уволенная Ольга", "Няня", "да", ""},
+                                       {"Уволенная  Ира", "Няня", "да", "10.10.2025"}}
+                  : QList<QStringList>{{"Двойнова", "Анна \u00A0Мария", in, group, "", ""},
+                                       {"Выпущенов", "Ян", in, group, "да", ""},
+                                       {"Выпущенов", "Яков", in, group, "да", "31.05.2025"}};
+        QByteArray sheet;
+        for (int c = 0; c < captions.size(); ++c)
+            sheet += xls::Label(1, c + 1, captions[c]);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].isEmpty()) sheet += xls::Label(r + 2, c + 1, rows[r][c]);
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        QList<Listed> lists;
+        importBook(writeBook(env_.path("person_rules.xls"), book),
+                   staff ? kv::core::RegStaff : kv::core::RegChildren, lists, msg::Answer::Ok);
+        QCOMPARE(lists.size(), 1);
+        QCOMPARE(lists[0].text,
+                 QStringLiteral("Импортировано строк: 2.\nНе импортировано строк: 1.\nСтрока 3: ") +
+                     (staff ? "сотрудник уволен: необходимо обязательно заполнить поле «Дата "
+                              "увольнения»."
+                            : "ребенок выпущен: необходимо обязательно заполнить поле «Дата "
+                              "выпуска»."));
+        QStringList stored;
+        kv::dao::Recordset rs = db.OpenRecordset(
+            staff ? "SELECT pname FROM personal WHERE pname LIKE 'Петрова%' OR pname LIKE "
+                    "'Уволен%' ORDER BY pname"
+                  : "SELECT fam & ' ' & name_sh FROM child WHERE fam IN ('Двойнова', "
+                    "'Выпущенов') ORDER BY fam");
+        for (; !rs.Eof(); rs.MoveNext())
+            stored << rs.Text(0);
+        QCOMPARE(stored, staff ? QStringList({"Петрова Анна", "Уволенная Ира"})
+                               : QStringList({"Выпущенов Яков", "Двойнова Анна Мария"}));
+    }
+
+    // Once she picks rows by hand (a click, Shift+click, Ctrl+click, Shift+↓, Ctrl+A, or ↓ that
+    // moves the selection), OK asks before it imports, naming how many: the rows selected, or
+    // all where she left none selected or selected them all. «Да» imports what it names, «Нет»
+    // goes back to the list with nothing stored. Each as her hand sends it, to the window.
+    void handPickIsAsked_data() {
+        QTest::addColumn<QString>("acts");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("imported");
+        const QString some =
+            "Выделено строк: %1 из 10. Импортировать только выделенные строки? "
+            "«Да» - импортировать выделенные строки, остальные (%2) не "
+            "импортировать; «Нет» - вернуться к списку.";
+        QStringList all;
+        for (int i = 1; i <= 10; ++i)
+            all << QStringLiteral("Рука%1").arg(i, 2, 10, QChar(u'0'));
+        QTest::newRow("three by Shift+click, then ↓")
+            << "click 2, shift-click 4, down" << some.arg(1).arg(9) << QStringList{all[5]};
+        QTest::newRow("click, then Shift+↓")
+            << "click 2, shift-down" << some.arg(2).arg(8) << QStringList{all[2], all[3]};
+        QTest::newRow("click, Ctrl+click the same row")
+            << "click 2, ctrl-click 2"
+            << "Ни одна строка не выделена. Импортировать все строки (10)? «Да» - импортировать "
+               "все строки; «Нет» - вернуться к списку."
+            << all;
+        QTest::newRow("Ctrl+A") << "click 2, ctrl-a"
+                                << "Выделены все строки: 10. Импортировать их? «Да» - "
+                                   "импортировать все строки; «Нет» - вернуться к списку."
+                                << all;
+    }
+    void handPickIsAsked() {
+        QFETCH(QString, acts);
+        QFETCH(QString, question);
+        QFETCH(QStringList, imported);
+        auto& db = *App().AppDb;
+        const auto cleanup =
+            qScopeGuard([&] { db.Execute("DELETE FROM room WHERE rname LIKE 'Рука%'"); });
+        QByteArray sheet = xls::Label(1, 1, "Наименование");
+        for (int i = 1; i <= 10; ++i)
+            sheet += xls::Label(i + 1, 1, QStringLiteral("Рука%1").arg(i, 2, 10, QChar(u'0')));
+        xls::Book book;
+        book.sheets.push_back(sheet);
+        const QString path = writeBook(env_.path("hand_pick.xls"), book);
+        const auto stored = [&] {
+            QStringList rows;
+            kv::dao::Recordset rs =
+                db.OpenRecordset("SELECT rname FROM room WHERE rname LIKE 'Рука%' ORDER BY rname");
+            for (; !rs.Eof(); rs.MoveNext())
+                rows << rs.Text(0);
+            return rows;
+        };
+        for (const msg::Answer answer : {msg::Answer::No, msg::Answer::Yes}) {
+            msg::ScriptedAnswerer answers;
+            answers.chooseFile(path);
+            answers.answer(answer);
+            QStringList problems;
+            answers.onDialog([&](QDialog& d) {
+                auto* list = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+                const auto clickRow = [&](int row, Qt::KeyboardModifiers keys) {
+                    const QRect r = list->visualRect(list->model()->index(row, 1));
+                    QTest::mouseClick(d.windowHandle(), Qt::LeftButton, keys,
+                                      list->viewport()->mapTo(&d, r.center()),
+                                      QApplication::doubleClickInterval() + 1);
+                };
+                for (const QString& act : acts.split(QStringLiteral(", "))) {
+                    const int row = act.section(u' ', 1).toInt();
+                    if (act.startsWith("click")) clickRow(row, Qt::NoModifier);
+                    if (act.startsWith("shift-click")) clickRow(row, Qt::ShiftModifier);
+                    if (act.startsWith("ctrl-click")) clickRow(row, Qt::ControlModifier);
+                    if (act == "down") QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                    if (act == "shift-down")
+                        QTest::keyClick(d.windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
+                    if (act == "ctrl-a")
+                        QTest::keyClick(d.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                }
+                click(d, "OKButton");
+                if (answer == msg::Answer::No) {
+                    if (!d.isVisible()) problems << "the list closed";
+                    if (!stored().isEmpty()) problems << "stored: " + stored().join(u',');
+                    click(d, "CancelButton");
+                }
+                return 0;
+            });
+            OpenImportWindow(kv::core::RegRooms);
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+            QCOMPARE(answers.messages().value(0).text, question);
+            QCOMPARE(stored(), answer == msg::Answer::Yes ? imported : QStringList());
+        }
     }
 
     // A heading written twice is named before anything is stored, with the column that is

@@ -180,9 +180,15 @@ class TestImportPass : public QObject {
         QTest::newRow("policy differs by a blank inside") << C << child + "Медицинский полис=П 1"
                                                           << "police"
                                                           << "П 1";
-        QTest::newRow("staff dismissed: Да") << S << "Должность=Воспитатель|ФИО=Ф1|Уволен=Да"
-                                             << "status"
-                                             << "-1";
+        QTest::newRow("staff dismissed: Да")
+            << S << "Должность=Воспитатель|ФИО=Ф1|Уволен=Да|Дата увольнения=10.10.2025"
+            << "status"
+            << "-1";
+        // Dismissed needs its day, as released does.
+        QTest::newRow("staff dismissed without its day")
+            << S << "Должность=Воспитатель|ФИО=Ф1|Уволен=Да"
+            << "status"
+            << "rejected";
         QTest::newRow("staff group not found")
             << S << "Должность=Воспитатель|ФИО=Ф2|Работает на группе=Нет"
             << ""
@@ -359,8 +365,8 @@ class TestImportPass : public QObject {
                    "Должность=Воспитатель|ФИО=Ф9|Дата приема на работу=02.02.2020|"
                    "Дата увольнения=01.02.2020")});
         QCOMPARE(staff.problems[0], QStringLiteral("дата приема на работу позже даты увольнения"));
-        QVERIFY(
-            LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}, {}}).empty());
+        QVERIFY(LeftOutRows(CheckOutcome{{true}, {QString()}, 1, {false}, {false}, {}, {}, {}})
+                    .empty());
     }
 
     // A child stored already (surname, name, patronymic, birth date, as she reads names; a blank

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -46,14 +47,37 @@ void setStatus(const QString& text) {
 // A list row's number in the sheet, kept on the row: the messages name it however the list is
 // sorted or thinned by a check.
 constexpr int kSheetRowRole = Qt::UserRole + 1;
+// A cell whose text the list shows cut to its column keeps the sheet's whole text here: the runs
+// judge that, and name the cut.
+constexpr int kWholeTextRole = Qt::UserRole + 2;
 
 // Her selection decides which rows OK imports: no typed key may change it. The toolkit's
 // type-ahead would make the row a typed letter finds the only one selected, and one selected row
-// imports every row.
+// imports every row. The list knows whether she picked rows by hand (a click, a key that moves
+// or extends the selection, Ctrl+A): OK then asks before it imports.
 class ImportList : public QTreeWidget {
   public:
     using QTreeWidget::QTreeWidget;
     void keyboardSearch(const QString&) override {}
+    bool PickedByHand() const { return pickedByHand_; }
+
+  protected:
+    // Every change of the selection a hand makes comes here with its event; the program's own
+    // (the rows a check keeps) come without one.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QTreeWidget::selectionCommand(index, event);
+        if (event && command != QItemSelectionModel::NoUpdate) pickedByHand_ = true;
+        return command;
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::SelectAll)) pickedByHand_ = true;
+        QTreeWidget::keyPressEvent(event);
+    }
+
+  private:
+    mutable bool pickedByHand_ = false;
 };
 
 }  // namespace
@@ -170,10 +194,19 @@ bool frmImport::Form_Load() {
         const ImportRows rows = ReadImportRows(book.ActiveSheet(), code_, columns_, types_);
         QList<QTreeWidgetItem*> items;
         items.reserve(qsizetype(rows.size()));
-        ImportRows::Reader reader(rows, true);
+        ImportRows::Reader reader(rows, true, {}, true);
+        QStringList shown;
         for (size_t i = 0; i < rows.size(); ++i) {
-            auto* item = new core::SortableListItem(QStringList{QString()} + reader.Row(i));
+            const QStringList& whole = reader.Row(i);
+            shown.clear();
+            shown.append(QString());
+            for (qsizetype k = 0; k < whole.size(); ++k)
+                shown.append(rows.Shown(size_t(k), whole[k]));
+            auto* item = new core::SortableListItem(shown);
             item->setData(0, kSheetRowRole, rows.SheetRow(i));
+            for (qsizetype k = 0; k < whole.size(); ++k)
+                if (shown[k + 1].size() < whole[k].trimmed().size())
+                    item->setData(int(k) + 1, kWholeTextRole, whole[k]);
             items.append(item);
         }
         list_->addTopLevelItems(items);
@@ -220,18 +253,22 @@ void frmImport::buildColumns() {
     }
 }
 
-std::vector<QStringList> frmImport::rowsOf(const QList<int>& items,
-                                           std::vector<int>* numbers) const {
+std::vector<QStringList> frmImport::rowsOf(const QList<int>& items, std::vector<int>* numbers,
+                                           bool* cut) const {
     std::vector<QStringList> rows;
     rows.reserve(size_t(items.size()));
     numbers->clear();
+    if (cut) *cut = false;
     for (int index : items) {
         const QTreeWidgetItem* item = list_->topLevelItem(index);
         numbers->push_back(item->data(0, kSheetRowRole).toInt());
         QStringList cells;
         cells.reserve(qsizetype(columns_.size()));
-        for (size_t k = 0; k < columns_.size(); ++k)
-            cells.append(item->text(int(k) + 1));
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            const QVariant whole = item->data(int(k) + 1, kWholeTextRole);
+            cells.append(whole.isValid() ? whole.toString() : item->text(int(k) + 1));
+            if (cut && whole.isValid()) *cut = true;
+        }
         rows.push_back(std::move(cells));
     }
     return rows;
@@ -243,6 +280,7 @@ ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
     pass.SetKeepKnownPersons(keepKnownPersons_);
     pass.SetKeepStrayLetters(keepStrayLetters_);
     pass.SetHeadOff(headOff_);
+    pass.SetKeepCutTexts(keepCutTexts_);
     return pass;
 }
 
@@ -369,6 +407,39 @@ void frmImport::askAboutPersons(ImportPass& pass, const std::vector<QStringList>
     }
 }
 
+// A text longer than its column is never cut unseen: the rows are named with each cut cell, what
+// it keeps and what it loses, before anything is stored, and she chooses; the default goes back
+// to the list with nothing done. Asked last, so that the rows named are those stored but for the
+// cut.
+bool frmImport::askAboutCutTexts(ImportPass& pass, const std::vector<QStringList>& rows,
+                                 CheckOutcome& outcome, const std::vector<int>& numbers,
+                                 bool importing) {
+    if (askedCutTexts_) return true;
+    std::vector<bool> keep(outcome.keep.size(), true);
+    for (size_t i = 0; i < outcome.cut.size() && i < keep.size(); ++i)
+        keep[i] = !outcome.cut[i];
+    std::vector<RowNote> cut = LeftOutRows(keep, outcome.problems, numbers);
+    if (cut.empty()) return true;
+    const int chosen = ShowRowChoice(
+        QStringLiteral("Строки, в которых текст длиннее, чем вмещает поле базы данных: %1.")
+            .arg(cut.size()),
+        std::move(cut),
+        QStringLiteral("Импортировать эти строки с обрезанным текстом? «Да» - записать текст, "
+                       "обрезанный по размеру поля; «Нет» - не импортировать эти строки; "
+                       "«Отмена» - ") +
+            (importing ? QStringLiteral("вернуться к списку, ничего не импортируя.")
+                       : QStringLiteral("прервать проверку, список останется как был.")),
+        {QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")});
+    if (chosen == 2) return false;
+    askedCutTexts_ = true;
+    keepCutTexts_ = chosen == 0;
+    if (keepCutTexts_) {
+        pass.SetKeepCutTexts(true);
+        outcome = pass.Check(rows);
+    }
+    return true;
+}
+
 void frmImport::CheckIt_Click() {
     if (!App().AppDb) return;
     setStatus(QStringLiteral("Идет проверка данных."));
@@ -392,6 +463,11 @@ void frmImport::CheckIt_Click() {
         return;
     }
     askAboutPersons(pass, rows, outcome, numbers);
+    if (!askAboutCutTexts(pass, rows, outcome, numbers, false)) {
+        setStatus(QStringLiteral("Проверка прервана."));
+        list_->setFocus();
+        return;
+    }
     removeRows(outcome.keep);
     label_->setText(QStringLiteral("Строк к добавлению: %1").arg(outcome.count));
     setStatus(QStringLiteral("Проверка завершена."));
@@ -403,46 +479,74 @@ void frmImport::CheckIt_Click() {
 }
 
 // Asked before anything is stored, while she can still go back to the list: a selection of a
-// few rows is easily left from a look at them.
-bool frmImport::onlySelectedImported(int selected) {
-    const int rest = list_->topLevelItemCount() - selected;
-    return msg::Show(QStringLiteral("Выделено строк: %1 из %2. Импортировать только выделенные "
-                                    "строки? «Да» - импортировать выделенные строки, остальные "
-                                    "(%3) не импортировать; «Нет» - вернуться к списку.")
-                         .arg(selected)
-                         .arg(list_->topLevelItemCount())
-                         .arg(rest),
-                     msg::Icon::Question, msg::Buttons::YesNo,
-                     msg::Answer::Yes) == msg::Answer::Yes;
+// few rows is easily left from a look at them, and one row picked by hand is no sign that she
+// wants them all. `selected`: the rows OK imports; `all`: whether they are every row.
+bool frmImport::selectionImported(int selected, bool all) {
+    const int count = list_->topLevelItemCount();
+    QString text;
+    if (!all)
+        text = QStringLiteral(
+                   "Выделено строк: %1 из %2. Импортировать только выделенные строки? "
+                   "«Да» - импортировать выделенные строки, остальные (%3) не "
+                   "импортировать; «Нет» - вернуться к списку.")
+                   .arg(selected)
+                   .arg(count)
+                   .arg(count - selected);
+    else if (list_->selectedItems().isEmpty())
+        text = QStringLiteral(
+                   "Ни одна строка не выделена. Импортировать все строки (%1)? «Да» - "
+                   "импортировать все строки; «Нет» - вернуться к списку.")
+                   .arg(count);
+    else
+        text = QStringLiteral(
+                   "Выделены все строки: %1. Импортировать их? «Да» - импортировать "
+                   "все строки; «Нет» - вернуться к списку.")
+                   .arg(count);
+    return msg::Show(text, msg::Icon::Question, msg::Buttons::YesNo, msg::Answer::Yes) ==
+           msg::Answer::Yes;
 }
 
 void frmImport::OKButton_Click() {
     if (!App().AppDb) return;
-    // Two or more selected rows: only those; otherwise every row.
+    // The rows she selected where she picked them by hand, or where two or more are selected;
+    // otherwise every row. Either is asked whenever she picked rows by hand or left some out.
     QList<int> chosen;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+    const int count = list_->topLevelItemCount();
+    for (int i = 0; i < count; ++i)
         if (list_->topLevelItem(i)->isSelected()) chosen.append(i);
-    const int unselected = chosen.size() < 2 ? 0 : list_->topLevelItemCount() - int(chosen.size());
-    if (unselected > 0 && !onlySelectedImported(int(chosen.size()))) {
+    const bool byHand = static_cast<const ImportList*>(list_)->PickedByHand();
+    const bool onlySelected = !chosen.isEmpty() && (byHand || chosen.size() >= 2);
+    const int unselected = onlySelected ? count - int(chosen.size()) : 0;
+    if ((byHand || unselected > 0) &&
+        !selectionImported(onlySelected ? int(chosen.size()) : count, unselected == 0)) {
         list_->setFocus();
         return;
     }
-    if (chosen.size() < 2) {
+    if (!onlySelected) {
         chosen.clear();
-        for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        for (int i = 0; i < count; ++i)
             chosen.append(i);
     }
     setStatus(QStringLiteral("Идет импорт данных."));
     const kv::busy::Work work(QStringLiteral("Импорт данных"));
     std::vector<int> numbers;
-    const std::vector<QStringList> rows = rowsOf(chosen, &numbers);
+    bool cut = false;
+    const std::vector<QStringList> rows = rowsOf(chosen, &numbers, &cut);
     ImportPass pass = makePass(numbers);
-    // Children and staff already there, names with letters of another alphabet, and heads off
-    // with fields under them filled are asked about before anything is stored.
-    if ((code_ == core::RegChildren || code_ == core::RegStaff) &&
-        (!askedKnownPersons_ || !askedStrayLetters_ || !askedHeadOff_)) {
+    // Children and staff already there, names with letters of another alphabet, heads off with
+    // fields under them filled, and texts longer than their columns are asked about before
+    // anything is stored.
+    const bool persons = (code_ == core::RegChildren || code_ == core::RegStaff) &&
+                         (!askedKnownPersons_ || !askedStrayLetters_ || !askedHeadOff_);
+    const bool cutTexts = cut && !askedCutTexts_;
+    if (persons || cutTexts) {
         CheckOutcome outcome = pass.Check(rows);
-        askAboutPersons(pass, rows, outcome, numbers);
+        if (persons) askAboutPersons(pass, rows, outcome, numbers);
+        if (cutTexts && !askAboutCutTexts(pass, rows, outcome, numbers, true)) {
+            setStatus(QStringLiteral("Импорт отменен."));
+            list_->setFocus();
+            return;
+        }
     }
     const ImportOutcome outcome = pass.Import(rows);
     accept();
@@ -455,12 +559,15 @@ void frmImport::OKButton_Click() {
         return;
     }
     // Every row left out is named, whether or not a check ran before; so are the rows she
-    // did not select, and the rows whose names were written with the letters she reads.
+    // did not select, the rows whose names were written with the letters she reads, and those
+    // whose texts were cut to their columns.
     QString report = QStringLiteral("Импортировано строк: %1.").arg(outcome.count);
     if (unselected > 0)
         report += QStringLiteral("\nНе выделены и не импортированы строки: %1.").arg(unselected);
     const qsizetype left = std::count(outcome.keep.begin(), outcome.keep.end(), false);
     const qsizetype changed = std::count_if(outcome.changes.begin(), outcome.changes.end(),
+                                            [](const QString& c) { return !c.isEmpty(); });
+    const qsizetype cutRows = std::count_if(outcome.cuts.begin(), outcome.cuts.end(),
                                             [](const QString& c) { return !c.isEmpty(); });
     if (left > 0) report += QStringLiteral("\nНе импортировано строк: %1.").arg(left);
     if (changed > 0)
@@ -468,7 +575,10 @@ void frmImport::OKButton_Click() {
                       "\nСтрок, в которых знаки, похожие на русские буквы, записаны "
                       "русскими буквами: %1.")
                       .arg(changed);
-    if (left == 0 && changed == 0)
+    if (cutRows > 0)
+        report +=
+            QStringLiteral("\nСтрок, в которых текст обрезан по размеру поля: %1.").arg(cutRows);
+    if (left == 0 && changed == 0 && cutRows == 0)
         msg::Show(report, unselected > 0 ? msg::Icon::Exclamation : msg::Icon::Information);
     else
         ShowRowList(report, ImportedRowNotes(outcome, numbers));

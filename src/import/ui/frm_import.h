@@ -47,8 +47,10 @@ class frmImport : public QDialog {
   private:
     void SortImportListByColumn(int column);
     void buildColumns();
-    // The rows' texts, and their sheet rows in `numbers`.
-    std::vector<QStringList> rowsOf(const QList<int>& items, std::vector<int>* numbers) const;
+    // The rows' texts, as the sheet has them, and their sheet rows in `numbers`; `cut`, where
+    // given, says whether the list shows any of those texts cut.
+    std::vector<QStringList> rowsOf(const QList<int>& items, std::vector<int>* numbers,
+                                    bool* cut = nullptr) const;
     void removeRows(const std::vector<bool>& keep);
     ImportPass makePass(const std::vector<int>& numbers) const;
     // Asks once whether rows of children or staff already there are imported all the same; true
@@ -67,8 +69,13 @@ class frmImport : public QDialog {
     // all the same, heads off first, then stray letters, and keeps her answers in `pass`.
     void askAboutPersons(ImportPass& pass, const std::vector<QStringList>& rows,
                          CheckOutcome& outcome, const std::vector<int>& numbers);
-    // Where she selected some rows and not all: whether only those are imported.
-    bool onlySelectedImported(int selected);
+    // Rows whose texts are longer than their columns: asked once how they are imported, and
+    // kept in `pass`; false when she chose to go back to the list.
+    bool askAboutCutTexts(ImportPass& pass, const std::vector<QStringList>& rows,
+                          CheckOutcome& outcome, const std::vector<int>& numbers, bool importing);
+    // Where she picked rows by hand, or selected some and not all: whether OK imports the
+    // `selected` rows (`all`: every row).
+    bool selectionImported(int selected, bool all);
 
     RegisterCode code_ = 0;
     ImportColumnSet columns_;
@@ -86,6 +93,8 @@ class frmImport : public QDialog {
     bool askedHeadOff_ = false;
     HeadOff headOff_ = HeadOff::Refused;
     bool keepStrayLetters_ = false;
+    bool askedCutTexts_ = false;
+    bool keepCutTexts_ = false;
     int sortColumn_ = -1;
     bool descending_ = false;
 };
