@@ -392,6 +392,23 @@ class TestGridStill : public QObject {
         QVERIFY(hf1->InView(hf1->currentIndex()));
         QCOMPARE(hf1->currentRow(), row);
 
+        // So does one lying wholly under the kept header row, where she cannot see it.
+        int under = -1;
+        for (int v = down->maximum(); v >= 0 && under < 0; --v) {
+            down->setValue(v);
+            Settle();
+            if (hf1->rowViewportPosition(row) >= 0 && !hf1->InView(hf1->currentIndex()))
+                under = v;
+        }
+        QVERIFY(under >= 0);
+        const qsizetype openedBefore = opened.size();
+        if (code != 10 && code != 35) answers.onDialog(giveUp);
+        Key(Qt::Key_Space);
+        QVERIFY(hf1->InView(hf1->currentIndex()));
+        QCOMPARE(hf1->currentRow(), row);
+        QCOMPARE(hf1->currentColumn(), column);
+        if (code != 10 && code != 35) QCOMPARE(opened.mid(openedBefore), QStringList{meant});
+
         // The keys that go through the table move her cell where she sees it.
         for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
             Key(key);
