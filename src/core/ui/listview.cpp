@@ -125,8 +125,8 @@ class ColumnSearch : public QObject {
         QModelIndex at = view_.currentIndex();
         if (!at.isValid()) return;
         // The row's box, whichever of its cells is current.
-        for (int c = 0; !at.data(Qt::CheckStateRole).isValid() &&
-                        c < view_.model()->columnCount(at.parent());
+        for (int c = 0;
+             !at.data(Qt::CheckStateRole).isValid() && c < view_.model()->columnCount(at.parent());
              ++c)
             if (const QModelIndex cell = at.siblingAtColumn(c);
                 cell.data(Qt::CheckStateRole).isValid())

@@ -1074,15 +1074,15 @@ void frmPriv::Ok_Click() {
         msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
                   msg::Icon::Information, msg::Buttons::Ok);
     if (out.skipped > 0)
-        msg::Show(kv::core::DeleteQuestion(
-                      out.skippedNames, {},
-                      (WindowRegisterCode == RegVaccinationRegister
-                           ? QStringLiteral(
-                                 "Пропущено детей, которым эта прививка уже запланирована: ")
-                           : QStringLiteral("Пропущено детей, у которых такая запись на эту дату "
-                                            "уже имеется в журнале: ")) +
-                          QString::number(out.skipped) + u'.'),
-                  msg::Icon::Information, msg::Buttons::Ok);
+        msg::Show(
+            kv::core::DeleteQuestion(
+                out.skippedNames, {},
+                (WindowRegisterCode == RegVaccinationRegister
+                     ? QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ")
+                     : QStringLiteral("Пропущено детей, у которых такая запись на эту дату "
+                                      "уже имеется в журнале: ")) +
+                    QString::number(out.skipped) + u'.'),
+            msg::Icon::Information, msg::Buttons::Ok);
     if (out.skippedDone > 0)
         msg::Show(QStringLiteral("Пропущено детей, которым эта прививка на ") +
                       kv::convert::FormatDate(out.doneDay) + QStringLiteral(" уже выполнена: ") +

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
@@ -228,8 +228,9 @@ class RealBoxClosedBy {
 // The whole vaccination register, row by row.
 QStringList Register(kv::dao::Database& db) {
     QStringList rows;
-    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral(
-             "select idjpr, idch, jpdate1, jpdate2, done, idm, p_doza from j_priviv order by idjpr"));
+    for (kv::dao::Recordset rs =
+             db.OpenRecordset(QStringLiteral("select idjpr, idch, jpdate1, jpdate2, done, idm, "
+                                             "p_doza from j_priviv order by idjpr"));
          !rs.Eof(); rs.MoveNext()) {
         QStringList row;
         for (int c = 0; c < 7; ++c)
@@ -1915,23 +1916,27 @@ class TestFrmPriv : public QObject {
             QTest::keyClick(&list, k, m);
         };
         const auto type = [&](const char* name) {
-            kv::test::TypeAsKeyboard(&list, QString::fromUtf8(name),
-                                     kv::test::KeyboardLayout::Ru);
+            kv::test::TypeAsKeyboard(&list, QString::fromUtf8(name), kv::test::KeyboardLayout::Ru);
         };
         const QString befores[] = {u"typed name"_s, u"typed name, Ctrl+↓ twice"_s,
                                    u"Ctrl+↓"_s,     u"Ctrl+↑"_s,
                                    u"PgDn"_s,       u"Home"_s,
                                    u"End"_s};
-        const QString keys[] = {u"Space"_s,      u"Shift+Space"_s, u"Enter"_s,
-                                u"keypad Enter"_s, u"Ctrl+Space"_s, u"Ctrl+Enter"_s,
-                                u"click on the box"_s, u"double-click"_s};
+        const QString keys[] = {u"Space"_s,
+                                u"Shift+Space"_s,
+                                u"Enter"_s,
+                                u"keypad Enter"_s,
+                                u"Ctrl+Space"_s,
+                                u"Ctrl+Enter"_s,
+                                u"click on the box"_s,
+                                u"double-click"_s};
         for (const QString& before : befores)
             for (const bool exempt : {false, true}) {
                 // Home reaches the first row, End the last: a child without one, an exempt one.
                 if ((before == u"Home"_s && exempt) || (before == u"End"_s && !exempt)) continue;
                 for (const QString& key : keys) {
-                    const QByteArray what = (before + (exempt ? u", exempt, "_s : u", "_s) + key)
-                                                .toUtf8();
+                    const QByteArray what =
+                        (before + (exempt ? u", exempt, "_s : u", "_s) + key).toUtf8();
                     if (before == u"typed name"_s) {
                         clickRow(0);
                         type(exempt ? "Фролов Мар" : "Фролов Мак");
@@ -1979,12 +1984,11 @@ class TestFrmPriv : public QObject {
                     else
                         kv::test::ClickOver(list.viewport(), NamePoint(list, row), true);
 
-                    const bool joinsName = before == u"typed name"_s &&
-                                           (key == u"Space"_s || key == u"Shift+Space"_s);
-                    const bool ticks =
-                        exempt && !joinsName &&
-                        (key == u"Space"_s || key == u"Shift+Space"_s ||
-                         key == u"click on the box"_s || key == u"double-click"_s);
+                    const bool joinsName =
+                        before == u"typed name"_s && (key == u"Space"_s || key == u"Shift+Space"_s);
+                    const bool ticks = exempt && !joinsName &&
+                                       (key == u"Space"_s || key == u"Shift+Space"_s ||
+                                        key == u"click on the box"_s || key == u"double-click"_s);
                     QStringList expected = shown;
                     if (ticks) expected[row] += u'+';
                     QVERIFY2(ListState(list) == expected, what);
@@ -2041,18 +2045,27 @@ class TestFrmPriv : public QObject {
     void rebuiltListHoldsStillUnderHerPointer_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("underPointer");
-        QTest::newRow("a new child") << QStringLiteral(
-            "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, date_arrival) "
-            "VALUES (200, 'Абрамов', 'Ян', '2021-03-01', 0, 1, '2024-06-02');"
-            "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
-            "VALUES (200, 10, '2024-06-01', 0, -1)") << false;
-        QTest::newRow("a child left") << QStringLiteral(
-            "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=105") << false;
+        QTest::newRow("a new child")
+            << QStringLiteral(
+                   "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, "
+                   "date_arrival) "
+                   "VALUES (200, 'Абрамов', 'Ян', '2021-03-01', 0, 1, '2024-06-02');"
+                   "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                   "VALUES (200, 10, '2024-06-01', 0, -1)")
+            << false;
+        QTest::newRow("a child left")
+            << QStringLiteral(
+                   "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=105")
+            << false;
         QTest::newRow("a child moved") << QStringLiteral(
-            "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) VALUES (105, 1, 2, '2024-06-02');"
-            "UPDATE child SET idg=2 WHERE idch=105") << false;
-        QTest::newRow("the child under her pointer left") << QStringLiteral(
-            "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=127") << true;
+                                              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) "
+                                              "VALUES (105, 1, 2, '2024-06-02');"
+                                              "UPDATE child SET idg=2 WHERE idch=105")
+                                       << false;
+        QTest::newRow("the child under her pointer left")
+            << QStringLiteral(
+                   "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=127")
+            << true;
     }
     void rebuiltListHoldsStillUnderHerPointer() {
         QFETCH(QString, change);
@@ -2119,9 +2132,9 @@ class TestFrmPriv : public QObject {
         QCOMPARE(lines.value(0),
                  QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: 3."));
         QCOMPARE(lines.size(), 5);
-        for (const auto& [child, plan] : {std::pair{"Иванов Пётр", "01.06.2024"},
-                                          std::pair{"Петрова Анна", "20.11.2023"},
-                                          std::pair{"Сидоров Олег", "01.07.2024"}}) {
+        for (const auto& [child, plan] :
+             {std::pair{"Иванов Пётр", "01.06.2024"}, std::pair{"Петрова Анна", "20.11.2023"},
+              std::pair{"Сидоров Олег", "01.07.2024"}}) {
             const QString name = QString::fromUtf8(child);
             const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
                 return l.startsWith(u'"' + name + QStringLiteral(" ("));
