@@ -227,6 +227,7 @@ class TestChildRows : public QObject {
             e->IncludeExempt(exempt, true);
             e->Cm1[3]->setCurrentIndex(e->Cm1[3]->findData(901));
             e->Text1[4]->setText(QStringLiteral("0,5"));
+            answers.answer(kv::messages::Answer::Yes);  // OK names him: she says yes
             e->Ok->click();
             return e->result();
         });

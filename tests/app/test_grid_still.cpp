@@ -392,6 +392,32 @@ class TestGridStill : public QObject {
         QVERIFY(hf1->InView(hf1->currentIndex()));
         QCOMPARE(hf1->currentRow(), row);
 
+        // So does one lying wholly under the kept header row, where she cannot see it (the
+        // days-off grid has too few rows to scroll).
+        if (code != 35) {
+            // Her cell as she sees it: some of it below the kept rows across the top.
+            const auto seen = [&] {
+                const QWidget* kept = hf1->Panes()[0]->isVisible() ? hf1->Panes()[0] : nullptr;
+                const int top = kept ? kept->geometry().bottom() + 1 - hf1->viewport()->y() : 0;
+                const QRect cell = hf1->visualRect(hf1->currentIndex());
+                return cell.bottom() >= top && cell.top() < hf1->viewport()->height();
+            };
+            int under = -1;
+            for (int v = down->maximum(); v >= 0 && under < 0; --v) {
+                down->setValue(v);
+                Settle();
+                if (hf1->rowViewportPosition(row) >= 0 && !seen()) under = v;
+            }
+            QVERIFY(under >= 0);
+            const qsizetype openedBefore = opened.size();
+            if (code != 10) answers.onDialog(giveUp);
+            Key(Qt::Key_Space);
+            QVERIFY(seen());
+            QCOMPARE(hf1->currentRow(), row);
+            QCOMPARE(hf1->currentColumn(), column);
+            if (code != 10) QCOMPARE(opened.mid(openedBefore), QStringList{meant});
+        }
+
         // The keys that go through the table move her cell where she sees it.
         for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
             Key(key);

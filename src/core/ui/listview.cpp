@@ -66,9 +66,21 @@ class ColumnSearch : public QObject {
             search(QString(), false);
             return true;
         }
-        if (key->key() == Qt::Key_Space && !(key->modifiers() & Qt::AltModifier)) {
+        // The select key some keyboards have is the toolkit's Space: taken over alike.
+        if ((key->key() == Qt::Key_Space || key->key() == Qt::Key_Select) &&
+            !(key->modifiers() & Qt::AltModifier)) {
             typed_.clear();
             spaceOnCurrent(key->modifiers() & Qt::ControlModifier);
+            return true;
+        }
+        if (ControlMove(*key)) {
+            // The row she moves to is the row she sees as hers: Ctrl moves the highlight with the
+            // focus, as the key alone does. A focus frame apart from the highlight would take her
+            // next Space to a row she does not take for hers.
+            typed_.clear();
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ControlModifier,
+                            key->text(), key->isAutoRepeat());
+            QCoreApplication::sendEvent(&view_, &plain);
             return true;
         }
         const bool searched = printable && !key->text().at(0).isSpace() &&
@@ -86,20 +98,51 @@ class ColumnSearch : public QObject {
     }
 
   private:
+    // A key that moves the current row, with Ctrl and without Shift.
+    static bool ControlMove(const QKeyEvent& key) {
+        if ((key.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) !=
+            Qt::ControlModifier)
+            return false;
+        switch (key.key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     // The view's Space on the row she is on, without the toolkit's search for a row that begins
     // with a blank: the row's box ticked or unticked, else the row selected (with Ctrl, its
-    // selection turned over).
+    // selection turned over). A box is ticked by Space alone, on a row she sees as hers (the
+    // highlighted one): Ctrl+Space turns the row's selection over as in any list, and a row
+    // only framed (her Ctrl+click took its highlight) is first highlighted.
     void spaceOnCurrent(bool control) {
-        const QModelIndex at = view_.currentIndex();
+        QModelIndex at = view_.currentIndex();
         if (!at.isValid()) return;
+        // The row's box, whichever of its cells is current.
+        for (int c = 0;
+             !at.data(Qt::CheckStateRole).isValid() && c < view_.model()->columnCount(at.parent());
+             ++c)
+            if (const QModelIndex cell = at.siblingAtColumn(c);
+                cell.data(Qt::CheckStateRole).isValid())
+                at = cell;
         const Qt::ItemFlags flags = at.flags();
         const QVariant state = at.data(Qt::CheckStateRole);
-        if (state.isValid() && (flags & Qt::ItemIsUserCheckable) && (flags & Qt::ItemIsEnabled)) {
+        QItemSelectionModel* selection = view_.selectionModel();
+        const bool highlighted = !selection ||
+                                 view_.selectionMode() == QAbstractItemView::NoSelection ||
+                                 selection->isSelected(at);
+        if (!control && highlighted && state.isValid() && (flags & Qt::ItemIsUserCheckable) &&
+            (flags & Qt::ItemIsEnabled)) {
             view_.model()->setData(at, state.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
                                    Qt::CheckStateRole);
             return;
         }
-        QItemSelectionModel* selection = view_.selectionModel();
         if (!selection || view_.selectionMode() == QAbstractItemView::NoSelection) return;
         QItemSelectionModel::SelectionFlags how =
             control ? QItemSelectionModel::Toggle : QItemSelectionModel::Select;

@@ -66,9 +66,11 @@ void SetUpRowList(QTreeWidget& list, int nameColumn);
 // `column` (a model column) starts with them as a list box's type-ahead reads them: in any
 // letter case, «ё» as «е», else as she reads a name (core/name_reading). A Space typed in a
 // search is part of the name; one typed after her click or another key acts on the row she is
-// on (its box, else its selection), and the toolkit's own search is never reached. The search
-// spends the keys it takes: a window's own key filter on the view must be installed after it
-// to see them.
+// on (its box, else its selection), and the toolkit's own search is never reached. Only Space
+// ticks a box, and only on the highlighted row: Ctrl+Space turns the row's selection over, and
+// a row merely framed is highlighted first. Ctrl with ↑, ↓, PgUp, PgDn, Home or End moves the
+// highlight with the current row, as the key alone does. The search spends the keys it takes: a
+// window's own key filter on the view must be installed after it to see them.
 void SearchOnColumn(QAbstractItemView& view, int column);
 
 }  // namespace kv::core

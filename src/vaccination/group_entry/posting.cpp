@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/child_history.h"
+#include "core/record_names.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -187,12 +188,18 @@ void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qi
     const QDate plan = entry.Date(caption::PlanDate);
     const QVariant vaccination = entry.Key(0);
     std::set<qint32> planned;
+    // The open row that plans each child, the earliest: she is told whom it keeps out, and when
+    // he is planned, for it may lie outside the period her list shows.
+    QHash<qint32, qint32> planRow;
     {
         kv::dao::Recordset rs = db.OpenRecordset(
-            QStringLiteral("SELECT DISTINCT idch FROM j_priviv WHERE idpr=? AND done=0"),
+            QStringLiteral("SELECT idch, idjpr FROM j_priviv WHERE idpr=? AND done=0 "
+                           "ORDER BY jpdate1, idjpr"),
             {vaccination});
-        for (; !rs.Eof(); rs.MoveNext())
-            planned.insert(qint32(rs.Int(0)));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint32 child = qint32(rs.Int(0));
+            if (planned.insert(child).second) planRow.insert(child, qint32(rs.Int(1)));
+        }
     }
     QSet<qint32> carriedOut =
         kv::registers::editor::PlannedFor(db, Vaccinated::Children, vaccination.toInt(), plan);
@@ -205,6 +212,8 @@ void MakePlan(kv::dao::Database& db, const EntryTask& task, const std::vector<qi
     for (qint32 child : children) {
         if (!planned.insert(child).second) {
             ++out.skipped;
+            if (const auto row = planRow.constFind(child); row != planRow.cend())
+                out.skippedNames << kv::core::RecordName(db, task.code, *row);
             continue;
         }
         if (carriedOut.contains(child)) {

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
@@ -56,6 +57,9 @@ struct PostingOutcome {
     std::optional<QDate> periodDate;  // the date the list window's saved period must include
     int rowsWritten = 0;              // rows added or executed
     int skipped = 0;                  // children planned or recorded already, left out
+    // A plan: those of them planned already, each named with the open plan row that keeps him
+    // out (its date among them).
+    QStringList skippedNames;
     int skippedDone = 0;           // register 19: children vaccinated on the day already, left out
     QDate doneDay;                 // that day: the plan's, or the fact's
     bool nothingExecuted = false;  // plan execution found no planned vaccination

@@ -1,6 +1,7 @@
 #include "vaccination/group_entry/ui/frm_priv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -557,6 +559,16 @@ ChildSelection frmPriv::Selection() const {
 
 void frmPriv::Rebuild() {
     if (loading_ || !ListMode) return;
+    // The children where she saw them: a click that set off this rebuild marks only the child
+    // she saw under it.
+    seenRows_.clear();
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = Спр->topLevelItem(r);
+        const QRect at = Спр->visualItemRect(item);
+        if (at.intersects(Спр->viewport()->rect()))
+            seenRows_.emplace_back(at, item->text(3).trimmed().toInt());
+    }
+    ++rebuilds_;
     BuildChildrenList();
     ref();
     for (QString* word : {&offRollWord_, &unreadBirthWord_, &removedWord_, &backWord_}) {
@@ -588,8 +600,14 @@ void frmPriv::BuildChildrenList() {
         if (plan >= 0 && HasChoice(Cm1[size_t(plan)]))
             in.planDate = kv::convert::ParseDate(Cm1[size_t(plan)]->currentText());
     }
-    listPlan_ = PlanOf(in);
-    newOrder_ = true;
+    // Only another list comes in its own order (another plan or choice of children): the same
+    // list made for another day keeps her rows where she sees them.
+    const ListPlan plan = PlanOf(in);
+    const ChildSelection& was = orderedFor_;
+    newOrder_ = listed_.empty() || plan != listPlan_ || in.selection.option != was.option ||
+                in.selection.years != was.years || in.selection.group != was.group;
+    listPlan_ = plan;
+    orderedFor_ = in.selection;
     // The children out of the list she saw: one of hers this list holds again is named.
     const QSet<qint32> outBefore = removedInSight_ | std::exchange(offRoll_, {});
     std::optional<ListProblem> problem;
@@ -745,8 +763,9 @@ void frmPriv::ref() {
         // or included); only a list built anew for her choice comes in its own order.
         const bool keep = !std::exchange(newOrder_, false);
         if (keep) rows = InShownOrder(rows, listed_);
-        const QTreeWidgetItem* was = Спр->currentItem();
+        QTreeWidgetItem* was = Спр->currentItem();
         const qint32 current = keep && was ? was->text(3).trimmed().toInt() : 0;
+        const int wasAt = was ? Спр->indexOfTopLevelItem(was) : -1;
         const int scrolled = Спр->verticalScrollBar()->value();
         listed_ = rows;
         // Namesakes read apart by their birth dates, so that she removes the child she means.
@@ -786,7 +805,17 @@ void frmPriv::ref() {
             Спр->setCurrentItem(stay);
             stay->setSelected(true);
         }
-        if (keep) Спр->verticalScrollBar()->setValue(scrolled);
+        if (keep) {
+            // Her row stays where she sees it: the rows a rebuild took out or put in above it
+            // move the list, not her row.
+            int shift = 0;
+            if (stay && wasAt >= 0 && Спр->indexOfTopLevelItem(stay) != wasAt)
+                shift = (Спр->indexOfTopLevelItem(stay) - wasAt) *
+                        (Спр->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                             ? 1
+                             : Спр->visualItemRect(stay).height());
+            Спр->verticalScrollBar()->setValue(std::max(0, scrolled + shift));
+        }
     });
 }
 
@@ -1032,6 +1061,7 @@ void frmPriv::Ok_Click() {
         if (refusal->focus == FocusTarget::Field) factory_.FocusField(refusal->field);
         return;
     }
+    if (!ExemptIncludedOnHerWord()) return;
     PostingOutcome out;
     try {
         out = PostEntry(*App().AppDb, task);
@@ -1044,12 +1074,15 @@ void frmPriv::Ok_Click() {
         msg::Show(QStringLiteral("Не найдено запланированных прививок для выполнения!"),
                   msg::Icon::Information, msg::Buttons::Ok);
     if (out.skipped > 0)
-        msg::Show((WindowRegisterCode == RegVaccinationRegister
-                       ? QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ")
-                       : QStringLiteral("Пропущено детей, у которых такая запись на эту дату уже "
-                                        "имеется в журнале: ")) +
-                      QString::number(out.skipped) + u'.',
-                  msg::Icon::Information, msg::Buttons::Ok);
+        msg::Show(
+            kv::core::DeleteQuestion(
+                out.skippedNames, {},
+                (WindowRegisterCode == RegVaccinationRegister
+                     ? QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: ")
+                     : QStringLiteral("Пропущено детей, у которых такая запись на эту дату "
+                                      "уже имеется в журнале: ")) +
+                    QString::number(out.skipped) + u'.'),
+            msg::Icon::Information, msg::Buttons::Ok);
     if (out.skippedDone > 0)
         msg::Show(QStringLiteral("Пропущено детей, которым эта прививка на ") +
                       kv::convert::FormatDate(out.doneDay) + QStringLiteral(" уже выполнена: ") +
@@ -1065,6 +1098,32 @@ void frmPriv::Ok_Click() {
     if (out.secondFilterId) app.SecondFilterId = *out.secondFilterId;
     if (out.periodDate) steps_.Run([&] { WidenSavedPeriod(WindowRegisterCode, *out.periodDate); });
     accept();
+}
+
+bool frmPriv::ExemptIncludedOnHerWord() {
+    QStringList names;
+    QTreeWidgetItem* first = nullptr;
+    for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = Спр->topLevelItem(r);
+        if (!IsExemptRow(item) || item->checkState(2) != Qt::Checked) continue;
+        if (!first) first = item;
+        names << item->text(2).trimmed();  // the name as the list tells it, with his exemption
+    }
+    if (names.isEmpty()) return true;
+    // As before every other write the program asks about, «Нет» writes nothing: the entry stays
+    // open on the first of them, and she unticks whom she did not mean.
+    if (kv::core::AskDelete(kv::core::DeleteQuestion(
+            names,
+            QStringLiteral("\"Да\" – записать прививку всем отмеченным детям, \"Нет\" – ничего не "
+                           "записывать и вернуться к списку."),
+            QStringLiteral("Отмечены дети с медицинским отводом. Записать прививку и им?"))))
+        return true;
+    Спр->setFocus();
+    Спр->clearSelection();
+    Спр->setCurrentItem(first);
+    first->setSelected(true);
+    Спр->scrollToItem(first);
+    return false;
 }
 
 void frmPriv::Cmd_Click() {
@@ -1083,6 +1142,30 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
     // A press reaches the window after the focus it moves: the one that took her out of the
     // date is counted once the list it changed has been told of.
     if (event->type() == QEvent::MouseButtonPress) ++presses_;
+    if (ListMode && watched == Спр->viewport()) {
+        // A press whose leaving of the date rebuilt the list marks nothing where another child
+        // now lies than the one she saw there: she sees the new list, and clicks again.
+        if (event->type() == QEvent::MouseButtonPress &&
+            std::exchange(rebuiltAtPress_, -1) == presses_) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            qint32 seen = 0;
+            for (const auto& [rect, child] : seenRows_)
+                if (rect.contains(at)) seen = child;
+            const QTreeWidgetItem* now = Спр->itemAt(at);
+            if ((now ? now->text(3).trimmed().toInt() : 0) != seen) {
+                releaseHeld_ = true;
+                heldPressAt_ = static_cast<QMouseEvent*>(event)->timestamp();
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseButtonRelease && std::exchange(releaseHeld_, false))
+            return true;
+        // Nor does the double-click it began.
+        if (event->type() == QEvent::MouseButtonDblClick && heldPressAt_ &&
+            static_cast<QMouseEvent*>(event)->timestamp() - *heldPressAt_ <=
+                ulong(QApplication::doubleClickInterval()))
+            return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         toldAtPress_ = -1;
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1093,11 +1176,9 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
             Ok_Click();
             return true;
         }
-        if (enter && mods == Qt::NoModifier && watched == Спр) {
-            QTreeWidgetItem* item = Спр->currentItem();
-            if (IsExemptRow(item)) IncludeExempt(item, item->checkState(2) != Qt::Checked);
-            return true;
-        }
+        // Enter ends her search in the list and ticks nothing: an exempt child is included by
+        // his box alone (Space on her row, or a click), never by the key that ends a search.
+        if (enter && mods == Qt::NoModifier && watched == Спр) return true;
         if (enter && mods == Qt::NoModifier) {
             const int field = factory_.FieldOf(watched);
             if (field >= 0 && factory_.EnterPressed(field)) return true;
@@ -1124,7 +1205,11 @@ bool frmPriv::eventFilter(QObject* watched, QEvent* event) {
                 });
             if (DTP1[size_t(field)]) {
                 listToldAbout_ = false;
+                const int rebuilds = rebuilds_;
                 DTP1_LostFocus(field);
+                // The press that left the date comes to the list after its rebuild.
+                if (rebuilds != rebuilds_ && reason == Qt::MouseFocusReason)
+                    rebuiltAtPress_ = presses_ + 1;
                 // A click on OK left the date: that click is no OK for the list she was told of.
                 if (std::exchange(listToldAbout_, false) && reason == Qt::MouseFocusReason)
                     toldAtPress_ = presses_ + 1;

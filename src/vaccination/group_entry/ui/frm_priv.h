@@ -8,6 +8,7 @@
 // hands the dates and filters back to the list window.
 
 #include <QDialog>
+#include <QRect>
 #include <QSet>
 #include <array>
 #include <vector>
@@ -77,8 +78,8 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
     // A child left out by his medical exemption is included, or one she included left out
-    // again: the row's box, Enter or a double-click on it. His row changes where it stands, and
-    // no row of the list moves.
+    // again: the row's box (a click on it, Space on her row) or a double-click on it. His row
+    // changes where it stands, and no row of the list moves.
     void IncludeExempt(QTreeWidgetItem* item, bool include);
     void Toolbar1_ButtonClick(QAction* button);
     void Option1_Click();
@@ -112,6 +113,9 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     kv::core::WindowSteps steps_{[this] { return StepsWhat(); }};
     void BuildFields();
     int PostedRowCount() const;  // rows of the list the posting writes for
+    // Every exempt child she ticked is named, with his exemption, before OK writes: true on
+    // «Да» or when there is none; else nothing is written and her list shows the first of them.
+    bool ExemptIncludedOnHerWord();
     void FillListAtLoad(int i);
     void SetDateAtLoad(int i);
     void FillRestricted(int i, int kind, qint32 key);
@@ -147,16 +151,23 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
     bool listBuilt_ = true;  // the stored children list follows her choice in the selection
     ListEdits edits_;        // her removals and additions, kept through every rebuild
     ListPlan listPlan_;      // the plan the list was last built for
-    QHash<qint32, QString> exemptions_;      // of the last build, by child
-    std::vector<FaktRow> leftOut_;           // exempt children not included, shown after the list
-    std::vector<FaktRow> listed_;            // what the list shows, by the last ref()
-    QString offRollWord_;                    // the children a build took off the roll, to be told
-    QString removedWord_;                    // the children she took out, kept out of a list
-                                             // that had no room for them before, to be told
-    QString backWord_;                       // her children back in a list that had left
-                                             // them out, to be told
-    bool newOrder_ = true;                   // the next ref() shows a list built anew in its
-                                             // own order, not the order she sees
+    QHash<qint32, QString> exemptions_;  // of the last build, by child
+    std::vector<FaktRow> leftOut_;       // exempt children not included, shown after the list
+    std::vector<FaktRow> listed_;        // what the list shows, by the last ref()
+    QString offRollWord_;                // the children a build took off the roll, to be told
+    QString removedWord_;                // the children she took out, kept out of a list
+                                         // that had no room for them before, to be told
+    QString backWord_;                   // her children back in a list that had left
+                                         // them out, to be told
+    bool newOrder_ = true;               // the next ref() shows a list built anew in its
+                                         // own order, not the order she sees
+    ChildSelection orderedFor_;          // the choice of children the list's order is of
+    // The children she saw in the list before the last rebuild, each where she saw it.
+    std::vector<std::pair<QRect, qint32>> seenRows_;
+    int rebuilds_ = 0;
+    int rebuiltAtPress_ = -1;                // the press whose leaving of the date rebuilt the list
+    bool releaseHeld_ = false;               // the release of a press the list did not take
+    std::optional<ulong> heldPressAt_;       // when that press came
     std::optional<qint32> listVaccination_;  // the vaccination the list was last built for
     // The children of no year of life, by a birth day that does not read, to be told; those
     // told of, named with the day as stored.

@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
@@ -182,6 +184,60 @@ QList<int> StoredList(kv::dao::Database& db) {
 int ChildAt(const QTreeWidget& list, QPoint at) {
     const QTreeWidgetItem* item = list.itemAt(at);
     return item ? item->text(3).trimmed().toInt() : 0;
+}
+
+// Where she clicks on the row `row` of the list, in its viewport: its box (an exempt child's),
+// or its name.
+QPoint BoxPoint(const QTreeWidget& list, int row) {
+    return {list.header()->sectionViewportPosition(2) + 10,
+            list.visualItemRect(list.topLevelItem(row)).center().y()};
+}
+QPoint NamePoint(const QTreeWidget& list, int row) {
+    return {list.header()->sectionViewportPosition(2) + 60,
+            list.visualItemRect(list.topLevelItem(row)).center().y()};
+}
+
+// The next message box is a real one, closed by Esc or by its close button once it is up; its
+// text is kept.
+class RealBoxClosedBy {
+  public:
+    explicit RealBoxClosedBy(bool escape) : saved_(kv::messages::SetHandler(nullptr)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, escape] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            text = box->text();
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                kv::test::CloseByItsButton(*box);
+            if (box->isVisible()) box->done(0);  // never leave a box waiting
+        });
+        poll_.start(10);
+    }
+    ~RealBoxClosedBy() { kv::messages::SetHandler(saved_); }
+    RealBoxClosedBy(const RealBoxClosedBy&) = delete;
+    RealBoxClosedBy& operator=(const RealBoxClosedBy&) = delete;
+
+    QString text;
+
+  private:
+    QTimer poll_;
+    kv::messages::Handler* saved_;
+};
+
+// The whole vaccination register, row by row.
+QStringList Register(kv::dao::Database& db) {
+    QStringList rows;
+    for (kv::dao::Recordset rs =
+             db.OpenRecordset(QStringLiteral("select idjpr, idch, jpdate1, jpdate2, done, idm, "
+                                             "p_doza from j_priviv order by idjpr"));
+         !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int c = 0; c < 7; ++c)
+            row << kv::convert::ToText(rs.Value(c));
+        rows << row.join(u'|');
+    }
+    return rows;
 }
 }  // namespace
 
@@ -516,6 +572,7 @@ class TestFrmPriv : public QObject {
 
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
         w->Text1[4]->setText(QStringLiteral("0,5"));
+        answers.answer(Answer::Yes);  // the exempt children she ticked, on her word
         w->Ok_Click();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QStringList rows;
@@ -589,8 +646,12 @@ class TestFrmPriv : public QObject {
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
         QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages().last().text,
+        const QStringList told = answers.messages().last().text.split(QStringLiteral("\r\n"));
+        QCOMPARE(told.value(0),
                  QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: 2."));
+        QCOMPARE(told.size(), 4);
+        QVERIFY(told[2].startsWith(QStringLiteral("\"Иванов Пётр (")));
+        QVERIFY(told[3].startsWith(QStringLiteral("\"Петрова Анна (")));
         QCOMPARE(answers.messages().last().icon, kv::messages::Icon::Information);
         QCOMPARE(Count(QStringLiteral("select * from j_priviv")), 2);
 
@@ -1538,13 +1599,15 @@ class TestFrmPriv : public QObject {
     // then read freed (the program ended, now and then).
     void exemptionShownAndLeftOut_data() {
         QTest::addColumn<QString>("include");  // how she includes him; empty: she does not
-        QTest::newRow("left out") << "";
-        QTest::newRow("included by Enter") << "enter";
-        QTest::newRow("included by a click on the box") << "click";
-        QTest::newRow("included by a double-click on his name") << "double-click";
+        QTest::addColumn<bool>("included");
+        QTest::newRow("left out") << "" << false;
+        QTest::newRow("Enter includes nobody") << "enter" << false;
+        QTest::newRow("included by a click on the box") << "click" << true;
+        QTest::newRow("included by a double-click on his name") << "double-click" << true;
     }
     void exemptionShownAndLeftOut() {
         QFETCH(QString, include);
+        QFETCH(bool, included);
         db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия до 01.09' WHERE idch=2"));
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
@@ -1598,7 +1661,6 @@ class TestFrmPriv : public QObject {
             watch([&] { clicks(name, 2); });
         }
         QCOMPARE(deletedInside, 0);
-        const bool included = !include.isEmpty();
         QTRY_COMPARE(Count(QStringLiteral("select * from fakt")), included ? 2 : 1);
         QCOMPARE(w->Спр->topLevelItemCount(), 2);
         QCOMPARE(w->Спр->topLevelItem(1)->checkState(2), included ? Qt::Checked : Qt::Unchecked);
@@ -1606,6 +1668,7 @@ class TestFrmPriv : public QObject {
         if (included) QCOMPARE(w->Спр->currentItem(), w->Спр->topLevelItem(1));
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
         w->Text1[4]->setText(QStringLiteral("1"));
+        if (included) answers.answer(Answer::Yes);  // asked by name, as she included him
         w->Ok_Click();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idch=1")), 1);
@@ -1678,6 +1741,7 @@ class TestFrmPriv : public QObject {
 
         w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина А")));
         w->Text1[4]->setText(QStringLiteral("0,5"));
+        answers.answer(Answer::Yes);  // the exempt children she ticked, on her word
         w->Ok_Click();
         QCOMPARE(w->result(), int(QDialog::Accepted));
         QList<int> done;
@@ -1691,8 +1755,8 @@ class TestFrmPriv : public QObject {
     // A name typed in the list finds the child and takes every key, the Space between surname
     // and name too: it ticks no box (it ticked the exempt child just found, whom OK then
     // posted). Every printable key of both layouts and the keypad, typed after a click on a row
-    // of the scrolled list, then Space and Delete change nothing; Enter changes the row she is
-    // on, found and in sight, and no other. A Space after a click on a row ticks that row.
+    // of the scrolled list, then Space, Delete and Enter change nothing; the row she is on is
+    // found and in sight. A Space after a click on a row ticks that row.
     void searchTakesHerKeys() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
@@ -1751,15 +1815,10 @@ class TestFrmPriv : public QObject {
                 QTest::keyClick(&list, Qt::Key_Delete);
                 check(what + QStringLiteral(", Space, Delete"));
                 QCOMPARE(list.currentItem(), her);
-                // Enter: her row alone, and back.
+                // Enter ends her search and ticks nobody.
                 QTest::keyClick(&list, Qt::Key_Return);
-                QStringList changed = shown;
-                const int row = list.indexOfTopLevelItem(her);
-                if (her->data(2, Qt::CheckStateRole).isValid() && !changed[row].endsWith(u'+'))
-                    changed[row] += u'+';
-                QVERIFY2(ListState(list) == changed, qPrintable(what + QStringLiteral(", Enter")));
-                QTest::keyClick(&list, Qt::Key_Return);
-                check(what + QStringLiteral(", Enter twice"));
+                check(what + QStringLiteral(", Enter"));
+                QCOMPARE(list.currentItem(), her);
             }
         }
 
@@ -1772,6 +1831,319 @@ class TestFrmPriv : public QObject {
         QStringList changed = shown;
         changed[list.topLevelItemCount() - 2] += u'+';
         QCOMPARE(ListState(list), changed);
+    }
+
+    // OK names every exempt child she ticked, with his exemption, before it writes: «Да» posts
+    // them with the others; «Нет», Esc and the box's close button write nothing and leave her in
+    // the list on him, where she unticks him and OK posts the others without a question.
+    void exemptPostedOnHerWordOnly_data() {
+        QTest::addColumn<QString>("answer");
+        for (const char* answer : {"Да", "Нет", "Esc", "×"})
+            QTest::newRow(answer) << QString::fromUtf8(answer);
+    }
+    void exemptPostedOnHerWordOnly() {
+        QFETCH(QString, answer);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия до 01.09' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 1));
+        QTest::keyClick(&list, Qt::Key_Space);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        const QStringList before = Register(db());
+        const QString question = QStringLiteral(
+            "Отмечены дети с медицинским отводом. Записать прививку и им?\r\n\r\n\"Петрова Анна "
+            "(медотвод: аллергия до 01.09)\"\r\n\r\n\"Да\" – записать прививку всем отмеченным "
+            "детям, \"Нет\" – ничего не записывать и вернуться к списку.");
+        const auto clickOk = [&] { kv::test::ClickOver(w->Ok, w->Ok->rect().center()); };
+        if (answer == u"Да"_s || answer == u"Нет"_s) {
+            answers.answer(answer == u"Да"_s ? Answer::Yes : Answer::No);
+            clickOk();
+            QCOMPARE(answers.messages().last().text, question);
+            QCOMPARE(answers.messages().last().defaultButton, Answer::No);
+        } else {
+            RealBoxClosedBy box(answer == QLatin1String("Esc"));
+            clickOk();
+            QCOMPARE(box.text, QString(question).replace(QStringLiteral("\r\n"), u"\n"_s));
+        }
+        const auto done = [&] {
+            return Count(QStringLiteral("select * from j_priviv where done=-1 and jpdate2=#") +
+                         QStringLiteral("06/01/2024#"));
+        };
+        if (answer == u"Да"_s) {
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(done(), 2);
+            return;
+        }
+        // Nothing written; she is on him, in the list.
+        QVERIFY(w->isVisible());
+        QCOMPARE(Register(db()), before);
+        QCOMPARE(w->focusWidget(), &list);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+        QTest::keyClick(&list, Qt::Key_Space);
+        const qsizetype asked = answers.messages().size();
+        clickOk();
+        QCOMPARE(answers.messages().size(), asked);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(done(), 1);
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=2")), 1);
+    }
+
+    // Every key and click that may tick, on a child without an exemption and on an exempt one,
+    // after a name typed and after each key that moves her row: the row she moved to is the one
+    // highlighted, alone, and the key acts on it or on none. Space (with Shift too), a click on
+    // the box and a double-click tick an exempt child; a Space typed in a name joins it; Enter,
+    // the keypad's Enter and Ctrl+Space tick nobody, nor does Ctrl+Enter (OK, refused here for
+    // the vaccine not chosen). One window serves every case, each undone after it.
+    void keysActOnTheHighlightedRow() {
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        const QStringList shown = ListState(list);
+        const QList<int> stored = StoredList(db());
+        // Rows 0 to 26 are children without an exemption, 27 to 32 exempt ones.
+        const auto clickRow = [&](int row) {
+            list.scrollToItem(list.topLevelItem(row));
+            kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+        };
+        const auto press = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(&list, k, m);
+        };
+        const auto type = [&](const char* name) {
+            kv::test::TypeAsKeyboard(&list, QString::fromUtf8(name), kv::test::KeyboardLayout::Ru);
+        };
+        const QString befores[] = {u"typed name"_s, u"typed name, Ctrl+↓ twice"_s,
+                                   u"Ctrl+↓"_s,     u"Ctrl+↑"_s,
+                                   u"PgDn"_s,       u"Home"_s,
+                                   u"End"_s};
+        const QString keys[] = {u"Space"_s,
+                                u"Shift+Space"_s,
+                                u"Enter"_s,
+                                u"keypad Enter"_s,
+                                u"Ctrl+Space"_s,
+                                u"Ctrl+Enter"_s,
+                                u"click on the box"_s,
+                                u"double-click"_s};
+        for (const QString& before : befores)
+            for (const bool exempt : {false, true}) {
+                // Home reaches the first row, End the last: a child without one, an exempt one.
+                if ((before == u"Home"_s && exempt) || (before == u"End"_s && !exempt)) continue;
+                for (const QString& key : keys) {
+                    const QByteArray what =
+                        (before + (exempt ? u", exempt, "_s : u", "_s) + key).toUtf8();
+                    if (before == u"typed name"_s) {
+                        clickRow(0);
+                        type(exempt ? "Фролов Мар" : "Фролов Мак");
+                    } else if (before == u"typed name, Ctrl+↓ twice"_s) {
+                        clickRow(0);
+                        type(exempt ? "Фролов Мар" : "Андреев Сын05");
+                        press(Qt::Key_Down, Qt::ControlModifier);
+                        press(Qt::Key_Down, Qt::ControlModifier);
+                    } else if (before == u"Ctrl+↓"_s) {
+                        clickRow(exempt ? 27 : 0);
+                        press(Qt::Key_Down, Qt::ControlModifier);
+                    } else if (before == u"Ctrl+↑"_s) {
+                        clickRow(exempt ? 30 : 3);
+                        press(Qt::Key_Up, Qt::ControlModifier);
+                    } else if (before == u"PgDn"_s) {
+                        clickRow(exempt ? 27 : 0);
+                        press(Qt::Key_PageDown);
+                    } else {
+                        clickRow(10);
+                        press(before == u"Home"_s ? Qt::Key_Home : Qt::Key_End);
+                    }
+                    QTreeWidgetItem* her = list.currentItem();
+                    QVERIFY2(her, what);
+                    const int row = list.indexOfTopLevelItem(her);
+                    QVERIFY2((row >= 27) == exempt, what);
+                    QVERIFY2(list.selectedItems() == QList<QTreeWidgetItem*>{her}, what);
+                    QVERIFY2(list.viewport()->rect().intersects(list.visualItemRect(her)), what);
+                    QVERIFY2(ListState(list) == shown, what);
+
+                    const qsizetype told = answers.messages().size();
+                    if (key == u"Space"_s)
+                        press(Qt::Key_Space);
+                    else if (key == u"Shift+Space"_s)
+                        press(Qt::Key_Space, Qt::ShiftModifier);
+                    else if (key == u"Enter"_s)
+                        press(Qt::Key_Return);
+                    else if (key == u"keypad Enter"_s)
+                        press(Qt::Key_Enter, Qt::KeypadModifier);
+                    else if (key == u"Ctrl+Space"_s)
+                        press(Qt::Key_Space, Qt::ControlModifier);
+                    else if (key == u"Ctrl+Enter"_s)
+                        press(Qt::Key_Return, Qt::ControlModifier);
+                    else if (key == u"click on the box"_s)
+                        kv::test::ClickOver(list.viewport(), BoxPoint(list, row));
+                    else
+                        kv::test::ClickOver(list.viewport(), NamePoint(list, row), true);
+
+                    const bool joinsName =
+                        before == u"typed name"_s && (key == u"Space"_s || key == u"Shift+Space"_s);
+                    const bool ticks = exempt && !joinsName &&
+                                       (key == u"Space"_s || key == u"Shift+Space"_s ||
+                                        key == u"click on the box"_s || key == u"double-click"_s);
+                    QStringList expected = shown;
+                    if (ticks) expected[row] += u'+';
+                    QVERIFY2(ListState(list) == expected, what);
+                    QList<int> inList = stored;
+                    if (ticks) inList << her->text(3).trimmed().toInt();
+                    std::sort(inList.begin(), inList.end());
+                    QVERIFY2(StoredList(db()) == inList, what);
+                    QVERIFY2(list.currentItem() == her, what);
+                    // Ctrl+Space turns her row's selection over, as in any list.
+                    QVERIFY2(list.selectedItems() == (key == u"Ctrl+Space"_s
+                                                          ? QList<QTreeWidgetItem*>{}
+                                                          : QList<QTreeWidgetItem*>{her}),
+                             what);
+                    // Only Ctrl+Enter says something: OK's refusal, the vaccine not chosen.
+                    QVERIFY2(answers.messages().size() == told + (key == u"Ctrl+Enter"_s ? 1 : 0),
+                             what);
+                    QVERIFY2(w->isVisible(), what);
+                    if (ticks) w->IncludeExempt(her, false);
+                    QVERIFY2(ListState(list) == shown && StoredList(db()) == stored, what);
+                }
+            }
+    }
+
+    // A name typed, then a click on another row and Space at once: the row clicked is ticked,
+    // not the one the name found, nor is the Space taken into the name.
+    void clickEndsTheTypedName() {
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        kv::test::WheelOver(list.viewport(), -40);
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 29));
+        kv::test::TypeAsKeyboard(&list, QStringLiteral("Фролов Марк"),
+                                 kv::test::KeyboardLayout::Ru);
+        QCOMPARE(list.indexOfTopLevelItem(list.currentItem()), 28);
+        const QStringList shown = ListState(list);
+        const int interval = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(60000);  // her click and Space come at once
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 30));
+        QTest::keyClick(&list, Qt::Key_Space);
+        QApplication::setKeyboardInputInterval(interval);
+        QStringList expected = shown;
+        expected[30] += u'+';
+        QCOMPARE(ListState(list), expected);
+        QCOMPARE(list.currentItem(), list.topLevelItem(30));
+    }
+
+    // She types another day done and clicks an exempt child's box in the scrolled list; in
+    // between, another window changed the children of the day: a new child, one who left, one
+    // moved to another group, all above what she sees. The list made for the new day keeps
+    // every child she saw under the point she saw him, her row among them: the click ticks the
+    // child she saw there. Where the child she saw has gone, the click ticks nobody.
+    void rebuiltListHoldsStillUnderHerPointer_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("underPointer");
+        QTest::newRow("a new child")
+            << QStringLiteral(
+                   "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, status, idg, "
+                   "date_arrival) "
+                   "VALUES (200, 'Абрамов', 'Ян', '2021-03-01', 0, 1, '2024-06-02');"
+                   "INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan) "
+                   "VALUES (200, 10, '2024-06-01', 0, -1)")
+            << false;
+        QTest::newRow("a child left")
+            << QStringLiteral(
+                   "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=105")
+            << false;
+        QTest::newRow("a child moved") << QStringLiteral(
+                                              "INSERT INTO j_gchild (IDCH, IDG1, IDG2, jgcdate) "
+                                              "VALUES (105, 1, 2, '2024-06-02');"
+                                              "UPDATE child SET idg=2 WHERE idch=105")
+                                       << false;
+        QTest::newRow("the child under her pointer left")
+            << QStringLiteral(
+                   "UPDATE child SET status=-1, date_direction='2024-06-02' WHERE idch=127")
+            << true;
+    }
+    void rebuiltListHoldsStillUnderHerPointer() {
+        QFETCH(QString, change);
+        QFETCH(bool, underPointer);
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        kv::test::WheelOver(list.viewport(), -40);
+        QVERIFY(list.verticalScrollBar()->value() > 0);
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 26));
+        QTreeWidgetItem* her = list.currentItem();
+        QCOMPARE(her->text(3).trimmed(), QStringLiteral("124"));
+        const QRect herRect = list.visualItemRect(her);
+        // The children she sees, each at the middle of his row.
+        std::vector<std::pair<QPoint, int>> seen;
+        for (int r = 0; r < list.topLevelItemCount(); ++r) {
+            const QPoint at = NamePoint(list, r);
+            if (list.viewport()->rect().contains(at)) seen.emplace_back(at, ChildAt(list, at));
+        }
+        const QPoint pointer = BoxPoint(list, 29);
+        QCOMPARE(ChildAt(list, pointer), 127);
+
+        w->DTP1[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->DTP1[2], QStringLiteral("03062024"));
+        for (const QString& sql : change.split(u';'))
+            db().Execute(sql);
+        kv::test::ClickOver(list.viewport(), pointer);
+        QCOMPARE(w->DTP1[2]->date(), QDate(2024, 6, 3));
+        QTRY_COMPARE(QApplication::focusWidget(), &list);
+
+        QStringList ticked;
+        for (int r = 0; r < list.topLevelItemCount(); ++r)
+            if (list.topLevelItem(r)->checkState(2) == Qt::Checked)
+                ticked << list.topLevelItem(r)->text(3).trimmed();
+        if (underPointer) {
+            QCOMPARE(ticked, QStringList());
+            QVERIFY(!StoredList(db()).contains(127));
+            return;
+        }
+        QCOMPARE(ticked, QStringList{"127"});
+        QVERIFY(StoredList(db()).contains(127));
+        for (const auto& [at, child] : seen)
+            QCOMPARE(ChildAt(list, at), child);
+        // Her row, where she left it.
+        const QList<QTreeWidgetItem*> hers =
+            list.findItems(QStringLiteral("124"), Qt::MatchExactly, 3);
+        QCOMPARE(hers.size(), 1);
+        QCOMPARE(list.visualItemRect(hers.first()), herRect);
+    }
+
+    // A plan skips the children planned already, and names each with the plan that keeps him
+    // out: its date lies outside the period her list shows.
+    void skippedChildrenNamedWithTheirPlan() {
+        db().Execute(QStringLiteral("UPDATE j_priviv SET jpdate1='2023-11-20' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, false, false, 10});
+        w->Option1->setChecked(true);
+        w->DTP1[1]->setDate(QDate(2024, 9, 2));
+        w->Ok_Click();
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList lines = answers.messages().last().text.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(0),
+                 QStringLiteral("Пропущено детей, которым эта прививка уже запланирована: 3."));
+        QCOMPARE(lines.size(), 5);
+        for (const auto& [child, plan] :
+             {std::pair{"Иванов Пётр", "01.06.2024"}, std::pair{"Петрова Анна", "20.11.2023"},
+              std::pair{"Сидоров Олег", "01.07.2024"}}) {
+            const QString name = QString::fromUtf8(child);
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) {
+                return l.startsWith(u'"' + name + QStringLiteral(" ("));
+            });
+            QVERIFY2(line != lines.end(), child);
+            QVERIFY2(line->endsWith(QStringLiteral("план ") + QString::fromUtf8(plan) + u'"'),
+                     qPrintable(*line));
+        }
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv")), 3);
     }
 
     // A day carried out is not planned again, and no execution records a child twice on one
