@@ -113,7 +113,10 @@ class TestWorkbookFuzz : public QObject {
         timer.start();
         int read = 0, refused = 0;
         const int wanted = 20000;
-        for (int i = 0; i < wanted && timer.elapsed() < 60000; ++i) {
+        // A minute's worth, and never fewer than the thousand judged below: a loaded machine
+        // takes longer, not fewer.
+        const int fewest = 1000;
+        for (int i = 0; i < wanted && (timer.elapsed() < 60000 || i < fewest); ++i) {
             QByteArray bytes = seeds[int(random.bounded(seeds.size()))];
             switch (random.bounded(4)) {
                 case 0:  // a few bytes changed
@@ -157,7 +160,7 @@ class TestWorkbookFuzz : public QObject {
             }
         }
         qInfo("%d read, %d refused in %lld ms", read, refused, qint64(timer.elapsed()));
-        QVERIFY(read + refused >= 1000);
+        QVERIFY(read + refused >= fewest);
         QVERIFY(refused > 0);
     }
 };
