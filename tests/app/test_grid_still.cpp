@@ -410,9 +410,16 @@ class TestGridStill : public QObject {
             }
             QVERIFY(under >= 0);
             const qsizetype openedBefore = opened.size();
-            if (code != 10) answers.onDialog(giveUp);
+            // Seen before it acts: when its window opens, not only after.
+            bool seenWhenOpened = false;
+            if (code != 10)
+                answers.onDialog([&](QDialog& dialog) {
+                    seenWhenOpened = seen();
+                    return giveUp(dialog);
+                });
             Key(Qt::Key_Space);
             QVERIFY(seen());
+            if (code != 10) QVERIFY(seenWhenOpened);
             QCOMPARE(hf1->currentRow(), row);
             QCOMPARE(hf1->currentColumn(), column);
             if (code != 10) QCOMPARE(opened.mid(openedBefore), QStringList{meant});
