@@ -244,6 +244,19 @@ std::optional<double> ParseNumber(const QString& text) {
     return value;
 }
 
+std::optional<double> ParseTypedNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    bool mark = false;
+    for (; i < t.size(); ++i) {
+        if (IsAsciiDigit(t[i])) continue;
+        if ((t[i] != u',' && t[i] != u'.') || mark) return std::nullopt;
+        mark = true;
+    }
+    return ParseNumber(t);
+}
+
 bool NumberTooLarge(const QString& text) {
     std::optional<double> value;
     return ReadNumber(text, value) == DecimalStatus::Overflow;

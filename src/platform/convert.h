@@ -32,6 +32,10 @@ qsizetype FormatNumberTo(double value, char16_t* out);
 // A number typed the Russian way ("12,5", " 7 ", "-3"); "." is taken as the decimal mark too.
 // Empty or non-numeric text gives no value.
 std::optional<double> ParseNumber(const QString& text);
+// A number as she types it into a number box: digits with one decimal comma (or point) among
+// them and a sign in front, blanks around it. Any other writing of a number ("1e2", "0x10",
+// "inf") gives no value: the boxes tell her they take only digits.
+std::optional<double> ParseTypedNumber(const QString& text);
 // Whether the text is a number in ParseNumber's form that is too large for a double ("1e400"):
 // such a text is an overflow, not a text that is no number.
 bool NumberTooLarge(const QString& text);

@@ -82,9 +82,9 @@ QString TooLongText(const QString& caption, int width) {
 bool PassesCheck(CheckKind check, const QString& text) {
     switch (check) {
         case CheckKind::WholeNumber:
-            return kv::convert::ParseNumber(text).has_value();
+            return kv::convert::ParseTypedNumber(text).has_value();
         case CheckKind::DecimalNumber:
-            return kv::convert::ParseNumber(QStringLiteral("0") + text).value_or(0) != 0;
+            return kv::convert::ParseTypedNumber(QStringLiteral("0") + text).value_or(0) != 0;
         case CheckKind::NotAfterToday:
             return QTime::fromString(text, QStringLiteral("H:mm")).isValid() ||
                    QTime::fromString(text, QStringLiteral("H:mm:ss")).isValid();

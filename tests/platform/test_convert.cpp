@@ -47,6 +47,8 @@ class TestConvert : public QObject {
     void formatNumber();
     void parseNumber_data();
     void parseNumber();
+    void parseTypedNumber_data();
+    void parseTypedNumber();
     void parseDate_data();
     void parseDate();
     void val_data();
@@ -149,6 +151,27 @@ void TestConvert::parseNumber() {
     if (actual) KV_COMPARE_EXACT(*actual, expected.toDouble());
     // Only a number past a double's range is an overflow; any other refusal is no number.
     QCOMPARE(NumberTooLarge(text), QByteArray(QTest::currentDataTag()).startsWith("too large"));
+}
+
+// A number box takes digits, one decimal mark and a sign: no other writing of a number.
+void TestConvert::parseTypedNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("decimal comma") << " 12,5 " << QVariant(12.5);
+    QTest::newRow("point, sign") << "-0.25" << QVariant(-0.25);
+    QTest::newRow("no whole part") << ",5" << QVariant(0.5);
+    QTest::newRow("whole") << "+100" << QVariant(100.0);
+    for (const char* text : {"1e2", "1E2", "1,5E3", "1e-2", "1E+02", "0x10", "inf", "nan", "1d2",
+                             "１２", "1 000", "1,2,3", "", "-", ","})
+        QTest::addRow("refused: %s", text) << QString::fromUtf8(text) << None;
+}
+
+void TestConvert::parseTypedNumber() {
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    const std::optional<double> actual = ParseTypedNumber(text);
+    QCOMPARE(actual.has_value(), expected.isValid());
+    if (actual) KV_COMPARE_EXACT(*actual, expected.toDouble());
 }
 
 void TestConvert::parseDate_data() {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -26,7 +28,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -37,6 +41,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -489,6 +495,13 @@ void MiddleClickOver(QWidget* widget, QPoint at) {
 }
 
 Qt::DropAction DropTextOver(QWidget* widget, const QString& text, QPoint at) {
+    QMimeData data;
+    data.setText(text);
+    return DropOver(widget, data, at);
+}
+
+Qt::DropAction DropOver(QWidget* widget, const QMimeData& given, QPoint at) {
+    auto* data = const_cast<QMimeData*>(&given);
     QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
     QWidget* target = top->childAt(inTop);
@@ -496,24 +509,113 @@ Qt::DropAction DropTextOver(QWidget* widget, const QString& text, QPoint at) {
     while (target && !(target->acceptDrops() && target->isEnabled()))
         target = target->isWindow() ? nullptr : target->parentWidget();
     if (!target) return Qt::IgnoreAction;
-    QMimeData data;
-    data.setText(text);
     const QPointF point = target->mapFrom(top, inTop);
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
-    QDragEnterEvent enter(point.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(point.toPoint(), offered, data, Qt::LeftButton, Qt::NoModifier);
     enter.setAccepted(false);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return Qt::IgnoreAction;
-    QDragMoveEvent move(point.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(point.toPoint(), offered, data, Qt::LeftButton, Qt::NoModifier);
     move.setAccepted(false);
     QApplication::sendEvent(target, &move);
     if (!move.isAccepted()) return Qt::IgnoreAction;
-    QDropEvent drop(point, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(point, offered, data, Qt::LeftButton, Qt::NoModifier);
     // A drag without keys held is a move where the platform runs drags.
     drop.setDropAction(Qt::MoveAction);
     drop.setAccepted(false);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+const char* NameOf(Held held) {
+    switch (held) {
+        case Held::Nothing:
+            return "nothing held";
+        case Held::EmptyText:
+            return "empty text";
+        case Held::Picture:
+            return "picture";
+        case Held::Files:
+            return "files";
+        case Held::Html:
+            return "formatted text";
+        case Held::Text:
+            return "text";
+    }
+    return "";
+}
+
+std::unique_ptr<QMimeData> HeldData(Held held, const QString& text) {
+    if (held == Held::Nothing) return nullptr;
+    auto data = std::make_unique<QMimeData>();
+    switch (held) {
+        case Held::Nothing:
+            break;
+        case Held::EmptyText:
+            data->setText(QString());
+            break;
+        case Held::Picture: {
+            QImage picture(8, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            data->setImageData(picture);
+            break;
+        }
+        case Held::Files:
+            data->setUrls({QUrl::fromLocalFile(QStringLiteral("/home/nurse/Справка.pdf"))});
+            break;
+        case Held::Html:
+            data->setHtml(QStringLiteral("<p><b>Жирный</b> текст</p>"));
+            break;
+        case Held::Text:
+            data->setText(text);
+            break;
+    }
+    return data;
+}
+
+void HoldOnClipboard(Held held, const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (held == Held::Nothing) {
+        clipboard->clear();
+        return;
+    }
+    clipboard->setMimeData(HeldData(held, text).release());
+}
+
+bool PasteByMenu(QWidget* widget, QPoint at) {
+    QWidget* top = widget->window();
+    const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
+    bool clicked = false;
+    bool done = false;
+    // A box's menu may be run modal, returning when it closes: it is answered as it opens.
+    std::function<void()> answer = [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        const QString key =
+            u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            if (!action->text().endsWith(key) || !action->isEnabled()) continue;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            clicked = true;
+            break;
+        }
+        if (menu->isVisible()) menu->close();
+        done = true;
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, inTop);
+    for (int waited = 0; !done && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    // The window has the keyboard back once the menu is gone, as on her screen.
+    QTest::qWait(20);
+    for (int waited = 0; QApplication::activeWindow() != top && waited < 2000; waited += 20) {
+        top->activateWindow();
+        QTest::qWait(20);
+    }
+    return clicked;
 }
 
 namespace {

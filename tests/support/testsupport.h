@@ -16,6 +16,7 @@ struct sqlite3;
 class QCalendarWidget;
 class QComboBox;
 class QLineEdit;
+class QMimeData;
 class QPoint;
 class QWidget;
 
@@ -78,6 +79,24 @@ void MiddleClickOver(QWidget* widget, QPoint at = {});
 // action the drop was given; Qt::IgnoreAction where no widget took it, so that the box the text
 // came from keeps it.
 Qt::DropAction DropTextOver(QWidget* widget, const QString& text, QPoint at = {});
+// The same for any data dragged in: a picture, a list of files, a formatted text.
+Qt::DropAction DropOver(QWidget* widget, const QMimeData& data, QPoint at = {});
+
+// What a program may hold on the clipboard for a paste, or drag in: none of it but Text brings
+// a text.
+enum class Held { Nothing, EmptyText, Picture, Files, Html, Text };
+inline constexpr Held kHeldWithoutText[] = {Held::Nothing, Held::EmptyText, Held::Picture,
+                                            Held::Files, Held::Html};
+const char* NameOf(Held held);
+// The data of `held` (`text` for Held::Text); nullptr for Held::Nothing.
+std::unique_ptr<QMimeData> HeldData(Held held, const QString& text = {});
+// Puts `held` on the clipboard; Held::Nothing leaves it holding nothing at all, as after a
+// start with nothing copied or once the program it was copied from has closed.
+void HoldOnClipboard(Held held, const QString& text = {});
+// Her right click at `at` of `widget` (its middle by default) and a click on the paste of the
+// menu it opens, as the platform sends them: false when the menu offered no paste she could
+// click (none, or greyed out), and the menu is closed then.
+bool PasteByMenu(QWidget* widget, QPoint at = {});
 
 // Turns the wheel both ways over every box of `window` that shows (lists, spin, date and time
 // boxes, text boxes) and presses it over each: the boxes this changed or gave the focus to, as

@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "platform/ui/box_rules.h"
 
 namespace kv::core {
 
@@ -473,7 +474,7 @@ bool BoxTyping::editMouse(QMouseEvent& event) {
         // nothing.
         if (event.type() == QEvent::MouseButtonRelease && box_.hasFocus() && !enteredByMiddle_ &&
             QGuiApplication::clipboard()->supportsSelection())
-            paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            paste(kv::boxes::HeldText(QClipboard::Selection));
         if (event.type() == QEvent::MouseButtonRelease) enteredByMiddle_ = false;
         event.accept();
         return true;
@@ -527,7 +528,7 @@ bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Paste)) {
         event->accept();
-        paste(QGuiApplication::clipboard()->text());
+        paste(kv::boxes::HeldText());
         return true;
     }
     switch (event->key()) {
@@ -668,7 +669,7 @@ bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {
         } else if (is(action, "&Redo")) {
             action->setEnabled(false);
         } else if (is(action, "&Paste")) {
-            act = [this] { paste(QGuiApplication::clipboard()->text()); };
+            act = [this] { paste(kv::boxes::HeldText()); };
         } else if (is(action, "Cu&t")) {
             act = [this] { edit([this] { edit_.cut(); }); };
         } else if (is(action, "Delete")) {

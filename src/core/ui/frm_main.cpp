@@ -43,6 +43,7 @@
 #include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/box_rules.h"
 
 namespace kv::core {
 
@@ -1243,8 +1244,11 @@ void frmMain::mnuEditCopy_Click() {
 }
 
 void frmMain::mnuEditPaste_Click() {
+    // Nothing to paste leaves her text as it is.
+    const QString held = kv::boxes::HeldText();
+    if (held.isEmpty()) return;
     QWidget* control = ActiveControl(ActiveChild());
-    if (ControlText(control)) SetControlText(control, QGuiApplication::clipboard()->text());
+    if (ControlText(control)) SetControlText(control, held);
 }
 
 void frmMain::mnuWindowCascade_Click() {

@@ -97,7 +97,7 @@ bool IsMiddle(const QEvent& event) {
 template <typename Edit>
 void PasteSelection(Edit& edit, const QMouseEvent& click) {
     if (edit.isReadOnly()) return;
-    const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+    const QString text = HeldText(QClipboard::Selection);
     if (text.isEmpty()) return;
     const QPoint at = edit.viewport()->mapFromGlobal(click.globalPosition().toPoint());
     edit.setTextCursor(edit.cursorForPosition(at));
@@ -132,13 +132,31 @@ bool FitsWhole(const QLineEdit& line, const QString& given, qsizetype replaced) 
 // A paste into a one-line box goes in whole, as one line, or not at all: true when the box's
 // own paste is not to run.
 bool PasteWhole(QLineEdit& line) {
-    const QString text = QGuiApplication::clipboard()->text();
+    const QString text = HeldText();
     if (text.isEmpty()) return false;
     if (!FitsWhole(line, text, line.selectedText().size())) return true;
     const QString one = OneLine(text);
     if (one == text) return false;
     line.insert(one);
     return true;
+}
+
+// The paste of a text's own menu, in any language: named with the paste's key, or as the
+// toolkit names it.
+bool IsPasteAction(const QAction& action) {
+    const QString text = action.text();
+    return action.objectName() == QLatin1String("edit-paste") ||
+           text.endsWith(u'\t' +
+                         QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText)) ||
+           text.section(u'\t', 0, 0) == QCoreApplication::translate("QLineEdit", "&Paste");
+}
+
+// A menu of a box shown with nothing to paste offers no paste: the box's own would take her
+// selection away or put in what is no text.
+void OfferPasteOnlyWithText(QMenu& menu) {
+    if (!BoxOf(menu.parentWidget()) || !HeldText().isEmpty()) return;
+    for (QAction* action : menu.actions())
+        if (IsPasteAction(*action)) action->setEnabled(false);
 }
 
 // The text's own menu over a one-line box with a length, built as the box builds it: its paste
@@ -150,10 +168,8 @@ bool MenuPastingWhole(QWidget& widget, const QContextMenuEvent& event) {
         return false;
     QMenu* menu = line->createStandardContextMenu();
     if (!menu) return false;
-    const QString key =
-        u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (!action->text().endsWith(key)) continue;
+        if (!IsPasteAction(*action)) continue;
         QObject::disconnect(action, &QAction::triggered, line, nullptr);
         QObject::connect(action, &QAction::triggered, line, [line] {
             if (!PasteWhole(*line)) line->paste();
@@ -164,16 +180,17 @@ bool MenuPastingWhole(QWidget& widget, const QContextMenuEvent& event) {
     return true;
 }
 
-// A drop that the box under it cannot take whole: any text on a list box that holds only its
-// entries, and on a one-line box a text longer than the room it has left (a drop goes in at
-// the pointer, replacing nothing).
+// A drop that the box under it cannot take whole: one that brings no text, any text on a list
+// box that holds only its entries, and on a one-line box a text longer than the room it has
+// left (a drop goes in at the pointer, replacing nothing).
 bool RefusesDrop(QWidget& target, const QDropEvent& drop) {
     QWidget* box = BoxOf(&target);
     if (!box) return false;
     if (box->property(kListOnly).toBool()) return true;
-    const QMimeData* data = drop.mimeData();
+    const QString given = GivenText(drop.mimeData());
+    if (given.isEmpty()) return true;
     QLineEdit* line = WritableLine(&target);
-    return line && data && data->hasText() && !FitsWhole(*line, data->text(), 0);
+    return line && !FitsWhole(*line, given, 0);
 }
 
 // A box of one line of text, not the text of a spin, date or time box (they read their own):
@@ -194,11 +211,20 @@ void KeepOneLine(QWidget* widget) {
         // What she gave: the text between what stayed before it and after it. Her edit may be
         // told before the change or after it.
         const QString& before = texts->second == text ? texts->first : texts->second;
+        // A paste, a drop or a key leaves the cursor just after what it gave, the rest of her
+        // text after the cursor: where what she gave begins or ends as her text goes on ("b⏎q"
+        // given after the "a" of "ab"), the letters alone cannot tell.
+        const qsizetype at = line->cursorPosition();
+        qsizetype tail = text.size() - at;
+        const bool endsAtCursor = tail >= 0 && tail <= before.size() &&
+                                  QStringView(before).endsWith(QStringView(text).right(tail));
+        if (!endsAtCursor) tail = 0;
+        const qsizetype headMost = endsAtCursor ? std::min(at, before.size() - tail)
+                                                : std::min(before.size(), text.size());
         qsizetype head = 0;
-        while (head < before.size() && head < text.size() && before[head] == text[head])
+        while (head < headMost && before[head] == text[head])
             ++head;
-        qsizetype tail = 0;
-        while (tail < before.size() - head && tail < text.size() - head &&
+        while (!endsAtCursor && tail < before.size() - head && tail < text.size() - head &&
                before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
             ++tail;
         const QString given = text.mid(head, text.size() - head - tail);
@@ -255,6 +281,9 @@ class BoxRules : public QObject {
                 return false;
             case QEvent::ContextMenu:
                 return MenuPastingWhole(*widget, *static_cast<QContextMenuEvent*>(event));
+            case QEvent::Show:
+                if (auto* menu = qobject_cast<QMenu*>(widget)) OfferPasteOnlyWithText(*menu);
+                return false;
             case QEvent::FocusIn:
             case QEvent::FocusOut:
                 focusMoved(*widget, *static_cast<QFocusEvent*>(event));
@@ -288,8 +317,11 @@ class BoxRules : public QObject {
 
   private:
     bool keyPressed(QWidget& widget, const QKeyEvent& key) {
-        if (key.matches(QKeySequence::Paste))
+        if (key.matches(QKeySequence::Paste) && BoxOf(&widget)) {
+            // Nothing to paste: the key is spent, and the box keeps what she had.
+            if (HeldText().isEmpty()) return true;
             if (QLineEdit* line = WritableLine(&widget)) return PasteWhole(*line);
+        }
         const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         if (enter || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab)
             movingKeyWindow_ = widget.window();
@@ -333,10 +365,13 @@ class BoxRules : public QObject {
         }
         if (!Entered(*box)) return true;
         if (click.type() != QEvent::MouseButtonRelease) return false;
+        const QString held = HeldText(QClipboard::Selection);
+        // With no text held the text of a list or a one-line box takes nothing; a spin, date or
+        // time box reads its paste itself.
+        if (held.isEmpty() && !qobject_cast<QAbstractSpinBox*>(box)) return true;
         if (QLineEdit* line = WritableLine(box)) {
             // The selection held goes in whole where she clicked, or not at all.
-            const QString held = QGuiApplication::clipboard()->text(QClipboard::Selection);
-            return !held.isEmpty() && !FitsWhole(*line, held, 0);
+            return !FitsWhole(*line, held, 0);
         }
         if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
             PasteSelection(*plain, click);
@@ -430,6 +465,22 @@ bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source) {
     return true;
 }
 
+QString GivenText(const QMimeData* data) {
+    // The toolkit counts a list of files as a text, their addresses: here only a plain text is.
+    if (!data) return {};
+    const QStringList formats = data->formats();
+    const bool plain = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return format.startsWith(QLatin1String("text/plain"));
+    });
+    return plain ? data->text() : QString();
+}
+
+QString HeldText(QClipboard::Mode mode) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return {};
+    return GivenText(clipboard->mimeData(mode));
+}
+
 void KeepToItsList(QComboBox& box) {
     box.setProperty(kListOnly, true);
 }
@@ -451,7 +502,8 @@ bool LimitedText::InsertWhole(const QString& text) {
 
 void LimitedText::insertFromMimeData(const QMimeData* source) {
     // What does not fit is refused whole: a part of it would be a text she never gave.
-    if (source && limit_ > 0 && source->hasText() && source->text().size() > room()) return;
+    const QString given = GivenText(source);
+    if (given.isEmpty() || (limit_ > 0 && given.size() > room())) return;
     QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -24,11 +24,17 @@
 //   start and lose the rest without a word).
 // - A list box that holds only the entries of its list takes no dropped text: it shows only
 //   its entries.
+// - A paste or a drop that brings no text does nothing in any box or table cell, by the keys
+//   (Ctrl+V, Shift+Insert), the box's own menu, a middle click or a drag: nothing held, an empty
+//   text, a picture, a list of files or a formatted text alone. The platform's own paste would
+//   put a file's address in, or the words of the formatted text, or take her selection away.
 
+#include <QClipboard>
 #include <QPlainTextEdit>
 
 class QComboBox;
 class QDropEvent;
+class QMimeData;
 
 namespace kv::boxes {
 
@@ -40,6 +46,12 @@ void InstallBoxRules();
 // goes to `target` as a copy, the drop told so, and true is returned; otherwise nothing is done
 // and false returned. The rules apply it to every drop; the platform's own drag runs it.
 bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
+
+// The text a paste or a drop of `data` brings: its plain text; none for no data, a picture, a
+// list of files or a formatted text alone.
+QString GivenText(const QMimeData* data);
+// The text held for a paste: on the clipboard, or the selection a middle click pastes.
+QString HeldText(QClipboard::Mode mode = QClipboard::Clipboard);
 
 // Marks `box`, a list box whose text may only be an entry of its list: no drop goes into it.
 void KeepToItsList(QComboBox& box);

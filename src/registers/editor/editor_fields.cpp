@@ -30,7 +30,7 @@ QList<LookupItem> ReadItems(Database& db, const QString& sql, const QString& key
 
 // "0" in front: an empty text reads as 0, a sign or a letter does not convert.
 std::optional<double> LeadingZeroNumber(const QString& text) {
-    return kv::convert::ParseNumber(QStringLiteral("0") + text);
+    return kv::convert::ParseTypedNumber(QStringLiteral("0") + text);
 }
 
 bool IsLineScreen(RegisterCode code) {
@@ -273,12 +273,12 @@ TextLeaveOutcome LeaveTextField(RegisterCode code, std::span<const EditorField> 
     if (lineSum) {
         double quantity = 0;
         if (!texts[1].trimmed().isEmpty()) {
-            const auto q = kv::convert::ParseNumber(texts[1]);
+            const auto q = kv::convert::ParseTypedNumber(texts[1]);
             if (!q) return decimal(1);
             quantity = *q;
         }
         if (texts[2].trimmed().isEmpty()) return out;
-        const auto price = kv::convert::ParseNumber(texts[2]);
+        const auto price = kv::convert::ParseTypedNumber(texts[2]);
         if (!price) return decimal(2);
         if (negative(2)) return out;
         set(3, kv::convert::FormatNumber(kv::convert::RoundHalfEven(quantity * *price, 2)));

@@ -1351,7 +1351,7 @@ int KeptEmptyBatch(Database& db, const Screen& s) {
 std::optional<double> FieldNumber(const QString& text) {
     QString t = text.trimmed();
     t.replace(u'.', u',');
-    return kv::convert::ParseNumber(t);
+    return kv::convert::ParseTypedNumber(t);
 }
 
 std::optional<Problem> NegativeNumberRefusal(RegisterCode code, const EditorField& field, int index,

@@ -108,7 +108,7 @@ TextLeave LeaveText(CheckKind check, const QString& text) {
     if (check != CheckKind::DecimalNumber) return {text, false};
     QString comma = text;
     comma.replace(u'.', u',');
-    return {comma, !kv::convert::ParseNumber(comma).has_value()};
+    return {comma, !kv::convert::ParseTypedNumber(comma).has_value()};
 }
 
 QString CardRowQuery(qint32 recordId) {

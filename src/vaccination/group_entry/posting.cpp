@@ -63,7 +63,7 @@ class Entry {
     // A dose typed with a decimal comma (",5" too); Null when it is no number.
     QVariant Number(int i) const {
         const std::optional<double> n =
-            kv::convert::ParseNumber(QStringLiteral("0") + Text(i).trimmed());
+            kv::convert::ParseTypedNumber(QStringLiteral("0") + Text(i).trimmed());
         return n ? QVariant(*n) : QVariant();
     }
     QVariant Number(const QString& caption) const { return Number(Index(caption)); }
@@ -75,9 +75,10 @@ class Entry {
 bool PassesCheck(CheckKind check, const QString& text) {
     switch (check) {
         case CheckKind::WholeNumber:
-            return kv::convert::ParseNumber(text).has_value();
+            return kv::convert::ParseTypedNumber(text).has_value();
         case CheckKind::DecimalNumber: {
-            const std::optional<double> n = kv::convert::ParseNumber(QStringLiteral("0") + text);
+            const std::optional<double> n =
+                kv::convert::ParseTypedNumber(QStringLiteral("0") + text);
             return n && *n != 0;
         }
         case CheckKind::NotAfterToday:

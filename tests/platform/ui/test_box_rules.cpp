@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -74,6 +76,13 @@ struct Form {
         add("line", new QLineEdit(QStringLiteral("ул. Мира, 1")));
         add("memo", new QPlainTextEdit(QStringLiteral("кашель")));
         add("rich memo", new QTextEdit(QStringLiteral("сыпь")));
+        auto* limited = new kv::boxes::LimitedText(50);
+        limited->setPlainText(QStringLiteral("8-900-000-00-00"));
+        add("limited memo", limited);
+        auto* table = new QTableWidget(1, 1);
+        table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Березка")));
+        table->setMinimumHeight(80);
+        add("cell", table);
         for (int i = 0; i < 30; ++i)
             column->addWidget(new QLineEdit(QString::number(i)));
         area = new QScrollArea;
@@ -108,6 +117,11 @@ struct Form {
 
 // What the box shows: its value as text.
 QString Shown(QWidget* box) {
+    if (auto* t = qobject_cast<QTableWidget*>(box)) {
+        // The cell's editor while it is open.
+        if (auto* editor = t->findChild<QLineEdit*>()) return editor->text();
+        return t->item(0, 0)->text();
+    }
     if (auto* c = qobject_cast<QComboBox*>(box)) return c->currentText();
     if (auto* s = qobject_cast<QAbstractSpinBox*>(box)) return s->text();
     if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text();
@@ -317,6 +331,135 @@ class TestBoxRules : public QObject {
         // Then typing goes on where the paste ended.
         kv::test::TypeAsKeyboard(QApplication::focusWidget(), QStringLiteral("!"));
         QCOMPARE(Shown(box), shown + u'!');
+    }
+
+    // A paste or a drop that brings no text (nothing held, an empty text, a picture, a list of
+    // files, a formatted text alone) leaves every kind of box as it was, her whole text selected
+    // before it: the keys, the box's menu and a drag. The platform's own would take the
+    // selection away, or put a file's address or the words of the formatted text in.
+    void pasteWithoutTextLeavesTheBox_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("how");
+        for (const char* kind : {"typed list", "spin", "number", "date", "time", "date and time",
+                                 "line", "memo", "rich memo", "limited memo", "cell"})
+            for (const char* how : {"Ctrl+V", "Shift+Insert", "menu", "drop"})
+                QTest::addRow("%s, %s", kind, how) << kind << how;
+    }
+    void pasteWithoutTextLeavesTheBox() {
+        QFETCH(QString, kind);
+        QFETCH(QString, how);
+        Form form;
+        QVERIFY(form.show());
+        QWidget* box = form.box(kind);
+        Reach(box, QStringLiteral("click"));
+        QPointer<QWidget> focus = QApplication::focusWidget();
+        // Into the box again where a menu took the focus away: a table closes its cell's editor
+        // then, which she opens again.
+        const auto enter = [&] {
+            auto* table = qobject_cast<QTableWidget*>(box);
+            if (table && !table->findChild<QLineEdit*>()) {
+                table->setFocus(Qt::OtherFocusReason);
+                table->setCurrentCell(0, 0);
+                QTest::keyClick(table, Qt::Key_F2);
+                focus = table->findChild<QLineEdit*>();
+            } else if (focus && QApplication::focusWidget() != focus) {
+                focus->setFocus(Qt::PopupFocusReason);
+            }
+            return focus && QApplication::focusWidget() == focus;
+        };
+        QVERIFY(enter());
+        const QString had = Shown(box);
+        for (const kv::test::Held held : kv::test::kHeldWithoutText) {
+            const QByteArray name = kv::test::NameOf(held);
+            QVERIFY2(enter(), name);
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+            if (how == QStringLiteral("Ctrl+V")) {
+                kv::test::HoldOnClipboard(held);
+                QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+            } else if (how == QStringLiteral("Shift+Insert")) {
+                kv::test::HoldOnClipboard(held);
+                QTest::keyClick(focus, Qt::Key_Insert, Qt::ShiftModifier);
+            } else if (how == QStringLiteral("menu")) {
+                kv::test::HoldOnClipboard(held);
+                QVERIFY2(!kv::test::PasteByMenu(focus, QPoint(6, focus->height() / 2)), name);
+            } else if (const auto data = kv::test::HeldData(held)) {
+                QCOMPARE(kv::test::DropOver(focus, *data, QPoint(6, focus->height() / 2)),
+                         Qt::IgnoreAction);
+            }
+            QVERIFY2(Shown(box) == had, name + ": " + Shown(box).toUtf8());
+            if (how != QStringLiteral("menu")) QCOMPARE(QApplication::focusWidget(), focus.data());
+        }
+        // A text held still goes in where a text is taken.
+        if (qobject_cast<QAbstractSpinBox*>(box)) return;
+        QVERIFY(enter());
+        kv::test::HoldOnClipboard(kv::test::Held::Text, QStringLiteral("12"));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        if (how == QStringLiteral("menu"))
+            QVERIFY(kv::test::PasteByMenu(focus, QPoint(6, focus->height() / 2)));
+        else if (how == QStringLiteral("drop"))
+            QVERIFY(kv::test::DropTextOver(focus, QStringLiteral("12"),
+                                           QPoint(6, focus->height() / 2)) != Qt::IgnoreAction);
+        else
+            QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(20);
+        QVERIFY2(Shown(box) != had, qPrintable(Shown(box)));
+    }
+
+    // A line break or a tab within what she gives a one-line box in the middle of her text
+    // becomes a blank there, by the keys, the box's menu or a drop, also where what she gives
+    // begins as her text goes on after it or ends as it went before it.
+    void breakWithinWhatSheGives_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("had");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        struct Case {
+            const char* had;
+            int at;
+            const char* given;
+            const char* shown;
+        };
+        static const Case cases[] = {
+            {"II-", 3, "АБ\n123456", "II-АБ 123456"},
+            {"ул. , 1", 4, "Мира\r\nМира", "ул. Мира Мира, 1"},
+            {"Мира", 2, "ра\nМи", "Мира Мира"},
+            {"12", 1, "2\t3", "12 32"},
+            {"12", 1, "3\t1", "13 12"},
+        };
+        for (const char* how : {"paste", "menu", "drop"})
+            for (const Case& c : cases)
+                QTest::addRow("%s, %s", how, qPrintable(Visible(QString::fromUtf8(c.given))))
+                    << QString::fromLatin1(how) << QString::fromUtf8(c.had) << c.at
+                    << QString::fromUtf8(c.given) << QString::fromUtf8(c.shown);
+    }
+    void breakWithinWhatSheGives() {
+        QFETCH(QString, how);
+        QFETCH(QString, had);
+        QFETCH(int, at);
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        Form form;
+        auto* line = qobject_cast<QLineEdit*>(form.boxes.at(QStringLiteral("line")));
+        line->setText(had);
+        QVERIFY(form.show());
+        Reach(form.box(QStringLiteral("line")), QStringLiteral("click"));
+        QTest::keyClick(line, Qt::Key_Home);
+        for (int i = 0; i < at; ++i)
+            QTest::keyClick(line, Qt::Key_Right);
+        QCOMPARE(line->cursorPosition(), at);
+        const QPoint point(line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(),
+                           line->height() / 2);
+        if (how == QStringLiteral("paste")) {
+            kv::test::HoldOnClipboard(kv::test::Held::Text, given);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else if (how == QStringLiteral("menu")) {
+            kv::test::HoldOnClipboard(kv::test::Held::Text, given);
+            QVERIFY(kv::test::PasteByMenu(line, point));
+        } else {
+            QVERIFY(kv::test::DropTextOver(line, given, point) != Qt::IgnoreAction);
+        }
+        QCOMPARE(line->text(), shown);
     }
 
     // A stored value the window shows with a break in a one-line box is left as it is while she

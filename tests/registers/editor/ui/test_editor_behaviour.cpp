@@ -807,6 +807,128 @@ class TestEditorBehaviour : public QObject {
         w->IsModified = false;
     }
 
+    // A paste that brings no text in the child's card (nothing held since she logged in, or the
+    // program she copied from closed; an empty text, a picture, files, a formatted text) by
+    // Ctrl+V or Shift+Insert changes none of its boxes and ends nothing: the phones and the note
+    // (multi-line, the phones with a length), the address, a one-line box and a date box. Her
+    // card is still saved whole.
+    void pasteWithoutTextInTheChildsCard() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegChildren);
+        QVERIFY(Shown(w.get()));
+        const auto field = [&](const char* caption) {
+            return w->FieldIndexByCaption(QString::fromUtf8(caption));
+        };
+        struct Box {
+            int field;
+            QString had;
+        };
+        const std::vector<Box> boxes = {
+            {field("Телефоны"), QStringLiteral("8-900-000-00-00")},
+            {26, QStringLiteral("аллергия на цитрусовые")},
+            {field("Адрес"), QStringLiteral("ул. Мира, 1")},
+            {field("Номер л/с"), QStringLiteral("12345")},
+        };
+        const auto shown = [&](int i) {
+            QWidget* control = w->GetFieldControl(i);
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) return memo->toPlainText();
+            return qobject_cast<QLineEdit*>(control)->text();
+        };
+        for (const Box& box : boxes) {
+            QWidget* control = w->GetFieldControl(box.field);
+            QVERIFY(control);
+            control->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(control, box.had);
+        }
+        const int birth = field("Дата рождения");
+        w->SetDateValue(birth, QDate(2021, 4, 1));
+        const QString birthText = w->GetFieldControl(birth)->findChild<QLineEdit*>()->text();
+        for (const kv::test::Held held : kv::test::kHeldWithoutText) {
+            for (const bool shiftInsert : {false, true}) {
+                for (const Box& box : boxes) {
+                    QWidget* control = w->GetFieldControl(box.field);
+                    control->setFocus(Qt::TabFocusReason);
+                    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+                    kv::test::HoldOnClipboard(held);
+                    if (shiftInsert)
+                        QTest::keyClick(control, Qt::Key_Insert, Qt::ShiftModifier);
+                    else
+                        QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+                    QVERIFY2(shown(box.field) == box.had,
+                             qPrintable(QString::fromUtf8(kv::test::NameOf(held)) + u' ' +
+                                        shown(box.field)));
+                }
+                QWidget* date = w->GetFieldControl(birth);
+                date->setFocus(Qt::TabFocusReason);
+                kv::test::HoldOnClipboard(held);
+                QTest::keyClick(date, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(date->findChild<QLineEdit*>()->text(), birthText);
+            }
+        }
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(w->isVisible());
+        w->IsModified = false;
+    }
+
+    // A number written any other way than with digits, a comma and a sign («1e2» pasted, «0x10»,
+    // «inf») is refused by the number boxes with their own message as she leaves them, the text
+    // kept selected for correcting: the child's «%» (a decimal) and the age group's «Год жизни»
+    // (a whole number), where OK stores nothing either.
+    void numberWrittenOtherwiseRefused_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");  // empty: taken
+        const QString decimal = QStringLiteral(
+            "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от "
+            "дробной отделяется запятой!");
+        const QString whole =
+            QStringLiteral("Введите целое число. Здесь можно вводить только цифры!");
+        for (const char* text : {"1e2", "1E2", "0x10", "inf", "5,5e1"})
+            QTest::addRow("%%, %s", text)
+                << int(RegChildren) << QStringLiteral("%") << QString::fromUtf8(text) << decimal;
+        QTest::newRow("%, 12,5") << int(RegChildren) << QStringLiteral("%")
+                                 << QStringLiteral("12,5") << QString();
+        for (const char* text : {"1e1", "1E1", "0x1"})
+            QTest::addRow("Год жизни, %s", text) << int(RegAgeGroups) << QStringLiteral("Год жизни")
+                                                 << QString::fromUtf8(text) << whole;
+        QTest::newRow("Год жизни, 3")
+            << int(RegAgeGroups) << QStringLiteral("Год жизни") << QStringLiteral("3") << QString();
+    }
+    void numberWrittenOtherwiseRefused() {
+        QFETCH(int, code);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegisterCode(code));
+        QVERIFY(Shown(w.get()));
+        QLineEdit* box = w->Text1[size_t(w->FieldIndexByCaption(caption))];
+        QVERIFY(box);
+        box->setFocus(Qt::TabFocusReason);
+        kv::test::HoldOnClipboard(kv::test::Held::Text, text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        if (message.isEmpty()) {
+            QVERIFY(answers.messages().isEmpty());
+            w->IsModified = false;
+            return;
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, message);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), text);
+        if (code == RegAgeGroups) {
+            w->Text1[0]->setText(QStringLiteral("Экспонента"));
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QVERIFY(w->isVisible());
+            QCOMPARE(Count(QStringLiteral("select * from type_group where tgname = 'Экспонента'")),
+                     0);
+        }
+        w->IsModified = false;
+    }
+
     // A wrong number does not hold the user in the window: a click on "Отмена" cancels at once
     // (the question whether to save comes, the number check does not).
     void cancelClickLeavesAWrongNumber() {
