@@ -41,6 +41,11 @@ struct TypedValue {
 // text.
 TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserted = {});
 
+// What she types over the days of a calendar that shows `month` of `year`, read as a date box
+// reads its text: a whole date; a day alone ("5", "05") of that month; a day and a month ("5.7",
+// "0507") of that year. Null where that is no date.
+QDate ReadCalendarTyped(const QString& text, int year, int month);
+
 // What `now` holds in place of [from, to) of `before`, the rest of `before` standing unchanged
 // around it: what she typed or pasted in place of her selection, or at her cursor, with nothing
 // else of the text erased. Empty when `now` is not `before` so changed.
