@@ -142,8 +142,8 @@ class DateField::CalendarKeys : public QObject {
         calendar.setDateEditEnabled(false);
         view.installEventFilter(this);
         popup_.installEventFilter(this);
-        if (auto* year = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit")))
-            year->installEventFilter(this);
+        yearBox_ = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit"));
+        if (yearBox_) yearBox_->installEventFilter(this);
         if (auto* month =
                 calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
             month && month->menu())
@@ -154,6 +154,12 @@ class DateField::CalendarKeys : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &view_) {
             return event->type() == QEvent::KeyPress && key(*static_cast<QKeyEvent*>(event));
+        }
+        // Enter in the year box is the year box's: it takes the year, not a window's next field.
+        if (watched == yearBox_ && event->type() == QEvent::KeyPress &&
+            IsPlainEnter(*static_cast<QKeyEvent*>(event))) {
+            static_cast<QObject*>(yearBox_)->event(event);
+            return true;
         }
         if (watched == &popup_) {
             if (event->type() == QEvent::Show) opening();
@@ -173,13 +179,24 @@ class DateField::CalendarKeys : public QObject {
         const QDate lowest = kEmptyMark.addDays(1);
         if (calendar_.minimumDate() < lowest) calendar_.setMinimumDate(lowest);
         view_.setFocus(Qt::PopupFocusReason);
+        // The calendar's keys come to it before any window that watches every widget it holds.
+        view_.installEventFilter(this);
+        if (yearBox_) yearBox_->installEventFilter(this);
+    }
+
+    static bool IsPlainEnter(const QKeyEvent& event) {
+        return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+               !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
     bool key(QKeyEvent& event) {
         switch (event.key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                return !typed_.isEmpty() && !pick();
+                // Ctrl+Enter and the like are the window's.
+                if (!IsPlainEnter(event)) return false;
+                pick();
+                return true;
             case Qt::Key_Escape:
                 if (typed_.isEmpty()) return false;
                 drop();
@@ -218,19 +235,20 @@ class DateField::CalendarKeys : public QObject {
         return date;
     }
 
-    // Enter: the date read is selected for Enter to pick as any day; false where none is read,
-    // and then she is told and the calendar closes on the box's date.
-    bool pick() {
-        const QDate date = reading();
+    // Enter picks the date her text reads, or the day selected where she typed nothing, as a
+    // click on that day does; a text that is no date is refused with a word, and the calendar
+    // closes on the box's date.
+    void pick() {
         const QString text = typed_;
+        const QDate date = text.isEmpty() ? calendar_.selectedDate() : reading();
         drop();
-        if (date.isValid()) {
-            calendar_.setSelectedDate(date);
-            return true;
+        if (!date.isValid()) {
+            popup_.close();
+            RefuseTyped(&box_, Said(ValueKind::Date, Saying::NoValue, text), false);
+            return;
         }
-        popup_.close();
-        RefuseTyped(&box_, Said(ValueKind::Date, Saying::NoValue, text), false);
-        return false;
+        calendar_.setSelectedDate(date);
+        emit calendar_.activated(date);
     }
 
     // Her text over the days, and the day it reads selected.
@@ -264,6 +282,7 @@ class DateField::CalendarKeys : public QObject {
     QCalendarWidget& calendar_;
     QWidget& popup_;
     QAbstractItemView& view_;
+    QWidget* yearBox_ = nullptr;
     QString typed_;
     // The page shown as she began: the parts she leaves out.
     int year_ = 0;
