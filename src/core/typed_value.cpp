@@ -103,6 +103,17 @@ bool IsValueSeparator(QChar c) {
     return c.isSpace() || separators.contains(c);
 }
 
+QStringList TextParts(const QString& text) {
+    QStringList parts{QString()};
+    for (const QChar c : text) {
+        if (IsValueSeparator(c))
+            parts.append(QString());
+        else
+            parts.last() += c;
+    }
+    return parts;
+}
+
 TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserted) {
     const QString whole = text.trimmed();
     if (whole.isEmpty()) return {TypedValue::Is::Empty, {}, {}, false};
@@ -123,13 +134,7 @@ QDate ReadCalendarTyped(const QString& text, int year, int month) {
         return whole.date;
     // The parts she left out come from the page shown, and the text so made is read as a box
     // reads it. A separator typed last only closes her last part.
-    QStringList parts{QString()};
-    for (const QChar c : typed) {
-        if (IsValueSeparator(c))
-            parts.append(QString());
-        else
-            parts.last() += c;
-    }
+    QStringList parts = TextParts(typed);
     if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
     const QString shownYear = QStringLiteral("%1").arg(year, 4, 10, QChar(u'0'));
     const QString shownMonth = QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));

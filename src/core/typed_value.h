@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 namespace kv::core {
@@ -15,6 +16,9 @@ enum class ValueKind { Date, Time };
 // "\\", ":", ";", a blank, and the keys of the Russian layout in the places of ".", "," and ";"
 // («ю», «б», «ж», capitals too).
 bool IsValueSeparator(QChar c);
+
+// The parts of a box's text, as any separator parts them ("1..2" has three, the second empty).
+QStringList TextParts(const QString& text);
 
 // A box's text read as one value.
 struct TypedValue {

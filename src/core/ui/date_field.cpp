@@ -105,18 +105,6 @@ QString Said(ValueKind kind, Saying what, const QString& text = {}) {
     return what == Saying::Empty ? words : words.arg(text);
 }
 
-// The parts of a box's text, as any separator parts them.
-QStringList TextParts(const QString& text) {
-    QStringList parts{QString()};
-    for (const QChar c : text) {
-        if (IsValueSeparator(c))
-            parts.append(QString());
-        else
-            parts.last() += c;
-    }
-    return parts;
-}
-
 }  // namespace
 
 // ---- The calendar -----------------------------------------------------------------------------
