@@ -103,6 +103,17 @@ bool IsValueSeparator(QChar c) {
     return c.isSpace() || separators.contains(c);
 }
 
+QStringList TextParts(const QString& text) {
+    QStringList parts{QString()};
+    for (const QChar c : text) {
+        if (IsValueSeparator(c))
+            parts.append(QString());
+        else
+            parts.last() += c;
+    }
+    return parts;
+}
+
 TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserted) {
     const QString whole = text.trimmed();
     if (whole.isEmpty()) return {TypedValue::Is::Empty, {}, {}, false};
@@ -113,6 +124,33 @@ TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserte
     TypedValue read = ReadTrimmed(kind, inserted.trimmed(), false);
     read.full = false;
     return read;
+}
+
+QDate ReadCalendarTyped(const QString& text, int year, int month) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) return {};
+    if (const TypedValue whole = ReadTyped(ValueKind::Date, typed);
+        whole.is == TypedValue::Is::Value)
+        return whole.date;
+    // The parts she left out come from the page shown, and the text so made is read as a box
+    // reads it. A separator typed last only closes her last part.
+    QStringList parts = TextParts(typed);
+    if (parts.size() > 1 && parts.last().isEmpty()) parts.removeLast();
+    const QString shownYear = QStringLiteral("%1").arg(year, 4, 10, QChar(u'0'));
+    const QString shownMonth = QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
+    QString made;
+    if (parts.size() == 2) {
+        made = parts[0] + u'.' + parts[1] + u'.' + shownYear;
+    } else if (parts.size() == 1 && parts[0].size() <= 2) {
+        made = parts[0] + u'.' + shownMonth + u'.' + shownYear;
+    } else if (parts.size() == 1 && parts[0].size() <= 4) {
+        // A day and a month in digits alone, the year's digits after them.
+        made = parts[0] + shownYear;
+    } else {
+        return {};
+    }
+    const TypedValue read = ReadTyped(ValueKind::Date, made);
+    return read.is == TypedValue::Is::Value ? read.date : QDate();
 }
 
 QString Insertion(const QString& before, int from, int to, const QString& now) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 namespace kv::core {
@@ -15,6 +16,9 @@ enum class ValueKind { Date, Time };
 // "\\", ":", ";", a blank, and the keys of the Russian layout in the places of ".", "," and ";"
 // («ю», «б», «ж», capitals too).
 bool IsValueSeparator(QChar c);
+
+// The parts of a box's text, as any separator parts them ("1..2" has three, the second empty).
+QStringList TextParts(const QString& text);
 
 // A box's text read as one value.
 struct TypedValue {
@@ -40,6 +44,11 @@ struct TypedValue {
 // value, every part given, that is the value: a whole value typed after a click anywhere in the
 // text.
 TypedValue ReadTyped(ValueKind kind, const QString& text, const QString& inserted = {});
+
+// What she types over the days of a calendar that shows `month` of `year`, read as a date box
+// reads its text: a whole date; a day alone ("5", "05") of that month; a day and a month ("5.7",
+// "0507") of that year. Null where that is no date.
+QDate ReadCalendarTyped(const QString& text, int year, int month);
 
 // What `now` holds in place of [from, to) of `before`, the rest of `before` standing unchanged
 // around it: what she typed or pasted in place of her selection, or at her cursor, with nothing

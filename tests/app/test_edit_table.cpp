@@ -388,8 +388,11 @@ class Table {
   public:
     Table(quint32 seed, Tally& tally) : random_(seed), tally_(tally) {}
 
-    void Run(const Box& box, int sequences) {
+    // `calendarTable`: the whole table of what she may type in the calendar, run over one date
+    // box of each window.
+    void Run(const Box& box, int sequences, bool calendarTable) {
         ++tally_.boxes;
+        calendarTable_ = calendarTable;
         openKeys(box);
         for (int n = 0; n < sequences && box.edit; ++n)
             sequence(box, n);
@@ -434,6 +437,146 @@ class Table {
             if (!edit) return;
         }
         if (date) calendarTyping(box);
+        if (date && calendarTable_) calendarTable(box);
+    }
+
+    // What she may type over the calendar, in every date box: a day, a day and a month, a whole
+    // date with dots, with other separators, with a year of two digits, a whole date typed
+    // slowly (each key after the toolkit's own wait, its timer cut short), a text that is no
+    // date, and a day typed after the year box was used. The box ends holding exactly the date
+    // she typed, or its date as it was and a refusal naming her text; never another day. The
+    // calendar of a box that may be empty opens, empty, on today.
+    void calendarTable(const Box& box) {
+        struct Case {
+            const char* what;
+            // Her keys and the date they give, from the day the calendar opens on; no date
+            // for a text refused.
+            std::function<std::pair<QString, QDate>(QDate)> typed;
+            bool slowly = false;
+            bool year = false;
+            bool empty = false;
+        };
+        const auto two = [](int n) { return u"%1"_s.arg(n, 2, 10, QChar(u'0')); };
+        const Case cases[] = {
+            {"a day",
+             [&](QDate d) {
+                 const QDate other = d.addDays(d.day() > 1 ? -1 : 1);
+                 return std::pair{two(other.day()), other};
+             }},
+            {"a day and a month",
+             [](QDate d) {
+                 const QDate other(d.year(), d.month() % 12 + 1, std::min(d.day(), 28));
+                 return std::pair{u"%1.%2"_s.arg(other.day()).arg(other.month()), other};
+             }},
+            {"a whole date",
+             [](QDate) {
+                 return std::pair{u"03.07.2019"_s, QDate(2019, 7, 3)};
+             }},
+            {"other separators",
+             [](QDate) {
+                 return std::pair{u"3/7/2019"_s, QDate(2019, 7, 3)};
+             }},
+            {"a year of two digits",
+             [](QDate) {
+                 return std::pair{u"17-3-20"_s, QDate(kv::convert::FullYear(20), 3, 17)};
+             }},
+            {"slowly",
+             [](QDate) {
+                 return std::pair{u"17.03.2020"_s, QDate(2020, 3, 17)};
+             },
+             true},
+            {"no date",
+             [](QDate) {
+                 return std::pair{u"45.13"_s, QDate()};
+             }},
+            {"after the year box",
+             [](QDate d) {
+                 return std::pair{u"5"_s, QDate(2021, d.month(), 5)};
+             },
+             false, true},
+            {"an empty box",
+             [](QDate) {
+                 const QDate today = QDate::currentDate();
+                 return std::pair{u"15"_s, QDate(today.year(), today.month(), 15)};
+             },
+             false, false, true},
+        };
+        auto* field = qobject_cast<kv::core::DateField*>(box.edit.data());
+        for (const Case& c : cases) {
+            QDateTimeEdit* edit = box.edit;
+            if (!edit || !field) return;
+            if (c.empty && (!field->allowEmpty() || box.partner)) continue;
+            kv::messages::ScriptedAnswerer answers;
+            if (QApplication::focusWidget() != edit)
+                kv::test::ClickOver(edit, QPoint(4, edit->height() / 2));
+            if (c.empty)
+                field->setValue({});
+            else if (field->isEmpty())
+                field->setValue(QDate(2023, 4, 11));
+            const TypedValue before = ValueOf(edit);
+            const TypedValue partnerBefore = box.partner ? ValueOf(box.partner) : TypedValue();
+            kv::test::PressOpenKey(*edit, true);
+            QCoreApplication::processEvents();
+            QStringList wrong;
+            QCalendarWidget* calendar = kv::test::OpenCalendar();
+            QWidget* popup = QApplication::activePopupWidget();
+            QDate expected;
+            QString typed;
+            if (!calendar || !popup) {
+                wrong << u"no calendar opened"_s;
+            } else {
+                const QDate opened = calendar->selectedDate();
+                if (c.empty &&
+                    (opened != QDate::currentDate() || calendar->yearShown() != opened.year() ||
+                     calendar->monthShown() != opened.month()))
+                    wrong << u"opens on %1 of %2.%3"_s.arg(kv::convert::FormatDate(opened))
+                                 .arg(calendar->monthShown())
+                                 .arg(calendar->yearShown());
+                if (c.year) {
+                    if (QWidget* year = calendar->findChild<QWidget*>(u"qt_calendar_yearbutton"_s))
+                        kv::test::ClickOver(year, year->rect().center());
+                    kv::test::TypeToWindow(popup->windowHandle(), u"2021\n"_s);
+                }
+                std::tie(typed, expected) = c.typed(opened);
+                if (c.slowly) calendar->setDateEditAcceptDelay(1);
+                kv::test::TypeToWindow(popup->windowHandle(), typed + u'\n', KeyboardLayout::Us,
+                                       [&] {
+                                           if (c.slowly) QTest::qWait(5);
+                                       });
+                QCoreApplication::processEvents();
+                if (QWidget* open = QApplication::activePopupWidget()) {
+                    wrong << u"the calendar stays open"_s;
+                    QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
+            }
+            if (!box.edit) return;
+            const TypedValue now = ValueOf(edit);
+            if (wrong.isEmpty() && expected.isValid()) {
+                const bool held = box.partner
+                                      ? std::minmax(now.date, ValueOf(box.partner).date) ==
+                                            std::minmax(expected, partnerBefore.date)
+                                      : now.is == TypedValue::Is::Value && now.date == expected;
+                if (!held)
+                    wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), now),
+                                                             kv::convert::FormatDate(expected));
+            } else if (wrong.isEmpty()) {
+                if (!Same(now, before))
+                    wrong << u"holds %1 instead of %2"_s.arg(Shown(KindOf(edit), now),
+                                                             Shown(KindOf(edit), before));
+                const bool told = std::any_of(
+                    answers.messages().begin(), answers.messages().end(), [&](const auto& m) {
+                        return m.text.startsWith(u"Даты «%1» нет."_s.arg(typed));
+                    });
+                if (!told) wrong << u"no refusal naming «%1»"_s.arg(typed);
+            }
+            if (!wrong.isEmpty()) {
+                ++tally_.wrongValues;
+                tally_.note(u"%1: %2 «%3» typed in the calendar, Enter → %4"_s.arg(
+                    box.where, QString::fromLatin1(c.what), typed, wrong.join(u"; "_s)));
+                return;
+            }
+        }
     }
 
     // A day typed over the calendar, then Enter: first another day of the box's month in a
@@ -800,6 +943,7 @@ class Table {
 
     QRandomGenerator random_;
     Tally& tally_;
+    bool calendarTable_ = false;
 };
 
 // A number of a text that is the same in every run.
@@ -852,11 +996,23 @@ class TestEditTable : public QObject {
     }
 
     // Runs the table over the boxes of a window under every seed.
-    void runOver(const std::vector<Box>& boxes, int sequences) {
+    void runOver(const std::vector<Box>& boxes, int sequences, bool calendarTable = true) {
+        // The calendar's whole table once a window: in its first date box, and in its first
+        // that may be empty.
+        const auto first = [&](bool mayBeEmpty) {
+            return std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+                const auto* date = qobject_cast<kv::core::DateField*>(b.edit.data());
+                return date && (!mayBeEmpty || date->allowEmpty());
+            });
+        };
+        const auto firstDate = first(false), firstEmpty = first(true);
         for (const quint32 seed : Seeds())
             for (size_t k = 0; k < boxes.size(); ++k) {
                 Table table(seed * 7919u + quint32(k) * 131u + Stable(boxes[k].where), tally_);
-                table.Run(boxes[k], sequences);
+                const auto at = boxes.begin() + ptrdiff_t(k);
+                table.Run(boxes[k], sequences,
+                          calendarTable && seed == Seeds().front() &&
+                              (at == firstDate || at == firstEmpty));
             }
     }
 
@@ -977,6 +1133,7 @@ class TestEditTable : public QObject {
     void listsAndGrids() {
         // The month grids choose their month by a list and a year box: no date box so far.
         int grids = 0, gridBoxes = 0;
+        bool listCalendarTable = false;
         for (RegisterCode code = 0; code < kv::core::RegisterTableSize; ++code) {
             if (kv::core::RegisterTitles(code).isEmpty()) continue;
             const auto kind = kv::core::RegisterWindowKind(code);
@@ -1005,7 +1162,10 @@ class TestEditTable : public QObject {
                         b.edit.data() == list->DTPicker2() ? list->DTPicker3() : list->DTPicker2();
                     if (other->isVisible()) b.partner = other;
                 }
-            runOver(boxes, SequencesPerBox());
+            // The list windows' periods are one window's: the calendar's table in the first.
+            const bool table = !boxes.empty() && !listCalendarTable;
+            listCalendarTable = listCalendarTable || table;
+            runOver(boxes, SequencesPerBox(), table);
             main()->mdiArea()->closeAllSubWindows();
             settle();
         }

@@ -872,6 +872,171 @@ class TestFieldWindows : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // What she types over the calendar's days is read as the box reads its own text, however
+    // slowly she types: a day of the month shown, a day and a month of its year, a whole date in
+    // any form the box reads; Enter puts exactly that date into the box. A text that is no date
+    // is refused with a word, the calendar closes and the box keeps its date. An empty box's
+    // calendar opens on today, and a day typed there is of today's month.
+    void calendarTypingReadsAsTheBox_data() {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("ru");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");  // null: refused
+        const QDate today = QDate::currentDate();
+        const QDate none;
+        const struct {
+            bool empty;
+            bool ru;
+            const char16_t* typed;
+            QDate expected;
+        } rows[] = {
+            {false, false, u"5", {2023, 4, 5}},
+            {false, false, u"25", {2023, 4, 25}},
+            {false, false, u"03.07", {2023, 7, 3}},
+            {false, false, u"03.07.2019", {2019, 7, 3}},
+            {false, false, u"3/7/2019", {2019, 7, 3}},
+            {false, true, u"3ю7ю2019", {2019, 7, 3}},
+            {false, false, u"3-7-19", {kv::convert::FullYear(19), 7, 3}},
+            {false, false, u"03072019", {2019, 7, 3}},
+            {false, false, u"2019-07-03", {2019, 7, 3}},
+            {false, false, u"03.07.2019\b\b\b\b2020", {2020, 7, 3}},
+            {false, false, u"31", none},
+            {false, false, u"45.13", none},
+            {false, false, u"3.7.201", none},
+            {false, false, u"abc", none},
+            {true, false, u"", today},
+            {true, false, u"5", {today.year(), today.month(), 5}},
+            {true, false, u"03.07.2019", {2019, 7, 3}},
+            {true, false, u"99", none},
+        };
+        for (const bool slowly : {false, true})
+            for (const auto& r : rows)
+                QTest::addRow("%s«%s»%s", r.empty ? "empty box, " : "",
+                              qPrintable(QString::fromUtf16(r.typed).replace(u'\b', u'⌫')),
+                              slowly ? " slowly" : "")
+                    << r.empty << r.ru << QString::fromUtf16(r.typed) << r.expected;
+    }
+    void calendarTypingReadsAsTheBox() {
+        QFETCH(bool, empty);
+        QFETCH(bool, ru);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        const bool slowly = QString::fromLatin1(QTest::currentDataTag()).endsWith(u" slowly"_s);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setAllowEmpty(empty);
+        boxes.date->setValue(empty ? QDate() : QDate(2023, 4, 11));
+        const QDate before = boxes.date->value();
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.date, true);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        const QDate opened = empty ? QDate::currentDate() : before;
+        QCOMPARE(calendar->selectedDate(), opened);
+        QCOMPARE(calendar->yearShown(), opened.year());
+        QCOMPARE(calendar->monthShown(), opened.month());
+        // Slowly: a key after the toolkit's own wait, its timer cut short.
+        if (slowly) calendar->setDateEditAcceptDelay(1);
+        const auto wait = [slowly] {
+            if (slowly) QTest::qWait(20);
+        };
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        kv::test::TypeToWindow(popup, typed + u'\n', ru ? KeyboardLayout::Ru : KeyboardLayout::Us,
+                               wait);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->value(), expected.isValid() ? expected : before);
+        if (expected.isValid()) {
+            QCOMPARE(answers.messages().size(), 0);
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
+            QVERIFY2(answers.messages()[0].text.startsWith(u"Даты «%1» нет."_s.arg(typed)),
+                     qPrintable(answers.messages()[0].text));
+            QCOMPARE(QApplication::focusWidget(), boxes.date);
+        }
+        TypeAsKeyboard(boxes.date, u"\t"_s);
+        QCOMPARE(boxes.date->value(), expected.isValid() ? expected : before);
+        QCOMPARE(answers.messages().size(), expected.isValid() ? 0 : 1);
+    }
+
+    // After the calendar's year box or its month menu her keys reach the days again: a day typed
+    // and Enter pick that day of the month she chose, in that opening and in the next one.
+    void keysReachTheCalendarAfterItsYearAndMonth_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("reopened");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("year box, Enter") << u"year enter"_s << false << QDate(2020, 4, 5);
+        QTest::newRow("year box, a click on the days")
+            << u"year click"_s << false << QDate(2020, 4, 5);
+        QTest::newRow("month menu") << u"month"_s << false << QDate(2023, 7, 5);
+        QTest::newRow("year box, Esc, opened again")
+            << u"year enter"_s << true << QDate(2023, 4, 5);
+        QTest::newRow("month menu, Esc, opened again") << u"month"_s << true << QDate(2023, 4, 5);
+    }
+    void keysReachTheCalendarAfterItsYearAndMonth() {
+        QFETCH(QString, how);
+        QFETCH(bool, reopened);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2023, 4, 11});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.date, true);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        const auto child = [calendar](const char* name) {
+            return calendar->findChild<QWidget*>(QString::fromLatin1(name));
+        };
+        if (how.startsWith(u"year"_s)) {
+            QWidget* year = child("qt_calendar_yearbutton");
+            QVERIFY(year);
+            kv::test::ClickOver(year, year->rect().center());
+            QWidget* edit = child("qt_calendar_yearedit");
+            QVERIFY(edit && edit->isVisible());
+            kv::test::TypeToWindow(popup, how == u"year enter"_s ? u"2020\n"_s : u"2020"_s);
+            if (how == u"year click"_s) {
+                auto* view = calendar->findChild<QAbstractItemView*>();
+                kv::test::ClickOver(view, view->rect().center());
+            }
+            QTRY_VERIFY(!edit->isVisible());
+            QCOMPARE(calendar->yearShown(), 2020);
+        } else {
+            // The menu opened by a click on the month, July picked in it by the arrows and Enter.
+            QWidget* month = child("qt_calendar_monthbutton");
+            QVERIFY(month);
+            bool picked = false;
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu || !menu->isVisible() || picked) return;
+                picked = true;
+                for (int k = 0; k < 7; ++k)
+                    QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+                QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+            });
+            poll.start(10);
+            kv::test::ClickOver(month, month->rect().center());
+            QTRY_VERIFY(picked);
+            poll.stop();
+            QCOMPARE(calendar->monthShown(), 7);
+        }
+        QVERIFY(kv::test::OpenCalendar());
+        if (reopened) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            QTRY_VERIFY(!kv::test::OpenCalendar());
+            QCOMPARE(boxes.date->date(), QDate(2023, 4, 11));
+            kv::test::PressOpenKey(*boxes.date, true);
+            QVERIFY(kv::test::OpenCalendar());
+            popup = QApplication::activePopupWidget()->windowHandle();
+        }
+        kv::test::TypeToWindow(popup, u"5\n"_s);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        QVERIFY(answers.messages().isEmpty());
+    }
+
     // Every text box the windows build from their field descriptions keeps what she had: a
     // one-line box takes a cell copied from a spreadsheet as one line where it fits whole, and
     // refuses it where it does not; a multi-line box with a length refuses a long paste at its

@@ -131,6 +131,59 @@ class TestTypedValue : public QObject {
         QCOMPARE(read.full, full);
     }
 
+    // What she types over a calendar's days: the parts she leaves out are the page's, and the
+    // text so made is read as the box reads it; what is no date there reads as none.
+    void calendarReading_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        const QDate none;
+        const struct {
+            const char16_t* typed;
+            QDate expected;
+        } rows[] = {
+            // A day of April 2023, the page shown.
+            {u"5", {2023, 4, 5}},
+            {u"05", {2023, 4, 5}},
+            {u"5.", {2023, 4, 5}},
+            {u"30", {2023, 4, 30}},
+            // A day and a month of 2023.
+            {u"5.7", {2023, 7, 5}},
+            {u"05.07.", {2023, 7, 5}},
+            {u"0507", {2023, 7, 5}},
+            {u"507", {2023, 7, 5}},
+            // A whole date, in every form a box reads.
+            {u"03.07.2019", {2019, 7, 3}},
+            {u"3-7-2019", {2019, 7, 3}},
+            {u"3ю7ю2019", {2019, 7, 3}},
+            {u"03072019", {2019, 7, 3}},
+            {u"2019.07.03", {2019, 7, 3}},
+            {u"3.7.19", {kv::convert::FullYear(19), 7, 3}},
+            {u"030719", {kv::convert::FullYear(19), 7, 3}},
+            // No date: never the page's first day, nor a day clamped into the month.
+            {u"31", none},
+            {u"0", none},
+            {u"45", none},
+            {u"12.13", none},
+            {u"31.4", none},
+            {u"03.07.201", none},
+            {u"03.07.0100", none},
+            {u"1.2.3.4", none},
+            {u"5..7", none},
+            {u".", none},
+            {u"", none},
+            {u"12345", none},
+            {u"5а", none},
+        };
+        for (const auto& r : rows)
+            QTest::addRow("«%s»", qPrintable(QString::fromUtf16(r.typed)))
+                << QString::fromUtf16(r.typed) << r.expected;
+    }
+    void calendarReading() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        QCOMPARE(ReadCalendarTyped(typed, 2023, 4), expected);
+    }
+
     // Her insertion: what stands in place of the selection, or at the cursor, the text around
     // it unchanged; nothing once any of that text is erased.
     void insertion_data() {

@@ -732,12 +732,14 @@ QString PrintableKeys(KeyboardLayout layout) {
            QString::fromUtf16(kShiftedRu);
 }
 
-void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout) {
-    if (widget && !widget->hasFocus()) widget->setFocus();
+namespace {
+
+// Each key of `text` as a keyboard sends it on `layout`, given to `send` (see TypeAsKeyboard).
+void SendTyped(const QString& text, KeyboardLayout layout,
+               const std::function<bool(QTest::KeyAction, Qt::Key, const QString&,
+                                        Qt::KeyboardModifiers)>& send) {
     const QStringView shifted = layout == KeyboardLayout::Ru ? QStringView(kShiftedRu) : kShiftedUs;
     for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : widget;
-        if (!target) return;
         const auto named = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
                                         [c](const NamedKey& k) { return k.c == c.unicode(); });
         if (named != std::end(kNamedKeys)) {
@@ -747,23 +749,45 @@ void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout)
             const QString sent = modifier                       ? QString()
                                  : named->key == Qt::Key_Return ? QStringLiteral("\r")
                                                                 : QString(c);
-            QTest::sendKeyEvent(QTest::Click, target, named->key, sent, Qt::NoModifier);
+            if (!send(QTest::Click, named->key, sent, Qt::NoModifier)) return;
             continue;
         }
         // A letter's key is its capital; other keys are named by their character. Shift is a key
         // of its own, pressed before the character and released after it.
         const Qt::Key key = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
         const bool shift = c.isUpper() || shifted.contains(c);
-        if (shift)
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_Shift, QString(), Qt::ShiftModifier);
-        target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
-        QTest::sendKeyEvent(QTest::Click, target, key, QString(c),
-                            shift ? Qt::ShiftModifier : Qt::NoModifier);
-        if (shift) {
-            target = QApplication::focusWidget() ? QApplication::focusWidget() : target;
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_Shift, QString(), Qt::NoModifier);
-        }
+        if (shift && !send(QTest::Press, Qt::Key_Shift, QString(), Qt::ShiftModifier)) return;
+        if (!send(QTest::Click, key, QString(c), shift ? Qt::ShiftModifier : Qt::NoModifier))
+            return;
+        if (shift && !send(QTest::Release, Qt::Key_Shift, QString(), Qt::NoModifier)) return;
     }
+}
+
+}  // namespace
+
+void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout) {
+    if (widget && !widget->hasFocus()) widget->setFocus();
+    SendTyped(text, layout,
+              [widget](QTest::KeyAction action, Qt::Key key, const QString& sent,
+                       Qt::KeyboardModifiers modifiers) {
+                  QWidget* target =
+                      QApplication::focusWidget() ? QApplication::focusWidget() : widget;
+                  if (!target) return false;
+                  QTest::sendKeyEvent(action, target, key, sent, modifiers);
+                  return true;
+              });
+}
+
+void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,
+                  const std::function<void()>& between) {
+    SendTyped(text, layout,
+              [window, &between](QTest::KeyAction action, Qt::Key key, const QString& sent,
+                                 Qt::KeyboardModifiers modifiers) {
+                  if (!window) return false;
+                  QTest::sendKeyEvent(action, window, key, sent, modifiers);
+                  if (action != QTest::Press && between) between();
+                  return true;
+              });
 }
 
 void UseScreenSize(int width, int height) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -19,6 +20,7 @@ class QLineEdit;
 class QMimeData;
 class QPoint;
 class QWidget;
+class QWindow;
 
 namespace kv::dao {
 class Database;
@@ -140,6 +142,11 @@ inline constexpr char16_t kKeypadKeys[] = u"0123456789+-*/.";
 // u'⇮' AltGr, u'◆' Meta.
 void TypeAsKeyboard(QWidget* widget, const QString& text,
                     KeyboardLayout layout = KeyboardLayout::Us);
+
+// Types `text` as TypeAsKeyboard does, each key sent to `window` as the platform sends it (the
+// window gives it to the widget in its focus); `between`, when given, runs after each key.
+void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout = KeyboardLayout::Us,
+                  const std::function<void()>& between = {});
 
 // The action log of the test's program folder, and the texts of its entries without their
 // date and time.

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
 
@@ -82,73 +83,6 @@ TypedKey KindOfKey(const QString& text, Qt::KeyboardModifiers modifiers) {
     return c.isPrint() ? TypedKey::Refused : TypedKey::Other;
 }
 
-// The calendar's own typing (digits typed over its days, Enter to pick) starts from a date it
-// keeps apart from the one it shows: the last day its arrows reached, or today, never the day it
-// was opened on nor the month browsed to by its menu or PgUp. A key that may begin such typing
-// first makes that date a day of the month shown (the selected day where it is shown), so that a
-// typed day belongs to the month she sees.
-class ShownMonthTyping : public QObject {
-  public:
-    ShownMonthTyping(QCalendarWidget& calendar, QObject& view)
-        : QObject(&view), calendar_(calendar), view_(view) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &view_ && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (!key->text().isEmpty() && key->text().at(0).isPrint() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                align();
-            }
-        }
-        return false;
-    }
-
-  private:
-    void align() {
-        const QDate selected = calendar_.selectedDate();
-        QDate day = selected;
-        if (!day.isValid() || day.year() != calendar_.yearShown() ||
-            day.month() != calendar_.monthShown()) {
-            const QDate first(calendar_.yearShown(), calendar_.monthShown(), 1);
-            if (!first.isValid()) return;
-            day = first.addDays(
-                std::min(selected.isValid() ? selected.day() : 1, first.daysInMonth()) - 1);
-        }
-        // The typing's date follows the selection only when the selection changes: a step to a
-        // neighbour within the calendar's range, the page staying, and back sets it to the day.
-        const QDate before = day.addDays(-1);
-        const QDate neighbour = before >= calendar_.minimumDate() ? before : day.addDays(1);
-        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, neighbour),
-                                  Q_ARG(bool, false));
-        QMetaObject::invokeMethod(&view_, "changeDate", Q_ARG(QDate, day), Q_ARG(bool, true));
-    }
-
-    QCalendarWidget& calendar_;
-    QObject& view_;
-};
-
-// The calendar's view takes the focus once, as the calendar is made. A box disabled since (a head
-// box unticked, a window that opens with it off) takes that focus away for good, and the calendar
-// would then open holding none: her keys, Enter and Esc included, would go nowhere. Each time it
-// opens, the view has the focus again.
-class CalendarFocus : public QObject {
-  public:
-    CalendarFocus(QCalendarWidget& calendar, QWidget& popup)
-        : QObject(&popup), calendar_(calendar), popup_(popup) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &popup_ && event->type() == QEvent::Show && !popup_.focusWidget())
-            calendar_.setFocus(Qt::PopupFocusReason);
-        return false;
-    }
-
-  private:
-    QCalendarWidget& calendar_;
-    QWidget& popup_;
-};
-
 // What a box says: of a text that is no value, of one left empty where a value is needed, of a
 // key it refused, of a paste that holds other signs.
 enum class Saying { NoValue, Empty, Key, Paste };
@@ -172,19 +106,178 @@ QString Said(ValueKind kind, Saying what, const QString& text = {}) {
     return what == Saying::Empty ? words : words.arg(text);
 }
 
-// The parts of a box's text, as any separator parts them.
-QStringList TextParts(const QString& text) {
-    QStringList parts{QString()};
-    for (const QChar c : text) {
-        if (IsValueSeparator(c))
-            parts.append(QString());
-        else
-            parts.last() += c;
-    }
-    return parts;
-}
-
 }  // namespace
+
+// ---- The calendar -----------------------------------------------------------------------------
+
+// The calendar of a date box, as her keys meet it. The toolkit's own typing over its days reads
+// digits a section at a time by the locale's pattern, starts again whenever its timer runs out,
+// and hands over whatever date it holds then, the box's lowest day where it made none. It is
+// off: what she types is read as the box reads its own text (a whole date, a day of the month
+// shown, a day and a month of the year shown), however long she takes; Enter picks the date read,
+// and a text that is no date is refused with a word, the box keeping its date. An empty box's
+// calendar opens on today, and never offers the day that stands for "empty". Each time it opens,
+// and after its year box or its month menu, the days hold the keys: a box disabled since the
+// calendar was made takes their focus away, and so does the year box. It lives as long as the
+// days do.
+class DateField::CalendarKeys : public QObject {
+  public:
+    CalendarKeys(DateField& box, QCalendarWidget& calendar, QAbstractItemView& view)
+        : QObject(&view),
+          box_(box),
+          calendar_(calendar),
+          popup_(*calendar.parentWidget()),
+          view_(view) {
+        calendar.setDateEditEnabled(false);
+        view.installEventFilter(this);
+        popup_.installEventFilter(this);
+        yearBox_ = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit"));
+        if (yearBox_) yearBox_->installEventFilter(this);
+        if (auto* month =
+                calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            month && month->menu())
+            month->menu()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &view_) {
+            return event->type() == QEvent::KeyPress && key(*static_cast<QKeyEvent*>(event));
+        }
+        // Enter in the year box is the year box's: it takes the year, not a window's next field.
+        if (watched == yearBox_ && event->type() == QEvent::KeyPress &&
+            IsPlainEnter(*static_cast<QKeyEvent*>(event))) {
+            static_cast<QObject*>(yearBox_)->event(event);
+            return true;
+        }
+        if (watched == &popup_) {
+            if (event->type() == QEvent::Show) opening();
+            if (event->type() == QEvent::Hide) drop();
+            return false;
+        }
+        // The year box or the month menu closes: the days have the keys again.
+        if (event->type() == QEvent::Hide && popup_.isVisible())
+            view_.setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+  private:
+    void opening() {
+        drop();
+        if (box_.isEmpty()) calendar_.setSelectedDate(QDate::currentDate());
+        const QDate lowest = kEmptyMark.addDays(1);
+        if (calendar_.minimumDate() < lowest) calendar_.setMinimumDate(lowest);
+        view_.setFocus(Qt::PopupFocusReason);
+        // The calendar's keys come to it before any window that watches every widget it holds.
+        view_.installEventFilter(this);
+        if (yearBox_) yearBox_->installEventFilter(this);
+    }
+
+    static bool IsPlainEnter(const QKeyEvent& event) {
+        return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+               !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+
+    bool key(QKeyEvent& event) {
+        switch (event.key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                // Ctrl+Enter and the like are the window's.
+                if (!IsPlainEnter(event)) return false;
+                pick();
+                return true;
+            case Qt::Key_Escape:
+                if (typed_.isEmpty()) return false;
+                drop();
+                return true;
+            case Qt::Key_Backspace:
+                if (typed_.isEmpty()) return false;
+                typed_.chop(1);
+                show();
+                return true;
+            default:
+                break;
+        }
+        const TypedKey kind = KindOfKey(event.text(), event.modifiers());
+        if (kind == TypedKey::Other) {
+            // Gone on with the arrows or the pages: her text is left behind.
+            if (!IsModifierOnly(event)) drop();
+            return false;
+        }
+        if (typed_.isEmpty()) {
+            year_ = calendar_.yearShown();
+            month_ = calendar_.monthShown();
+        }
+        typed_ += kind == TypedKey::Separator ? QChar(u'.') : event.text().at(0);
+        show();
+        return true;
+    }
+
+    // The date her text reads as; null for none. A character of no date's is hers too, so that
+    // the refusal names it.
+    QDate reading() const {
+        for (const QChar c : typed_)
+            if (!IsDigit(c) && c != u'.') return {};
+        const QDate date = ReadCalendarTyped(typed_, year_, month_);
+        if (!date.isValid() || date < calendar_.minimumDate() || date > calendar_.maximumDate())
+            return {};
+        return date;
+    }
+
+    // Enter picks the date her text reads, or the day selected where she typed nothing, as a
+    // click on that day does; a text that is no date is refused with a word, and the calendar
+    // closes on the box's date.
+    void pick() {
+        const QString text = typed_;
+        const QDate date = text.isEmpty() ? calendar_.selectedDate() : reading();
+        drop();
+        if (!date.isValid()) {
+            popup_.close();
+            RefuseTyped(&box_, Said(ValueKind::Date, Saying::NoValue, text), false);
+            return;
+        }
+        calendar_.setSelectedDate(date);
+        emit calendar_.activated(date);
+    }
+
+    // Her text over the days, and the day it reads selected.
+    void show() {
+        if (typed_.isEmpty()) {
+            drop();
+            return;
+        }
+        if (!label_) {
+            label_ = new QLabel(&calendar_);
+            label_->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label_->setAutoFillBackground(true);
+            label_->setBackgroundRole(QPalette::Base);
+            label_->setMargin(4);
+        }
+        label_->setText(typed_);
+        label_->adjustSize();
+        const QRect days = view_.geometry();
+        label_->move(days.center() - QPoint(label_->width() / 2, label_->height() / 2));
+        label_->raise();
+        label_->show();
+        if (const QDate date = reading(); date.isValid()) calendar_.setSelectedDate(date);
+    }
+
+    void drop() {
+        typed_.clear();
+        if (label_) label_->hide();
+    }
+
+    DateField& box_;
+    QCalendarWidget& calendar_;
+    QWidget& popup_;
+    QAbstractItemView& view_;
+    QWidget* yearBox_ = nullptr;
+    QString typed_;
+    // The page shown as she began: the parts she leaves out.
+    int year_ = 0;
+    int month_ = 0;
+    QLabel* label_ = nullptr;
+};
 
 void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
     kv::messages::Show(message, kv::messages::Icon::Exclamation);
@@ -701,11 +794,8 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
     if (QCalendarWidget* calendar = calendarWidget()) {
         disconnect(calendar->parentWidget(), SIGNAL(newDateSelected(QDate)), this,
                    SLOT(setDate(QDate)));
-        // Installed after the calendar's own typing, so that it sees her key first.
         if (auto* view = calendar->findChild<QAbstractItemView*>())
-            view->installEventFilter(new ShownMonthTyping(*calendar, *view));
-        QWidget* popup = calendar->parentWidget();
-        popup->installEventFilter(new CalendarFocus(*calendar, *popup));
+            new CalendarKeys(*this, *calendar, *view);
     }
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {

@@ -213,6 +213,7 @@ class DateField : public TypedBox<QDateEdit> {
     void typingEnded();
 
   private:
+    class CalendarKeys;
     TypedValue shownValue() const override;
     void putValue(const TypedValue& v) override;
     bool allowsEmpty() const override { return allowEmpty_; }
