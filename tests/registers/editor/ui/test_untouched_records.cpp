@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "core/app_state.h"
@@ -502,6 +503,77 @@ class TestUntouchedRecords : public QObject {
         QVERIFY2(tried.size() == 15 && tried.contains(QStringLiteral("19+ done")) &&
                      tried.contains(QStringLiteral("70 done")),
                  qPrintable(tried.join(u' ')));
+    }
+
+    // A head over another (a section that needs the one before it, lice found under the lice
+    // check), on a stored row whose lower head is off while the fields under it are filled (a
+    // file another program wrote): the upper head unticked by her click empties on screen, at
+    // once, everything OK then stores empty, at every depth.
+    void headOverAnOffHeadEmptiesAll() {
+        Database& db = *App().AppDb;
+        QStringList faults, tried;
+        for (const Head& head : EveryHead())
+            db.Execute(
+                QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
+        // Each pair starts from the row as it stands now, every column filled.
+        std::map<QString, QVariantList> rows;
+        for (const Head& head : EveryHead())
+            rows.emplace(head.table, RowValues(db, head.table, head.key));
+        for (const Head& upper : EveryHead())
+            for (const Head& lower : EveryHead()) {
+                const std::vector<int>& under = upper.rule.fields;
+                if (lower.code != upper.code || lower.stock != upper.stock ||
+                    std::count(under.begin(), under.end(), lower.rule.controller) == 0)
+                    continue;
+                SetRow(db, upper.table, upper.key, rows[upper.table]);
+                db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {upper.stock ? -1 : 0});
+                const QString name =
+                    QStringLiteral("%1 %2 over %3").arg(upper.code).arg(upper.column, lower.column);
+                const std::vector<EditorField> fields = ScreenFields(upper.code, upper.stock);
+                for (const EmptiedFields& rule : FieldsEmptiedByChoice(upper.code, fields))
+                    db.Execute(
+                        QStringLiteral("UPDATE [%1] SET [%2] = -1 WHERE [%3] = 9001")
+                            .arg(upper.table, fields[size_t(rule.controller)].Column(), upper.key));
+                kv::messages::ScriptedAnswerer answers;
+                {
+                    auto w = OpenRow(upper.code, 9001);
+                    if (!w) {
+                        faults << name + QStringLiteral(": not opened");
+                        continue;
+                    }
+                    w->IsModified = true;
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                }
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
+                               .arg(upper.table, lower.column, upper.key));
+                QStringList beforeOk;
+                {
+                    auto w = OpenRow(upper.code, 9001);
+                    for (const QString& field : Under(Shown(*w), lower.rule.fields))
+                        if (field.endsWith(u'='))
+                            faults << name + QStringLiteral(": opened empty ") + field;
+                    Toggle(*w, upper.rule.controller);
+                    beforeOk = Shown(*w);
+                    for (const std::vector<int>* emptied : {&under, &lower.rule.fields})
+                        for (const QString& field : Under(beforeOk, *emptied))
+                            if (!field.endsWith(u'='))
+                                faults << name + QStringLiteral(": shown ") + field;
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                }
+                auto w = OpenRow(upper.code, 9001);
+                const QStringList afterOk = Shown(*w);
+                if (afterOk != beforeOk)
+                    faults << name + QStringLiteral(": shown ") + beforeOk.join(u',') +
+                                  QStringLiteral(", stored ") + afterOk.join(u',');
+                for (const auto& m : answers.messages())
+                    faults << name + QStringLiteral(": said ") + m.text;
+                tried << name;
+            }
+        db.Execute(QStringLiteral("UPDATE INF SET VestSkl = 0"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The treatment over the control and the repeat, the control over the repeat, the lice
+        // check over the lice found.
+        QCOMPARE(tried.size(), 4);
     }
 
     // A storeroom reading whose stored time names no time: the box shows it as stored, and a time
