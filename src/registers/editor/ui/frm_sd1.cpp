@@ -495,10 +495,11 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
         if (stored.isValid()) return stored;
         if (OpensUnreadDay(i)) return QDate();
         // A date the screen lets stay empty stays empty; a blank is never shown as today, nor is
-        // a required date a stored row lacks. Nor is a day made from others (a next examination,
-        // a day done): a save of another field would store a day she never gave.
+        // a required date a stored row lacks.
         return AllowsEmpty(field) || !field.locked ? QDate() : today;
     };
+    // Nor is a day made from others (a next examination, a day done) shown for one the row
+    // lacks: a save of another field would store a day she never gave.
     switch (EditorCode) {
         case RegStock:
             if (i == 7) {
