@@ -554,10 +554,12 @@ class TestUntouchedRecords : public QObject {
                             faults << name + QStringLiteral(": opened empty ") + field;
                     Toggle(*w, upper.rule.controller);
                     beforeOk = Shown(*w);
-                    for (const std::vector<int>* emptied : {&under, &lower.rule.fields})
-                        for (const QString& field : Under(beforeOk, *emptied))
-                            if (!field.endsWith(u'='))
-                                faults << name + QStringLiteral(": shown ") + field;
+                    std::vector<int> emptied = under;
+                    for (const int i : lower.rule.fields)
+                        if (std::count(under.begin(), under.end(), i) == 0) emptied.push_back(i);
+                    for (const QString& field : Under(beforeOk, emptied))
+                        if (!field.endsWith(u'='))
+                            faults << name + QStringLiteral(": shown ") + field;
                     QTest::mouseClick(w->Ok, Qt::LeftButton);
                 }
                 auto w = OpenRow(upper.code, 9001);
