@@ -2028,16 +2028,17 @@ class TestStoredRows : public QObject {
         QTest::addColumn<QStringList>("stored");
         const char* const rows[] = {
             "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, id_storage, DONE, "
-            "P_DOZA, VAC, isPlan) VALUES (905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
+            "P_DOZA, VAC, isPlan) VALUES (4905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
             "1, 0, 0)",
             "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, "
             "DONE, "
-            "P_DOZA, VAC, isPlan) VALUES (905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
+            "P_DOZA, VAC, isPlan) VALUES (4905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
             "1, 0, 0)",
-            "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (905, 'Белова Анна', "
-            "'2020-09-01', 0, '2024-03-15')",
+            ("INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (4905, 'Белова "
+             "Анна', "
+             "'2020-09-01', 0, '2024-03-15')"),
         };
-        AddOnce(QStringLiteral("select * from personal where IDP=905"), rows);
+        AddOnce(QStringLiteral("select * from personal where IDP=4905"), rows);
         QTest::newRow("vaccination")
             << 19 << "j_priviv"
             << "IDJPR"
@@ -2062,7 +2063,7 @@ class TestStoredRows : public QObject {
         QFETCH(QString, day);
         QFETCH(QStringList, stored);
         kv::messages::ScriptedAnswerer answers;
-        auto w = OpenShown(RegisterCode(code), 905);
+        auto w = OpenShown(RegisterCode(code), 4905);
         QVERIFY(w);
         const int dayField = w->FieldIndexByCaption(day);
         const QDate was = w->DateValue(dayField);
@@ -2076,7 +2077,7 @@ class TestStoredRows : public QObject {
         for (const auto& m : answers.messages())
             QVERIFY2(false, qPrintable(m.text));
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        const QStringList now = RowOf(table, key, 905);
+        const QStringList now = RowOf(table, key, 4905);
         for (const QString& cell : stored)
             QVERIFY2(now.contains(cell, Qt::CaseInsensitive),
                      qPrintable(cell + u' ' + now.join(u' ')));
@@ -2088,13 +2089,13 @@ class TestStoredRows : public QObject {
     void nextExamDaysAsStored() {
         static const char* const row[] = {
             "INSERT INTO personal_med (IDPM, IDP, pmdate, nextdate, cur1, cur2, cur3) VALUES "
-            "(905, 901, '2024-02-01', NULL, -1, -1, 0)",
+            "(4905, 901, '2024-02-01', NULL, -1, -1, 0)",
         };
         kv::test::ExecuteAll(*App().AppDb, row);
         kv::messages::ScriptedAnswerer answers;
         const QString table = QStringLiteral("personal_med"), key = QStringLiteral("IDPM");
         {
-            auto w = OpenShown(RegStaffMedicalExams, 905);
+            auto w = OpenShown(RegStaffMedicalExams, 4905);
             QVERIFY(w);
             for (const char* next : {"Дата предстоящего медосмотра", "Дата следующей сдачи анализа",
                                      "Дата следующего прохождения"})
@@ -2104,13 +2105,13 @@ class TestStoredRows : public QObject {
             QTest::mouseClick(w->Ok, Qt::LeftButton);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
-        QStringList now = RowOf(table, key, 905);
+        QStringList now = RowOf(table, key, 4905);
         for (const char* cell : {"comment=сдан", "nextdate=Null", "nextgeldate=Null",
                                  "nextsundate=Null", "pmdate=01.02.2024"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
                      qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
         {
-            auto w = OpenShown(RegStaffMedicalExams, 905);
+            auto w = OpenShown(RegStaffMedicalExams, 4905);
             QVERIFY(w);
             const int passed = w->FieldIndexByCaption(QStringLiteral("Дата прохождения"));
             w->DT1[size_t(passed)]->setFocus(Qt::TabFocusReason);
@@ -2120,7 +2121,7 @@ class TestStoredRows : public QObject {
             QTest::mouseClick(w->Ok, Qt::LeftButton);
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
-        now = RowOf(table, key, 905);
+        now = RowOf(table, key, 4905);
         for (const char* cell : {"sundate=01.03.2024", "nextsundate=01.03.2025", "nextdate=Null"})
             QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
                      qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
