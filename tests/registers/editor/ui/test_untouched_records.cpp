@@ -182,6 +182,24 @@ std::vector<Head> EveryHead() {
     return heads;
 }
 
+// Row 9001 of the head's screen with every head on, as a save of the window stores it (the
+// stock-keeping switch set for the head's variant); false when the window did not open.
+bool StoreEveryHeadOn(Database& db, const Head& head) {
+    db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
+    const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
+    for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
+        const bool list = fields[size_t(rule.controller)].kind == FieldKind::List;
+        db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%4] = 9001")
+                       .arg(head.table, fields[size_t(rule.controller)].Column(),
+                            list ? QStringLiteral("1") : QStringLiteral("-1"), head.key));
+    }
+    auto w = OpenRow(head.code, 9001);
+    if (!w) return false;
+    w->IsModified = true;
+    QTest::mouseClick(w->Ok, Qt::LeftButton);
+    return true;
+}
+
 // The head set the other way by her hand: a click on a check box, the first letter of the
 // other status typed into a status list.
 void Toggle(ui::frmSD1& w, int head) {
@@ -390,27 +408,13 @@ class TestUntouchedRecords : public QObject {
             db.Execute(
                 QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
         for (const Head& head : EveryHead()) {
-            db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
             const QString name = QStringLiteral("%1%2 %3").arg(head.code).arg(
                 head.stock ? QStringLiteral("+") : QString(), head.column);
-            // Every head of the screen on, as a save of the window stores it.
-            const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
-            for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
-                const bool list = fields[size_t(rule.controller)].kind == FieldKind::List;
-                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%4] = 9001")
-                               .arg(head.table, fields[size_t(rule.controller)].Column(),
-                                    list ? QStringLiteral("1") : QStringLiteral("-1"), head.key));
-            }
             kv::messages::ScriptedAnswerer answers;
             QStringList opened;
-            {
-                auto w = OpenRow(head.code, 9001);
-                if (!w) {
-                    faults << name + QStringLiteral(": not opened");
-                    continue;
-                }
-                w->IsModified = true;
-                QTest::mouseClick(w->Ok, Qt::LeftButton);
+            if (!StoreEveryHeadOn(db, head)) {
+                faults << name + QStringLiteral(": not opened");
+                continue;
             }
             {
                 auto w = OpenRow(head.code, 9001);
@@ -526,23 +530,12 @@ class TestUntouchedRecords : public QObject {
                     std::count(under.begin(), under.end(), lower.rule.controller) == 0)
                     continue;
                 SetRow(db, upper.table, upper.key, rows[upper.table]);
-                db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {upper.stock ? -1 : 0});
                 const QString name =
                     QStringLiteral("%1 %2 over %3").arg(upper.code).arg(upper.column, lower.column);
-                const std::vector<EditorField> fields = ScreenFields(upper.code, upper.stock);
-                for (const EmptiedFields& rule : FieldsEmptiedByChoice(upper.code, fields))
-                    db.Execute(
-                        QStringLiteral("UPDATE [%1] SET [%2] = -1 WHERE [%3] = 9001")
-                            .arg(upper.table, fields[size_t(rule.controller)].Column(), upper.key));
                 kv::messages::ScriptedAnswerer answers;
-                {
-                    auto w = OpenRow(upper.code, 9001);
-                    if (!w) {
-                        faults << name + QStringLiteral(": not opened");
-                        continue;
-                    }
-                    w->IsModified = true;
-                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                if (!StoreEveryHeadOn(db, upper)) {
+                    faults << name + QStringLiteral(": not opened");
+                    continue;
                 }
                 db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
                                .arg(upper.table, lower.column, upper.key));
