@@ -399,8 +399,6 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
         }
     }
     if (f.kind != FieldKind::Date) return;
-    // The control reading is proposed three days after the test; a stored or copied one, or one
-    // she gave, stays.
     // An examination's next day is proposed a year after the day she gives it; a next day she
     // gave, or stored, stays. None is made on opening: a day she did not give is not stored.
     const auto nextDay = [&](int k) {
@@ -413,6 +411,8 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
     if (code == RegStaffMedicalExams && nextDay(i + 1) && w.DateValue(i).isValid())
         w.ProposeDate(i + 1, NextExaminationDate(w.DateValue(i), QDate::currentDate()),
                       kv::convert::FormatDate(w.DateValue(i)));
+    // The control reading is proposed three days after the test; a stored or copied one, or one
+    // she gave, stays.
     if (code == RegReactionRegister && i == 3 && w.DateValue(3).isValid())
         w.ProposeDate(w.FieldIndexByCaption(QStringLiteral("Контроль")), w.DateValue(3).addDays(3),
                       kv::convert::FormatDate(w.DateValue(3)));
