@@ -298,6 +298,8 @@ QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key) {
 
 QString DeleteQuestion(const QStringList& names, const QString& along, const QString& head) {
     const qsizetype n = names.size();
+    // Nothing selected: there is nothing to ask about, and a «Да» would delete nothing.
+    if (n == 0 && head.isEmpty()) return QString();
     QString text = !head.isEmpty() ? head
                    : n < 2 ? QStringLiteral("Удалить выделенную строку?")
                            : QStringLiteral("Удалить выделенные строки (") + QString::number(n) +
@@ -314,6 +316,7 @@ QString DeleteQuestion(const QStringList& names, const QString& along, const QSt
 
 bool AskDelete(const QString& question) {
     namespace msg = kv::messages;
+    if (question.isEmpty()) return false;
     return msg::Show(question, msg::Icon::Exclamation, msg::Buttons::YesNo, msg::Answer::No) ==
            msg::Answer::Yes;
 }

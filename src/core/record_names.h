@@ -55,11 +55,12 @@ QString RecordName(kv::dao::Database& db, RegisterCode code, qint32 key);
 // The question before a delete: `head` («Удалить выделенную строку?» by default, «Удалить
 // выделенные строки (N)?» for several names) with each name in quotes on a line of its own (the
 // first 15, then how many more), and `along` (what goes with them) after a blank line. Without
-// names (nothing selected) the head alone.
+// names the head alone; without names and head (nothing selected) no question: empty.
 QString DeleteQuestion(const QStringList& names, const QString& along = {},
                        const QString& head = {});
 
-// Asks `question` with Yes and No, No the default: true on Yes.
+// Asks `question` with Yes and No, No the default: true on Yes. An empty question (nothing
+// selected) is not asked: false.
 bool AskDelete(const QString& question);
 
 }  // namespace kv::core

@@ -117,7 +117,8 @@ class TestDeleteRows : public QObject {
     }
 
     // The question names each selected row, here as the list names it (no such staff in the
-    // file); none selected keeps the question bare. No deletes nothing.
+    // file); none selected asks nothing, and even a «Да» ready for it deletes nothing. No
+    // deletes nothing.
     void questionNamesTheRow_data() {
         QTest::addColumn<QList<bool>>("selected");
         QTest::addColumn<QString>("question");
@@ -126,13 +127,13 @@ class TestDeleteRows : public QObject {
         QTest::newRow("two") << QList<bool>{true, true}
                              << "Удалить выделенные строки (2)?\r\n\r\n\"Андреев Илья\"\r\n"
                                 "\"Волков Егор\"";
-        QTest::newRow("none") << QList<bool>{false, false} << "Удалить выделенную строку?";
+        QTest::newRow("none") << QList<bool>{false, false} << "";
     }
     void questionNamesTheRow() {
         QFETCH(QList<bool>, selected);
         QFETCH(QString, question);
         ScriptedAnswerer answers;
-        answers.answer(Answer::No);
+        answers.answer(question.isEmpty() ? Answer::Yes : Answer::No);
         const DeleteOutcome out = DeleteSelectedRows(
             db(), {6,
                    ListPart::Upper,
@@ -140,8 +141,8 @@ class TestDeleteRows : public QObject {
                     row(902, "нет", "Волков Егор", selected[1], " Волков Егор ")},
                    {},
                    {}});
-        QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages()[0].text, question);
+        QCOMPARE(answers.messages().size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty()) QCOMPARE(answers.messages()[0].text, question);
         QCOMPARE(out.deleted, 0);
     }
 

@@ -399,6 +399,18 @@ void RecordEditorBehaviour::FieldChanged(frmSD1& w, int i) {
         }
     }
     if (f.kind != FieldKind::Date) return;
+    // An examination's next day is proposed a year after the day she gives it; a next day she
+    // gave, or stored, stays. None is made on opening: a day she did not give is not stored.
+    const auto nextDay = [&](int k) {
+        const QString caption =
+            k < int(w.Fields.size()) ? w.Fields[size_t(k)].Caption() : QString();
+        return caption == QStringLiteral("Дата предстоящего медосмотра") ||
+               caption == QStringLiteral("Дата следующей сдачи анализа") ||
+               caption == QStringLiteral("Дата следующего прохождения");
+    };
+    if (code == RegStaffMedicalExams && nextDay(i + 1) && w.DateValue(i).isValid())
+        w.ProposeDate(i + 1, NextExaminationDate(w.DateValue(i), QDate::currentDate()),
+                      kv::convert::FormatDate(w.DateValue(i)));
     // The control reading is proposed three days after the test; a stored or copied one, or one
     // she gave, stays.
     if (code == RegReactionRegister && i == 3 && w.DateValue(3).isValid())

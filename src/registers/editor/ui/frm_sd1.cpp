@@ -498,21 +498,9 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
         // a required date a stored row lacks.
         return AllowsEmpty(field) || !field.locked ? QDate() : today;
     };
+    // Nor is a day made from others (a next examination, a day done) shown for one the row
+    // lacks: a save of another field would store a day she never gave.
     switch (EditorCode) {
-        case RegStaffMedicalExams: {
-            const QString caption = field.Caption();
-            if (caption == QStringLiteral("Дата медосмотра") ||
-                caption == QStringLiteral("Дата сдачи анализа") ||
-                caption == QStringLiteral("Дата прохождения"))
-                return storedOrToday();
-            if (caption == QStringLiteral("Дата предстоящего медосмотра") ||
-                caption == QStringLiteral("Дата следующей сдачи анализа") ||
-                caption == QStringLiteral("Дата следующего прохождения"))
-                return stored.isValid() || OpensUnreadDay(i)
-                           ? stored
-                           : NextExaminationDate(DateValue(i - 1), today);
-            break;
-        }
         case RegStock:
             if (i == 7) {
                 const QVariant status = StoredColumn(QStringLiteral("Status"));
@@ -535,9 +523,6 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
             break;
         case RegVaccinationRegister:
             if (i == 6) return stored;
-            break;
-        case RegStaffVaccinations:
-            if (i == 4) return stored.isValid() || OpensUnreadDay(i) ? stored : DateValue(2);
             break;
         case RegGroups:
             if (i == 3 || i == 4) {
@@ -786,9 +771,10 @@ void frmSD1::SetUpVaccination() {
         enable(3, false);
     }
     const bool done = Ch1[size_t(f.done)] && Ch1[size_t(f.done)]->isChecked();
-    // The day done of a vaccination not done is not stored (the save writes it empty): the
-    // program's, for the day planned to replace.
-    if (!done) AdoptProposal(f.factDate);
+    // The day done of a vaccination not done, where the row holds none, is the program's, for
+    // the day planned to replace; a day the row holds is hers and stays when she ticks it done.
+    if (!done && !(hasRow_ && !App().CopyMode && StoredDate(Stored(f.factDate)).isValid()))
+        AdoptProposal(f.factDate);
     if (!done) {
         if (stock) {
             Events().ShowBatchDetails(*this, f.series);
@@ -1087,9 +1073,22 @@ bool frmSD1::HeadUntouched(int i) const {
 }
 
 std::vector<bool> frmSD1::FieldsSwitchedOff() const {
+    const std::vector<FieldState> states = HeadStates();
+    // What the save writes empty: under a status or tick she changed, at every depth (a tick
+    // already off but emptied by the one over it empties its own fields too).
+    std::vector<bool> off = FieldsHiddenByChoice(EditorCode, Fields, states, true);
+    // What the opening emptied stays so while its status or tick is off.
+    const std::vector<bool> all = FieldsHiddenByChoice(EditorCode, Fields, states);
+    for (size_t i = 0; i < off.size(); ++i)
+        off[i] = off[i] || (all[i] && i < emptiedAtOpening_.size() && emptiedAtOpening_[i]);
+    return off;
+}
+
+std::vector<FieldState> frmSD1::HeadStates() const {
     std::vector<FieldState> states(Fields.size());
     for (size_t i = 0; i < Fields.size(); ++i) {
         FieldState& v = states[i];
+        v.headUntouched = HeadUntouched(int(i));
         if (Fields[i].kind == FieldKind::CheckBox && Ch1[i]) {
             v.exists = true;
             v.checked = Ch1[i]->checkState() == Qt::Checked            ? 1
@@ -1101,7 +1100,7 @@ std::vector<bool> frmSD1::FieldsSwitchedOff() const {
             v.key = ChosenKey(int(i));
         }
     }
-    return FieldsHiddenByChoice(EditorCode, Fields, states);
+    return states;
 }
 
 void frmSD1::HoldBack(int i) {
@@ -1190,10 +1189,11 @@ void frmSD1::FollowHeads() {
 void frmSD1::EmptySwitchedOffAtOpening() {
     touchedHeads_.assign(Fields.size(), false);
     heldBack_.clear();
-    switchedOff_ = FieldsSwitchedOff();
+    emptiedAtOpening_.assign(Fields.size(), false);
+    const std::vector<bool> off = FieldsHiddenByChoice(EditorCode, Fields, HeadStates());
     const bool stored = hasRow_ && !App().CopyMode;
-    for (size_t i = 0; i < switchedOff_.size(); ++i) {
-        if (!switchedOff_[i] || !GetFieldControl(int(i))) continue;
+    for (size_t i = 0; i < off.size(); ++i) {
+        if (!off[i] || !GetFieldControl(int(i))) continue;
         // A stored value is shown as stored; a field that shows only what others give (a
         // batch's details) shows it.
         if (stored) {
@@ -1204,7 +1204,9 @@ void frmSD1::EmptySwitchedOffAtOpening() {
         HoldBack(int(i));
         EmptyOnScreen(*this, i);
         Tag[i] = CurrentValueText(int(i));
+        emptiedAtOpening_[i] = true;
     }
+    switchedOff_ = FieldsSwitchedOff();
 }
 
 bool frmSD1::OpensUnreadDay(int i) const {

@@ -31,6 +31,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace kv::registers::editor {
+struct FieldState;
+}
+
 namespace kv::registers::editor::ui {
 
 class UpDown;
@@ -175,8 +179,8 @@ class frmSD1 : public QDialog, public FieldControls {
     // Field i of a stored row (not a copy) has not changed since it opened: as a status or tick
     // that switches fields off, those fields keep what the row holds.
     bool HeadUntouched(int i) const;
-    // The fields a status or tick switches off (FieldsEmptiedByChoice) as the screen's statuses
-    // and ticks now say.
+    // The fields the screen shows emptied by a status or tick (FieldsEmptiedByChoice) as they
+    // now stand: those the save writes empty, and those the opening emptied under one still off.
     std::vector<bool> FieldsSwitchedOff() const;
 
     void Ok_Click();
@@ -234,6 +238,8 @@ class frmSD1 : public QDialog, public FieldControls {
     // copy, a stored row's empty column) show empty, as the save writes them; their presets come
     // back with the tick. A stored value under a status or tick that is off shows as stored.
     void EmptySwitchedOffAtOpening();
+    // The statuses and ticks as the screen shows them, each with whether it is left as opened.
+    std::vector<FieldState> HeadStates() const;
     void HoldBack(int i);
     void GiveBack(int i);
     // The field whose text follows the item name in the caption; -1 for none.
@@ -260,8 +266,9 @@ class frmSD1 : public QDialog, public FieldControls {
         bool allowEmpty = false;  // a date box's own setting
     };
     std::map<int, HeldValue> heldBack_;
-    std::vector<bool> switchedOff_;   // per field, as FollowHeads last left the screen
-    std::vector<bool> touchedHeads_;  // per field: changed after the opening
+    std::vector<bool> switchedOff_;       // per field, as FollowHeads last left the screen
+    std::vector<bool> emptiedAtOpening_;  // per field: shown empty over an empty stored column
+    std::vector<bool> touchedHeads_;      // per field: changed after the opening
     bool followingHeads_ = false;
     FieldFactory factory_{*this, this};
 };

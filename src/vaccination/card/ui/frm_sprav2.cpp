@@ -692,6 +692,8 @@ void FrmSprav2::CopyVariant() {
 
 void FrmSprav2::DeleteSelectedVariants() {
     AppState& app = App();
+    // Nothing selected: nothing to delete, so nothing to save first or to ask.
+    if (Спр2->selectedItems().isEmpty()) return;
     try {
         if (IsModified) {
             if (Ask(QStringLiteral("Сначала необходимо сохранить прививку. Продолжить?"),

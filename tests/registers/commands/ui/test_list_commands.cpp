@@ -286,6 +286,30 @@ class TestListCommands : public QObject {
         QCOMPARE(w->StatusText(), QStringLiteral("Удалено строк: 1"));
     }
 
+    // Her only selected row Ctrl+clicked off: Delete asks nothing and deletes nothing, even
+    // with «Да» ready for a question.
+    void deleteWithNothingSelected() {
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO child (IDCH, fam, name_sh, IDG, status, pol) "
+                           "VALUES (8, 'Ёжиков', 'Лёва', 2, 0, -1)"));
+        auto w = open(4, 2);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 8));
+        const QModelIndex row = w->Спр()->selectionModel()->selectedRows().value(0);
+        QVERIFY(row.isValid());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                          w->Спр()->viewport()->mapTo(w.get(), w->Спр()->visualRect(row).center()),
+                          QApplication::doubleClickInterval() + 1);
+        QCOMPARE(w->Спр()->selectionModel()->selectedRows().size(), 0);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(w->Спр(), Qt::Key_Delete);
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+        QCOMPARE(Count("select * from child where IDCH = 8"), 1);
+        App().AppDb->Execute(QStringLiteral("DELETE FROM child WHERE IDCH = 8"));
+    }
+
     // Delete asks once; No keeps the row and ends the command, Yes deletes it and the status line
     // tells how many went.
     void deleteAsksAndDeletes_data() {

@@ -2017,6 +2017,118 @@ class TestStoredRows : public QObject {
         }
     }
 
+    // A tick that proposes a day (a vaccination done, a member dismissed) over a stored row
+    // that holds the day while the tick is off: her click keeps the day, and OK stores it.
+    void storedDayKeptWhenTicked_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("tick");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QStringList>("stored");
+        const char* const rows[] = {
+            "INSERT INTO j_priviv (IDJPR, jpdate1, jpdate2, IDPR, IDCH, IDM, id_storage, DONE, "
+            "P_DOZA, VAC, isPlan) VALUES (4905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
+            "1, 0, 0)",
+            "INSERT INTO J_PRIVIV_PERS (IDJPRP, jpdate1, jpdate2, IDPR, IDP, IDM, id_storage, "
+            "DONE, "
+            "P_DOZA, VAC, isPlan) VALUES (4905, '2024-04-01', '2024-04-03', 901, 901, 901, 911, 0, "
+            "1, 0, 0)",
+            ("INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (4905, 'Белова "
+             "Анна', "
+             "'2020-09-01', 0, '2024-03-15')"),
+        };
+        AddOnce(QStringLiteral("select * from personal where IDP=4905"), rows);
+        QTest::newRow("vaccination")
+            << 19 << "j_priviv"
+            << "IDJPR"
+            << "Выполнено"
+            << "Дата факта" << QStringList{"DONE=-1", "jpdate2=03.04.2024"};
+        QTest::newRow("staff vaccination")
+            << 70 << "J_PRIVIV_PERS"
+            << "IDJPRP"
+            << "Выполнено"
+            << "Дата факта" << QStringList{"DONE=-1", "jpdate2=03.04.2024"};
+        QTest::newRow("dismissal")
+            << 6 << "personal"
+            << "IDP"
+            << "Уволен"
+            << "Дата увольнения" << QStringList{"status=-1", "pdate2=15.03.2024"};
+    }
+    void storedDayKeptWhenTicked() {
+        QFETCH(int, code);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, tick);
+        QFETCH(QString, day);
+        QFETCH(QStringList, stored);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegisterCode(code), 4905);
+        QVERIFY(w);
+        const int dayField = w->FieldIndexByCaption(day);
+        const QDate was = w->DateValue(dayField);
+        QVERIFY(was.isValid());
+        QCheckBox* box = w->Ch1[size_t(w->FieldIndexByCaption(tick))];
+        QVERIFY(!box->isChecked());
+        kv::test::ClickOver(box, QPoint(4, box->height() / 2));
+        QVERIFY(box->isChecked());
+        QCOMPARE(w->DateValue(dayField), was);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(table, key, 4905);
+        for (const QString& cell : stored)
+            QVERIFY2(now.contains(cell, Qt::CaseInsensitive),
+                     qPrintable(cell + u' ' + now.join(u' ')));
+    }
+
+    // A staff examination stored with its sections ticked and their days empty opens with the
+    // next days empty, and OK of a comment stores them empty; a day she gives proposes its next
+    // day a year on.
+    void nextExamDaysAsStored() {
+        static const char* const row[] = {
+            "INSERT INTO personal_med (IDPM, IDP, pmdate, nextdate, cur1, cur2, cur3) VALUES "
+            "(4905, 901, '2024-02-01', NULL, -1, -1, 0)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        kv::messages::ScriptedAnswerer answers;
+        const QString table = QStringLiteral("personal_med"), key = QStringLiteral("IDPM");
+        {
+            auto w = OpenShown(RegStaffMedicalExams, 4905);
+            QVERIFY(w);
+            for (const char* next : {"Дата предстоящего медосмотра", "Дата следующей сдачи анализа",
+                                     "Дата следующего прохождения"})
+                QVERIFY2(!w->DateValue(w->FieldIndexByCaption(QString::fromUtf8(next))).isValid(),
+                         next);
+            TypeInto(*w, QStringLiteral("Примечание"), QStringLiteral("сдан"));
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        QStringList now = RowOf(table, key, 4905);
+        for (const char* cell : {"comment=сдан", "nextdate=Null", "nextgeldate=Null",
+                                 "nextsundate=Null", "pmdate=01.02.2024"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        {
+            auto w = OpenShown(RegStaffMedicalExams, 4905);
+            QVERIFY(w);
+            const int passed = w->FieldIndexByCaption(QStringLiteral("Дата прохождения"));
+            w->DT1[size_t(passed)]->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(w->DT1[size_t(passed)], QStringLiteral("01.03.2024\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            QCOMPARE(w->DateValue(passed + 1), QDate(2025, 3, 1));
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+        }
+        now = RowOf(table, key, 4905);
+        for (const char* cell : {"sundate=01.03.2024", "nextsundate=01.03.2025", "nextdate=Null"})
+            QVERIFY2(now.contains(QString::fromUtf8(cell), Qt::CaseInsensitive),
+                     qPrintable(QString::fromUtf8(cell) + u' ' + now.join(u' ')));
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+    }
+
     // A day done before the day planned is refused, saying why, by the rule the group entry
     // refuses it with; the stored row stays as it was.
     void dayDoneBeforePlanRefused_data() {

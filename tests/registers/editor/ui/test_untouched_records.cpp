@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <map>
 #include <memory>
 
 #include "core/app_state.h"
@@ -179,6 +180,24 @@ std::vector<Head> EveryHead() {
                                  fields[size_t(rule.controller)].Column()});
         }
     return heads;
+}
+
+// Row 9001 of the head's screen with every head on, as a save of the window stores it (the
+// stock-keeping switch set for the head's variant); false when the window did not open.
+bool StoreEveryHeadOn(Database& db, const Head& head) {
+    db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
+    const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
+    for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
+        const bool list = fields[size_t(rule.controller)].kind == FieldKind::List;
+        db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%4] = 9001")
+                       .arg(head.table, fields[size_t(rule.controller)].Column(),
+                            list ? QStringLiteral("1") : QStringLiteral("-1"), head.key));
+    }
+    auto w = OpenRow(head.code, 9001);
+    if (!w) return false;
+    w->IsModified = true;
+    QTest::mouseClick(w->Ok, Qt::LeftButton);
+    return true;
 }
 
 // The head set the other way by her hand: a click on a check box, the first letter of the
@@ -389,27 +408,13 @@ class TestUntouchedRecords : public QObject {
             db.Execute(
                 QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
         for (const Head& head : EveryHead()) {
-            db.Execute(QStringLiteral("UPDATE INF SET VestSkl = ?"), {head.stock ? -1 : 0});
             const QString name = QStringLiteral("%1%2 %3").arg(head.code).arg(
                 head.stock ? QStringLiteral("+") : QString(), head.column);
-            // Every head of the screen on, as a save of the window stores it.
-            const std::vector<EditorField> fields = ScreenFields(head.code, head.stock);
-            for (const EmptiedFields& rule : FieldsEmptiedByChoice(head.code, fields)) {
-                const bool list = fields[size_t(rule.controller)].kind == FieldKind::List;
-                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = %3 WHERE [%4] = 9001")
-                               .arg(head.table, fields[size_t(rule.controller)].Column(),
-                                    list ? QStringLiteral("1") : QStringLiteral("-1"), head.key));
-            }
             kv::messages::ScriptedAnswerer answers;
             QStringList opened;
-            {
-                auto w = OpenRow(head.code, 9001);
-                if (!w) {
-                    faults << name + QStringLiteral(": not opened");
-                    continue;
-                }
-                w->IsModified = true;
-                QTest::mouseClick(w->Ok, Qt::LeftButton);
+            if (!StoreEveryHeadOn(db, head)) {
+                faults << name + QStringLiteral(": not opened");
+                continue;
             }
             {
                 auto w = OpenRow(head.code, 9001);
@@ -502,6 +507,68 @@ class TestUntouchedRecords : public QObject {
         QVERIFY2(tried.size() == 15 && tried.contains(QStringLiteral("19+ done")) &&
                      tried.contains(QStringLiteral("70 done")),
                  qPrintable(tried.join(u' ')));
+    }
+
+    // A head over another (a section that needs the one before it, lice found under the lice
+    // check), on a stored row whose lower head is off while the fields under it are filled (a
+    // file another program wrote): the upper head unticked by her click empties on screen, at
+    // once, everything OK then stores empty, at every depth.
+    void headOverAnOffHeadEmptiesAll() {
+        Database& db = *App().AppDb;
+        QStringList faults, tried;
+        for (const Head& head : EveryHead())
+            db.Execute(
+                QStringLiteral("DELETE FROM [%1] WHERE [%2] = 9002").arg(head.table, head.key));
+        // Each pair starts from the row as it stands now, every column filled.
+        std::map<QString, QVariantList> rows;
+        for (const Head& head : EveryHead())
+            rows.emplace(head.table, RowValues(db, head.table, head.key));
+        for (const Head& upper : EveryHead())
+            for (const Head& lower : EveryHead()) {
+                const std::vector<int>& under = upper.rule.fields;
+                if (lower.code != upper.code || lower.stock != upper.stock ||
+                    std::count(under.begin(), under.end(), lower.rule.controller) == 0)
+                    continue;
+                SetRow(db, upper.table, upper.key, rows[upper.table]);
+                const QString name =
+                    QStringLiteral("%1 %2 over %3").arg(upper.code).arg(upper.column, lower.column);
+                kv::messages::ScriptedAnswerer answers;
+                if (!StoreEveryHeadOn(db, upper)) {
+                    faults << name + QStringLiteral(": not opened");
+                    continue;
+                }
+                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
+                               .arg(upper.table, lower.column, upper.key));
+                QStringList beforeOk;
+                {
+                    auto w = OpenRow(upper.code, 9001);
+                    for (const QString& field : Under(Shown(*w), lower.rule.fields))
+                        if (field.endsWith(u'='))
+                            faults << name + QStringLiteral(": opened empty ") + field;
+                    Toggle(*w, upper.rule.controller);
+                    beforeOk = Shown(*w);
+                    std::vector<int> emptied = under;
+                    for (const int i : lower.rule.fields)
+                        if (std::count(under.begin(), under.end(), i) == 0) emptied.push_back(i);
+                    for (const QString& field : Under(beforeOk, emptied))
+                        if (!field.endsWith(u'='))
+                            faults << name + QStringLiteral(": shown ") + field;
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                }
+                auto w = OpenRow(upper.code, 9001);
+                const QStringList afterOk = Shown(*w);
+                if (afterOk != beforeOk)
+                    faults << name + QStringLiteral(": shown ") + beforeOk.join(u',') +
+                                  QStringLiteral(", stored ") + afterOk.join(u',');
+                for (const auto& m : answers.messages())
+                    faults << name + QStringLiteral(": said ") + m.text;
+                tried << name;
+            }
+        db.Execute(QStringLiteral("UPDATE INF SET VestSkl = 0"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        // The treatment over the control and the repeat, the control over the repeat, the lice
+        // check over the lice found.
+        QCOMPARE(tried.size(), 4);
     }
 
     // A storeroom reading whose stored time names no time: the box shows it as stored, and a time

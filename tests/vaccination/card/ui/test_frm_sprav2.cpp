@@ -1,12 +1,15 @@
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
 
@@ -479,9 +482,6 @@ class TestFrmSprav2 : public QObject {
         QTest::newRow("all") << QList<int>{0, 1, 2} << int(Answer::Yes)
                              << named(QStringLiteral("Удалить выделенные строки (3)?"), {a, b, c})
                              << QStringList{} << QList<int>{} << "Удалено строк: 3";
-        QTest::newRow("none selected")
-            << QList<int>{} << int(Answer::Yes) << one << QStringList{a, b, c} << QList<int>{}
-            << "Удалено строк: 0";
         QTest::newRow("Нет") << QList<int>{0} << int(Answer::No) << named(one, {a})
                              << QStringList{a, b, c} << QList<int>{0} << "";
     }
@@ -506,6 +506,54 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(SelectedRows(*w), selectedAfter);
         QCOMPARE(w->StatusText(), status);
         QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), int(left.size()));
+        w->Unload();
+    }
+
+    // Her selected line Ctrl+clicked off leaves none selected: every delete of the lower list
+    // asks nothing, not even to save a changed card first, and deletes nothing.
+    void deleteWithNothingSelected_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("Delete") << "Delete" << false;
+        QTest::newRow("toolbar") << "toolbar" << false;
+        QTest::newRow("menu") << "menu" << false;
+        QTest::newRow("changed card, menu") << "menu" << true;
+    }
+    void deleteWithNothingSelected() {
+        QFETCH(QString, path);
+        QFETCH(bool, changed);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        auto w = Open(2);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        w->IsModified = changed;
+        QTreeWidgetItem* line = w->Спр2->topLevelItem(1);
+        const QPoint at = w->Спр2->visualItemRect(line).center();
+        kv::test::ClickOver(w->Спр2->viewport(), at);
+        QCOMPARE(SelectedRows(*w), QList<int>{1});
+        QTest::mouseClick(w->Спр2->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QCOMPARE(SelectedRows(*w), QList<int>{});
+        if (path == u"Delete") {
+            QTest::keyClick(w->Спр2, Qt::Key_Delete);
+        } else if (path == u"toolbar") {
+            for (QAction* a : w->Toolbar1->actions())
+                if (a->objectName() == QLatin1String("keyDel"))
+                    kv::test::ClickOver(w->Toolbar1->widgetForAction(a),
+                                        w->Toolbar1->widgetForAction(a)->rect().center());
+        } else {
+            // Right-clicked below the lines, where no line is selected by the click.
+            const QPoint below(4, w->Спр2->viewport()->height() - 4);
+            QVERIFY(!w->Спр2->itemAt(below));
+            QTest::mouseClick(w->Спр2->viewport(), Qt::RightButton, {}, below);
+            w->mnuDSS4->trigger();
+            w->mnuDSS->hide();
+        }
+        for (const auto& m : answers.messages())
+            QVERIFY2(false, qPrintable(m.text));
+        QCOMPARE(Names(*w).size(), 3);
+        QCOMPARE(Count(QStringLiteral("select * from med_priv where idpr=2")), 3);
+        QCOMPARE(w->IsModified, changed);
+        w->IsModified = false;
         w->Unload();
     }
 
@@ -728,15 +776,15 @@ class TestFrmSprav2 : public QObject {
 
     void deleteOnAChangedCard() {
         kv::messages::ScriptedAnswerer answers;
-        // A new card without lines is stored first and then has nothing to delete.
+        // A new card without lines has nothing to delete: it is neither asked about nor stored.
         auto w = Open(0);
         w->Text1[0]->setText(QStringLiteral("Оспа"));
         answers.answer(Answer::Yes);
         QTest::keyClick(w->Спр2, Qt::Key_Delete);
-        QCOMPARE(answers.messages().size(), 1);
-        QCOMPARE(answers.messages()[0].text,
-                 QStringLiteral("Сначала необходимо сохранить прививку. Продолжить?"));
-        QVERIFY(w->CardRecordId > 2);
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->CardRecordId, 0);
+        QCOMPARE(Count(QStringLiteral("select * from priviv where IDPR > 2")), 0);
+        w->IsModified = false;
         w->Unload();
         App().AppDb->Execute(QStringLiteral("DELETE FROM priviv WHERE IDPR > 2"));
     }
