@@ -44,11 +44,7 @@ QList<QByteArray> Fixture() {
 // The list window of `code` opened as its menu item opens it, on Солнышко (the staff without a
 // post) and the year 2023.
 frmSprav* OpenList(kv::core::RegisterCode code) {
-    App().CurrentRegisterCode = code;
-    kv::core::OpenRegisterWindow();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    auto* list = sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    frmSprav* list = OpenRegisterList(code);
     if (!list) return nullptr;
     list->FinishFill();
     list->SetFilterIndex(
@@ -56,7 +52,7 @@ frmSprav* OpenList(kv::core::RegisterCode code) {
     list->SetPeriod(QDate(2023, 1, 1), QDate(2023, 12, 31), false, false);
     list->ref();
     list->FinishFill();
-    sub->setGeometry(0, 0, 700, 420);
+    SubOf(list)->setGeometry(0, 0, 700, 420);
     Settle();
     return list;
 }

@@ -90,22 +90,6 @@ void NotWired(const char* what) {
     kv::core::ShowNotAvailable();
 }
 
-// While it lives, a change of the list's current row scrolls no row: the caller decides what
-// comes into view.
-class StillRows {
-  public:
-    explicit StillRows(QAbstractItemView& view) : view_(view), scrolls_(view.hasAutoScroll()) {
-        view_.setAutoScroll(false);
-    }
-    ~StillRows() { view_.setAutoScroll(scrolls_); }
-    StillRows(const StillRows&) = delete;
-    StillRows& operator=(const StillRows&) = delete;
-
-  private:
-    QAbstractItemView& view_;
-    bool scrolls_;
-};
-
 QTime WholeSeconds(const QTime& t) {
     return QTime(t.hour(), t.minute(), t.second());
 }
@@ -925,7 +909,7 @@ void frmSprav::completeFill() {
             lowerModel_->Clear();
         }
     }
-    if (lost && !deletingRows_) tellRowGone(*lost);
+    if (lost && !rewritingRows_) tellRowGone(*lost);
 }
 
 frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
@@ -1195,7 +1179,7 @@ void frmSprav::selectRow(ListPart list, int row, bool intoView) {
     QTreeView* v = view(list);
     const QModelIndex at = model(list)->index(row, 0);
     {
-        const StillRows still(*v);
+        const kv::core::HoldStill still(*v);
         v->selectionModel()->setCurrentIndex(
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
@@ -1414,8 +1398,8 @@ void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
                        : command == RecordCommand::Copy ? seams.CopyRecord
                                                         : seams.DeleteSelectedRows;
     if (!seam) return NotWired("the record command");
-    const QScopedValueRollback<bool> deleting(deletingRows_,
-                                              command == RecordCommand::Delete || deletingRows_);
+    const QScopedValueRollback<bool> deleting(rewritingRows_,
+                                              command == RecordCommand::Delete || rewritingRows_);
     seam(*this, list);
 }
 
@@ -1432,7 +1416,7 @@ void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& 
         // The command acts on the row under the pointer.
         QTreeView* v = view(list);
         const QModelIndex at = v->indexAt(pos);
-        const StillRows still(*v);
+        const kv::core::HoldStill still(*v);
         if (at.isValid() && !v->selectionModel()->isRowSelected(at.row(), {}))
             v->selectionModel()->setCurrentIndex(
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -1545,6 +1529,13 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
+    const QScopedValueRollback<bool> rewriting(
+        rewritingRows_,
+        rewritingRows_ || QStringList{QStringLiteral("keyAddV"), QStringLiteral("keyCopyTo"),
+                                      QStringLiteral("keyImp"), QStringLiteral("keyUp"),
+                                      QStringLiteral("keyDown"), QStringLiteral("keyPlan"),
+                                      QStringLiteral("keyMakePL")}
+                              .contains(key));
     Step([&] {
         if (key == QLatin1String("keyAddV")) {
             if (!ListCommands().FillSanitationRegister) return NotWired("the sanitation fill");

@@ -285,7 +285,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // The filter of the rows shown, and of the rows being read; none before the first fill.
     std::optional<ListFilter> shownFilter_;
     ListFilter loadFilter_;
-    bool deletingRows_ = false;  // her delete runs: the rows it takes away are no news to her
+    // Her command that deletes rows or writes them anew runs (a delete, a fill, a copy, a move,
+    // the import, the group entry): the rows it takes away are no news to her.
+    bool rewritingRows_ = false;
     // Where her pointer is over each list's rows, in the viewport; none while it is elsewhere.
     std::array<std::optional<QPoint>, 2> pointer_{};
     QElapsedTimer lastClick_;           // since her last press, release or double click on a list
