@@ -513,7 +513,8 @@ class TestAnswersStock : public QObject {
     }
     // A day after today in a dispensary record: the registration of a new record, the removal
     // of a stored one (Петрова's, open since 1 March 2024). «Нет», Esc and × store nothing and
-    // leave her in the date box with her date; Да stores it.
+    // leave her in the date box with her date; Да stores it (the removed record leaves the list,
+    // which tells her so).
     void futureDateAnsweredEachWay_data() {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<int>("hand");
@@ -557,6 +558,8 @@ class TestAnswersStock : public QObject {
                                          kv::test::KeyboardLayout::Ru);
                 if (!stored) answers.queue({Hand::Ok});  // a new record is stored first
                 answers.queue({Hand(hand)});
+                // Removed, the record leaves the list of open records, which says so.
+                if (stored && Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});
                 kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
                 kv::test::walk::Settle();
                 if (Hand(hand) == Hand::Yes) {
@@ -577,6 +580,8 @@ class TestAnswersStock : public QObject {
         questions << QStringLiteral("Значение поля \"%1\" больше текущей даты.")
                          .arg(stored ? QStringLiteral("Дата снятия с учета")
                                      : QStringLiteral("Дата постановки на учет"));
+        if (stored && Hand(hand) == Hand::Yes)
+            questions << QStringLiteral("Строки «Петрова Оля Ивановна» больше нет в списке");
         QVERIFY2(AskedInTurn(answers, questions), qPrintable(answers.asked.join(u'\n')));
         if (Hand(hand) == Hand::Yes)
             QCOMPARE(kv::test::walk::Rows(QStringLiteral(

@@ -65,11 +65,7 @@ const char* const kFixture[] = {
 
 // The register's list window, opened as its menu item opens it, on the year 2024.
 frmSprav* OpenList(kv::core::RegisterCode code) {
-    App().CurrentRegisterCode = code;
-    kv::core::OpenRegisterWindow();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    auto* list = sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    frmSprav* list = OpenRegisterList(code);
     if (!list) return nullptr;
     list->FinishFill();
     list->DTPicker2()->setDate(QDate(2024, 1, 1));

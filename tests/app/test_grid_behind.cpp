@@ -96,12 +96,9 @@ const GridRows& RowsOf(kv::core::RegisterCode grid) {
 
 // The list window of `code` opened over the grid, both in view: the grid above, the list below.
 frmSprav* OpenListBelow(kv::core::RegisterCode code, frmHPos* grid) {
-    App().CurrentRegisterCode = code;
-    kv::core::OpenRegisterWindow();
-    Settle();
-    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
-    auto* list = sub ? qobject_cast<frmSprav*>(sub->widget()) : nullptr;
+    frmSprav* list = OpenRegisterList(code);
     if (!list) return nullptr;
+    QMdiSubWindow* sub = SubOf(list);
     const QSize area = MainWindow()->mdiArea()->viewport()->size();
     SubOf(grid)->setGeometry(0, 0, area.width(), area.height() * 3 / 5);
     sub->setGeometry(0, area.height() * 3 / 5, area.width(), area.height() * 2 / 5);

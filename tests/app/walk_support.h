@@ -70,6 +70,16 @@ inline frmHPos* OpenGrid(kv::core::RegisterCode code, int month) {
     return w;
 }
 
+// The register's list window opened through the dispatcher, as its menu item opens it; the
+// window is the active child. nullptr when no list window came up.
+inline kv::registers::ui::frmSprav* OpenRegisterList(kv::core::RegisterCode code) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+    QMdiSubWindow* sub = MainWindow()->mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<kv::registers::ui::frmSprav*>(sub->widget()) : nullptr;
+}
+
 inline int RowOf(frmHPos* w, const QString& name) {
     for (int r = 0; r < w->HF1()->rowCount(); ++r)
         if (w->HF1()->item(r, 1) && w->HF1()->item(r, 1)->text() == name) return r;

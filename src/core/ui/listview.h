@@ -7,6 +7,7 @@
 // c - 1. The sort key of an item is kept under kSortKeyRole of its first column, never written
 // into a visible cell, so every column shows data.
 
+#include <QAbstractItemView>
 #include <QString>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -14,7 +15,6 @@
 
 #include "core/list_sort.h"
 
-class QAbstractItemView;
 class QTreeWidget;
 
 namespace kv::core {
@@ -72,5 +72,21 @@ void SetUpRowList(QTreeWidget& list, int nameColumn);
 // highlight with the current row, as the key alone does. The search spends the keys it takes: a
 // window's own key filter on the view must be installed after it to see them.
 void SearchOnColumn(QAbstractItemView& view, int column);
+
+// While it lives, a change of the view's current item scrolls nothing: the rows under her
+// pointer stay, and the caller decides what comes into view.
+class HoldStill {
+  public:
+    explicit HoldStill(QAbstractItemView& view) : view_(view), was_(view.hasAutoScroll()) {
+        view.setAutoScroll(false);
+    }
+    ~HoldStill() { view_.setAutoScroll(was_); }
+    HoldStill(const HoldStill&) = delete;
+    HoldStill& operator=(const HoldStill&) = delete;
+
+  private:
+    QAbstractItemView& view_;
+    bool was_;
+};
 
 }  // namespace kv::core

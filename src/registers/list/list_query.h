@@ -31,6 +31,7 @@ struct ListFilter {
     QDate from;                // start of the period; the reference date of 27 and 58
     QDate to;                  // end of the period
     bool showRemoved = false;  // 61: records closed in the year instead of the open ones
+    bool operator==(const ListFilter&) const = default;
 };
 
 // The post filter of the staff list (6) ends with this entry: the staff without a post, or with

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <array>
 
+#include "core/ui/listview.h"
+
 class QTableView;
 
 namespace kv::registers::grid::ui {
@@ -40,19 +42,7 @@ class FrozenTable : public QTableWidget {
 
     // While it lives, a cell made current is not scrolled to: held while a mouse button acts on
     // the table or a pane.
-    class HoldStill {
-      public:
-        explicit HoldStill(FrozenTable& table) : table_(table), was_(table.hasAutoScroll()) {
-            table.setAutoScroll(false);
-        }
-        ~HoldStill() { table_.setAutoScroll(was_); }
-        HoldStill(const HoldStill&) = delete;
-        HoldStill& operator=(const HoldStill&) = delete;
-
-      private:
-        FrozenTable& table_;
-        bool was_;
-    };
+    using HoldStill = kv::core::HoldStill;
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

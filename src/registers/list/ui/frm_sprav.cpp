@@ -289,6 +289,8 @@ void frmSprav::buildControls() {
                 *v, layout_->NameColumn(i == 0 ? ListPart::Upper : ListPart::Lower));
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // Where her pointer rests over the rows, for the reloads that keep those rows there.
+        v->viewport()->setMouseTracking(true);
         const ListPart part = i == 0 ? ListPart::Upper : ListPart::Lower;
         connect(v->header(), &QHeaderView::sectionClicked, this, [this, part](int section) {
             part == ListPart::Upper ? UpperListColumnClick(section + 2)
@@ -750,6 +752,7 @@ void frmSprav::ref() {
     upperModel_->DropLoad();
     if (!App().AppDb || !layout_) {
         upperModel_->Clear();
+        shownFilter_.reset();
         if (layout_ && layout_->HasLower()) lowerModel_->Clear();
         return;
     }
@@ -778,6 +781,7 @@ void frmSprav::ref() {
             rows = OpenListQuery(*App().AppDb, query, layout_->HasLower() ? 0 : kFirstRows);
     } catch (const std::exception& e) {
         upperModel_->Clear();
+        shownFilter_.reset();
         qWarning("frmSprav: the list of %d cannot be read: %s", int(code_), e.what());
         // An empty list is no answer: she learns that it could not be read (its stored queries
         // not made again on a full disk, say).
@@ -787,6 +791,7 @@ void frmSprav::ref() {
     }
     if (!rows.IsOpen()) {
         upperModel_->Clear();
+        shownFilter_.reset();
         return;
     }
     CellContext context;
@@ -796,6 +801,7 @@ void frmSprav::ref() {
         kv::ContinueOnError("staff namesakes",
                             [&] { context.staffNames = kv::core::StaffNamesApart(*App().AppDb); });
     upperModel_->Load(std::move(rows), context, std::move(order));
+    loadFilter_ = Filter();
     // A list read within one slice (the query's time counted) is shown at once, unless the
     // press that brought the window forward has yet to land on the rows she saw.
     while (!upperModel_->Loaded() && slice.elapsed() < FillSliceMs() && readPiece()) {
@@ -869,23 +875,41 @@ void frmSprav::completeFill() {
     // the ones the new rows keep: her last click wins over the selection the refill began with.
     const KeptRows upper = keptRows(ListPart::Upper);
     const KeptRows lower = keptRows(ListPart::Lower);
+    // The rows stay where she sees them: a reload puts nothing else under her pointer.
+    const ScreenPlace upperPlace = screenPlace(ListPart::Upper);
+    const ScreenPlace lowerPlace = screenPlace(ListPart::Lower);
+    const std::vector<std::optional<qint32>> before = upperModel_->RowKeys();
+    // Read again on the same filter, a row gone from the list was taken away from it (deleted,
+    // moved to another group, dismissed): she is told when it was hers.
+    std::optional<LostRow> lost;
+    if (upper.current && shownFilter_ && *shownFilter_ == loadFilter_)
+        lost = LostRow{before, currentRow(ListPart::Upper),
+                       rowTitle(ListPart::Upper, currentRow(ListPart::Upper))};
     upperModel_->ShowLoad();
+    shownFilter_ = loadFilter_;
     showUpperSort();
     selectTopRow(upperView_);
     {
         // The lower list is read below for the row selected here.
         const QScopedValueRollback<bool> quiet(selectingTop_, true);
-        keptHerRows_ = restoreRows(ListPart::Upper, upper);
+        const Found found = restoreRows(ListPart::Upper, upper, before);
+        keptHerRows_ = found != Found::None;
+        if (found == Found::Current) lost.reset();
+        if (lost) takeNearestRow(*lost, found);
+        keepOnScreen(ListPart::Upper, upperPlace);
     }
     widenForRows(ListPart::Upper);
     if (layout_ && layout_->HasLower()) {
         try {
+            const std::vector<std::optional<qint32>> lowerBefore = lowerModel_->RowKeys();
             fillLowerList(actedRow(ListPart::Upper));
-            if (keptHerRows_) restoreRows(ListPart::Lower, lower);
+            if (keptHerRows_) restoreRows(ListPart::Lower, lower, lowerBefore);
+            keepOnScreen(ListPart::Lower, keptHerRows_ ? lowerPlace : ScreenPlace{});
         } catch (const std::exception&) {
             lowerModel_->Clear();
         }
     }
+    if (lost && !rewritingRows_) tellRowGone(*lost);
 }
 
 frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
@@ -903,18 +927,29 @@ frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
     return kept;
 }
 
-bool frmSprav::restoreRows(ListPart list, const KeptRows& kept) {
-    if (!kept.current) return false;
+frmSprav::Found frmSprav::restoreRows(ListPart list, const KeptRows& kept,
+                                      const std::vector<std::optional<qint32>>& before) {
+    if (!kept.current) return Found::None;
     std::vector<RowMark> marks = kept.selected;
     marks.push_back(*kept.current);
     const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), marks);
     int current = rows.back();
+    const Found found = current >= 0 ? Found::Current : Found::Others;
     if (current < 0) {
-        // Her current row gone, the first of her other rows still listed takes its place.
+        // Her current row gone, the one of her other rows still listed nearest to it takes its
+        // place.
+        std::vector<int> listed;
         for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-            if (rows[i] >= 0 && (current < 0 || rows[i] < current)) current = rows[i];
+            if (rows[i] >= 0) listed.push_back(int(i));
+        if (listed.empty()) return Found::None;
+        const std::vector<int> was = RowsOfMarks(before, marks);
+        const int gone = was.back();
+        int best = listed.front();
+        for (int i : listed)
+            if (std::abs(was[std::size_t(i)] - gone) < std::abs(was[std::size_t(best)] - gone))
+                best = i;
+        current = rows[std::size_t(best)];
     }
-    if (current < 0) return false;
     const ListModel* m = model(list);
     QItemSelection selection;
     for (std::size_t i = 0; i + 1 < rows.size(); ++i)
@@ -923,8 +958,96 @@ bool frmSprav::restoreRows(ListPart list, const KeptRows& kept) {
     QItemSelectionModel* selected = view(list)->selectionModel();
     selected->setCurrentIndex(m->index(current, 0), QItemSelectionModel::NoUpdate);
     selected->select(selection, QItemSelectionModel::ClearAndSelect);
-    view(list)->scrollTo(m->index(current, 0));
-    return true;
+    return found;
+}
+
+void frmSprav::takeNearestRow(const LostRow& lost, Found found) {
+    // Her other highlighted rows hold the current one already (restoreRows).
+    if (found != Found::None) return;
+    const std::vector<std::optional<qint32>> keys = upperModel_->RowKeys();
+    const std::vector<int> now = RowsOfMarks(keys, RowMarks(lost.keys));
+    // The row that came up into its place, else the one above it.
+    int nearest = -1;
+    for (int r = lost.row + 1; r < int(now.size()) && nearest < 0; ++r)
+        nearest = now[std::size_t(r)];
+    for (int r = std::min(lost.row, int(now.size())) - 1; r >= 0 && nearest < 0; --r)
+        nearest = now[std::size_t(r)];
+    // None of the rows before is left: the first row of the new ones.
+    if (nearest < 0 && !keys.empty()) nearest = 0;
+    if (nearest >= 0) selectRow(ListPart::Upper, nearest, false);
+}
+
+void frmSprav::tellRowGone(const LostRow& lost) {
+    QString text = lost.title.isEmpty()
+                       ? QStringLiteral("Выбранной строки больше нет в списке")
+                       : QStringLiteral("Строки «%1» больше нет в списке").arg(lost.title);
+    text += QStringLiteral(": запись удалена или больше не подходит под условия списка.");
+    if (actedRow(ListPart::Upper) >= 0) text += QStringLiteral(" Выделена ближайшая строка.");
+    kv::messages::Show(text, kv::messages::Icon::Information);
+}
+
+frmSprav::ScreenPlace frmSprav::screenPlace(ListPart list) const {
+    ScreenPlace place;
+    const QTreeView* v = view(list);
+    if (model(list)->rowCount() == 0) return place;
+    std::vector<int> rows;
+    if (const std::optional<QPoint>& at = pointer_[list == ListPart::Upper ? 0 : 1])
+        if (const int r = rowAtHeight(list, at->y()); r >= 0) rows.push_back(r);
+    const int height = v->viewport()->height();
+    for (int r = rowAtHeight(list, 0); r >= 0 && r < model(list)->rowCount(); ++r) {
+        if (rowRect(list, r).top() >= height) break;
+        rows.push_back(r);
+    }
+    for (int r : rows)
+        place.tops.push_back(rowRect(list, r).top());
+    place.rows = RowMarks(model(list)->RowKeys(), rows);
+    return place;
+}
+
+void frmSprav::keepOnScreen(ListPart list, const ScreenPlace& place) {
+    QTreeView* v = view(list);
+    QScrollBar* bar = v->verticalScrollBar();
+    const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), place.rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] < 0) continue;
+        const QRect at = rowRect(list, rows[i]);
+        const int shift = at.top() - place.tops[i];
+        // Scrolled by rows, the bar counts rows (of one height: uniformRowHeights).
+        bar->setValue(bar->value() + (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                          ? shift / std::max(1, at.height())
+                                          : shift));
+        return;
+    }
+    // Rows she has not seen: from their top, as far down as her current row.
+    bar->setValue(0);
+    if (const QModelIndex current = v->currentIndex(); current.isValid()) v->scrollTo(current);
+}
+
+int frmSprav::shownColumn(ListPart list) const {
+    int column = 0;
+    while (column + 1 < model(list)->columnCount() && view(list)->isColumnHidden(column))
+        ++column;
+    return column;
+}
+
+QRect frmSprav::rowRect(ListPart list, int row) const {
+    return view(list)->visualRect(model(list)->index(row, shownColumn(list)));
+}
+
+int frmSprav::rowAtHeight(ListPart list, int y) const {
+    const QTreeView* v = view(list);
+    const QModelIndex at =
+        v->indexAt(QPoint(v->header()->sectionViewportPosition(shownColumn(list)) + 1, y));
+    return at.isValid() ? at.row() : -1;
+}
+
+QString frmSprav::rowTitle(ListPart list, int row) const {
+    QStringList title;
+    if (layout_)
+        for (int c : layout_->TitleColumns(list))
+            if (const QString text = model(list)->Text(row, c).trimmed(); !text.isEmpty())
+                title << text;
+    return title.join(u' ');
 }
 
 void frmSprav::selectTopRow(QTreeView* v) {
@@ -1052,11 +1175,17 @@ std::vector<qint32> frmSprav::SelectedRowKeys(ListPart list) const {
     return keys;
 }
 
-void frmSprav::selectRow(ListPart list, int row) {
+void frmSprav::selectRow(ListPart list, int row, bool intoView) {
+    QTreeView* v = view(list);
     const QModelIndex at = model(list)->index(row, 0);
-    view(list)->selectionModel()->setCurrentIndex(
-        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    view(list)->scrollTo(at);
+    {
+        const kv::core::HoldStill still(*v);
+        v->selectionModel()->setCurrentIndex(
+            at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // A row she sees, even in part, stays where it lies; one out of sight comes into view.
+    const QRect rect = rowRect(list, row);
+    if (intoView && (rect.bottom() < 0 || rect.top() >= v->viewport()->height())) v->scrollTo(at);
 }
 
 bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
@@ -1096,23 +1225,16 @@ std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
     const QItemSelectionModel* selection = view(list)->selectionModel();
     const int current = currentRow(list);
     const bool twoColumns = m->columnCount() > 1;
-    const std::vector<int> titleColumns =
-        layout_ ? layout_->TitleColumns(list) : std::vector<int>{};
-    const auto titleOf = [&](int r) {
-        QStringList title;
-        for (int c : titleColumns)
-            if (const QString text = m->Text(r, c).trimmed(); !text.isEmpty()) title << text;
-        return title.join(u' ');
-    };
+    const bool titled = layout_ && !layout_->TitleColumns(list).empty();
     // A selected row whose name another row of the list shares is told apart by the person's
     // birth date: the list's own column where it has one, else the date of the child or staff
     // member its record belongs to.
     const int born = layout_ ? layout_->BirthDateColumn(list) : -1;
     std::vector<std::pair<QString, QDate>> titles;
-    if (selection->hasSelection() && !titleColumns.empty()) {
+    if (selection->hasSelection() && titled) {
         QHash<QString, int> count;
         for (int r = 0; r < m->rowCount(); ++r) {
-            titles.emplace_back(titleOf(r), QDate());
+            titles.emplace_back(rowTitle(list, r), QDate());
             ++count[titles.back().first.toLower()];
         }
         for (int r = 0; r < m->rowCount(); ++r) {
@@ -1276,6 +1398,8 @@ void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
                        : command == RecordCommand::Copy ? seams.CopyRecord
                                                         : seams.DeleteSelectedRows;
     if (!seam) return NotWired("the record command");
+    const QScopedValueRollback<bool> deleting(rewritingRows_,
+                                              command == RecordCommand::Delete || rewritingRows_);
     seam(*this, list);
 }
 
@@ -1292,6 +1416,7 @@ void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& 
         // The command acts on the row under the pointer.
         QTreeView* v = view(list);
         const QModelIndex at = v->indexAt(pos);
+        const kv::core::HoldStill still(*v);
         if (at.isValid() && !v->selectionModel()->isRowSelected(at.row(), {}))
             v->selectionModel()->setCurrentIndex(
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -1323,6 +1448,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
     }
     for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
         QTreeView* v = view(part);
+        if (!v) continue;  // the lists being made
         if (watched == v && type == QEvent::FocusIn) Step([&] { updateRowStatus(part); });
         if (watched == v && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -1343,6 +1469,13 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == v->viewport()) {
+            std::optional<QPoint>& pointer = pointer_[part == ListPart::Upper ? 0 : 1];
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
+                type == QEvent::Enter)
+                pointer = static_cast<QSinglePointEvent*>(event)->position().toPoint();
+            else if (type == QEvent::Leave)
+                pointer.reset();
             if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                 type == QEvent::MouseButtonDblClick)
                 lastClick_.start();
@@ -1396,6 +1529,13 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);
+    const QScopedValueRollback<bool> rewriting(
+        rewritingRows_,
+        rewritingRows_ || QStringList{QStringLiteral("keyAddV"), QStringLiteral("keyCopyTo"),
+                                      QStringLiteral("keyImp"), QStringLiteral("keyUp"),
+                                      QStringLiteral("keyDown"), QStringLiteral("keyPlan"),
+                                      QStringLiteral("keyMakePL")}
+                              .contains(key));
     Step([&] {
         if (key == QLatin1String("keyAddV")) {
             if (!ListCommands().FillSanitationRegister) return NotWired("the sanitation fill");

@@ -2,11 +2,13 @@
 // put the row: a double click opens one row, the save leaves another (as a save that moves the
 // row in the list's order does), and the saved row is the one selected afterwards, not the row
 // that is now under the pointer. Every row the record editor stores is within reach of its list.
+// Every list read again keeps its rows where she sees them.
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -380,6 +382,74 @@ class TestReselect : public QObject {
         w.SetPeriod(QDate(1990, 1, 1), QDate(1990, 1, 31), false, false);
         w.ref();
         QVERIFY(w.SelectRowByKey(ListPart::Upper, saved));
+    }
+
+    // Every list, its window low enough to scroll, scrolled to its end, and the top row in view
+    // clicked: read again by F5 and by an activation with nothing changed, every row stays at
+    // its place and her row stays the current one.
+    void rowsStayOnEveryRead_data() {
+        QTest::addColumn<int>("code");
+        for (const kv::core::RegisterCode code : ListDefinitionCodes())
+            QTest::newRow(qPrintable(QString::number(code))) << int(code);
+    }
+    void rowsStayOnEveryRead() {
+        QFETCH(int, code);
+        DoubleRows(*App().AppDb, kv::core::RegisterCode(code));
+        const std::unique_ptr<frmSprav> shown = openShown(code);
+        QVERIFY(shown);
+        frmSprav& w = *shown;
+        QTreeView* list = w.Спр();
+        // A few rows more where the list shows too few to scroll: a longer period, more rows.
+        for (int more = 0; w.RowCount(ListPart::Upper) < 3 && more < 2; ++more) {
+            w.SetPeriod(QDate(1990, 1, 1), QDate::currentDate(), false, false);
+            if (more > 0) DoubleRows(*App().AppDb, kv::core::RegisterCode(code));
+            w.ref();
+            w.FinishFill();
+        }
+        int column = 0;
+        while (list->isColumnHidden(column))
+            ++column;
+        const auto rowHeight = [&] {
+            return list->visualRect(list->model()->index(0, column)).height();
+        };
+        // The groups of an age group and the ages of a day show too few of the fixture's rows.
+        if (w.RowCount(ListPart::Upper) < 3) QSKIP("fewer than three rows listed");
+        // Two rows and a half in view.
+        while (list->viewport()->height() > 5 * rowHeight() / 2 && w.height() > 100) {
+            w.resize(w.width(), w.height() - 8);
+            QCoreApplication::processEvents();
+        }
+        QScrollBar* bar = list->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, qPrintable(QStringLiteral("%1 rows in view of %2")
+                                                    .arg(list->viewport()->height() / rowHeight())
+                                                    .arg(w.RowCount(ListPart::Upper))));
+        bar->setValue(bar->maximum());
+        // The view lays out its header and rows for the new height.
+        QCoreApplication::processEvents();
+        const QPoint top(list->header()->sectionViewportPosition(column) + 4, rowHeight() / 2);
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&w, top),
+                          QApplication::doubleClickInterval() + 1);
+        const auto seen = [&] {
+            QStringList rows;
+            for (int y = 1; y < list->viewport()->height(); y += rowHeight() / 2)
+                rows << QString::number(
+                    w.UpperModel()->RowKey(list->indexAt(QPoint(top.x(), y)).row()).value_or(-1));
+            return rows;
+        };
+        const QStringList before = seen();
+        const std::optional<qint32> current = w.CurrentRowKey(ListPart::Upper);
+        QCOMPARE(current, w.UpperModel()->RowKey(list->indexAt(top).row()));
+        for (const bool activation : {false, true}) {
+            if (activation) {
+                now = now.addSecs(5);
+                w.Form_Activate();
+            } else {
+                w.ref();
+            }
+            w.FinishFill();
+            QCOMPARE(seen(), before);
+            QCOMPARE(w.CurrentRowKey(ListPart::Upper), current);
+        }
     }
 };
 
