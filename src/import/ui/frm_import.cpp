@@ -420,10 +420,13 @@ bool frmImport::askAboutCutTexts(ImportPass& pass, const std::vector<QStringList
         keep[i] = !outcome.cut[i];
     std::vector<RowNote> cut = LeftOutRows(keep, outcome.problems, numbers);
     if (cut.empty()) return true;
-    const int chosen = ShowRowChoice(
+    // Counted before the rows are handed over: the order a call's arguments are made in is the
+    // compiler's.
+    const QString heading =
         QStringLiteral("Строки, в которых текст длиннее, чем вмещает поле базы данных: %1.")
-            .arg(cut.size()),
-        std::move(cut),
+            .arg(cut.size());
+    const int chosen = ShowRowChoice(
+        heading, std::move(cut),
         QStringLiteral("Импортировать эти строки с обрезанным текстом? «Да» - записать текст, "
                        "обрезанный по размеру поля; «Нет» - не импортировать эти строки; "
                        "«Отмена» - ") +
