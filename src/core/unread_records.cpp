@@ -313,7 +313,9 @@ QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, 
 }
 
 QString DaysSql(const QString& column) {
-    return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column);
+    // The range alone would also take a text that only begins with the day ("2026-12-31
+    // вечером"), which the unread records name: a day is read by one of them, never both.
+    return QStringLiteral("(%1 >= ? AND %1 < ? AND IsDate(%1) <> 0)").arg(column);
 }
 
 QVariantList DaysBetween(const QDate& from, const QDate& to) {
