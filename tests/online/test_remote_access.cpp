@@ -196,8 +196,10 @@ class TestRemoteAccess : public QObject {
         TinyServer server(serves ? QList<QByteArray>{served} : QList<QByteArray>{});
         ScriptedAnswerer answerer;
         answerer.answer(Answer::Yes);
+        // A second is the wait the "timed out" row counts on; the handshake with a server of
+        // its own certificate may take longer than that on a loaded machine.
         RunRemoteTool(RemoteToolPath(), serves ? server.url(QStringLiteral("/AnyDesk")) : url,
-                      Sha(kTool), 1);
+                      Sha(kTool), url.startsWith(u"https") ? 30 : 1);
         server.wait();
         QVERIFY(started_.isEmpty());
         QVERIFY(!QFileInfo::exists(RemoteToolPath()));
