@@ -6,7 +6,9 @@
 // delivers a hand's: to the frame's window at the point.
 
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "children_fixture.h"
@@ -254,6 +256,7 @@ class TestRowsStay : public QObject {
         QCOMPARE(Under(list, topPoint), topRow);
 
         // Her own delete of that row: its question, and nothing more.
+        const std::optional<qint32> next = list->UpperModel()->RowKey(rows->indexAt(at).row() + 1);
         answers.answer(Answer::Yes);
         rows->setFocus();
         QTest::keyClick(rows, Qt::Key_Delete);
@@ -262,7 +265,84 @@ class TestRowsStay : public QObject {
         QCOMPARE(answers.messages().size(), 2);
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM child WHERE IDCH = ?"), {*below}),
                  QStringLiteral("0"));
+        // The child after it came up into its line; the rows above stayed.
+        QCOMPARE(Under(list, at), next);
+        QCOMPARE(list->CurrentRowKey(ListPart::Upper), next);
+        QCOMPARE(Under(list, topPoint), topRow);
         App().AppDb->Execute(QStringLiteral("UPDATE child SET IDG = 1 WHERE IDCH = ?"), {*mine});
+    }
+
+    // At the very end of «Дети», her delete by the key and by the row's own menu leaves the rows
+    // above where they were: the row below comes up into her line and is the current one, an
+    // empty line shows under the last row, and it closes once she scrolls up.
+    void ownDeleteAtTheEnd_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("Delete") << false;
+        QTest::newRow("«Удалить строку»") << true;
+    }
+    void ownDeleteAtTheEnd() {
+        QFETCH(bool, menu);
+        kv::messages::ScriptedAnswerer answers;
+        frmSprav* list = OpenList(kv::core::RegChildren);
+        QVERIFY(list);
+        QTreeView* rows = list->Спр();
+        QScrollBar* bar = rows->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Settle();
+        const int end = bar->maximum();
+        const QPoint at =
+            rows->visualRect(rows->indexAt(QPoint(5, rows->viewport()->height() / 2))).center();
+        const QPoint topPoint(at.x(), 2);
+        const QPoint lastPoint(at.x(), rows->visualRect(list->UpperModel()->index(
+                                                            list->RowCount(ListPart::Upper) - 1, 0))
+                                           .center()
+                                           .y());
+        ClickRows(list, at);
+        QTRY_VERIFY(!list->Filling());
+        const int row = rows->indexAt(at).row();
+        const std::optional<qint32> mine = Under(list, at);
+        const std::optional<qint32> next = list->UpperModel()->RowKey(row + 1);
+        const std::optional<qint32> topRow = Under(list, topPoint);
+        QVERIFY(mine && next && topRow);
+        const int count = list->RowCount(ListPart::Upper);
+
+        answers.answer(Answer::Yes);
+        QTimer pick;
+        if (menu) {
+            // The row's own menu, as the main window gives it, answered by its item.
+            QObject::connect(&pick, &QTimer::timeout, [&] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!popup) return;
+                pick.stop();
+                popup->setActiveAction(MainWindow()->item(QStringLiteral("mnuDS4")));
+                QTest::keyClick(popup, Qt::Key_Return);
+            });
+            pick.start(10);
+            QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, at);
+        } else {
+            rows->setFocus();
+            QTest::keyClick(rows, Qt::Key_Delete);
+        }
+        Settle();
+        list->FinishFill();
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM child WHERE IDCH = ?"), {*mine}),
+                 QStringLiteral("0"));
+        QCOMPARE(list->RowCount(ListPart::Upper), count - 1);
+        QCOMPARE(Under(list, topPoint), topRow);
+        QCOMPARE(Under(list, at), next);
+        QCOMPARE(list->CurrentRowKey(ListPart::Upper), next);
+        QVERIFY(!Under(list, lastPoint));
+
+        // F5 holds it so; a step up closes the empty line.
+        list->ref();
+        list->FinishFill();
+        QCOMPARE(Under(list, topPoint), topRow);
+        QTest::keyClick(rows, Qt::Key_PageUp);
+        QTest::keyClick(rows, Qt::Key_End);
+        Settle();
+        QCOMPARE(bar->maximum(), end - 1);
+        QVERIFY(Under(list, lastPoint));
     }
 };
 

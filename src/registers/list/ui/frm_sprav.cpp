@@ -270,7 +270,7 @@ void frmSprav::buildControls() {
     upperModel_ = new ListModel(layout_, ListPart::Upper, this);
     lowerModel_ = new ListModel(layout_, ListPart::Lower, this);
     for (int i = 0; i < 2; ++i) {
-        auto* v = new QTreeView(this);
+        auto* v = new RowsView(this);
         v->setObjectName(i == 0 ? QStringLiteral("Спр") : QStringLiteral("Спр2"));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
@@ -1005,7 +1005,7 @@ frmSprav::ScreenPlace frmSprav::screenPlace(ListPart list) const {
 }
 
 void frmSprav::keepOnScreen(ListPart list, const ScreenPlace& place) {
-    QTreeView* v = view(list);
+    RowsView* v = view(list);
     QScrollBar* bar = v->verticalScrollBar();
     const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), place.rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -1013,9 +1013,9 @@ void frmSprav::keepOnScreen(ListPart list, const ScreenPlace& place) {
         const QRect at = rowRect(list, rows[i]);
         const int shift = at.top() - place.tops[i];
         // Scrolled by rows, the bar counts rows (of one height: uniformRowHeights).
-        bar->setValue(bar->value() + (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                                          ? shift / std::max(1, at.height())
-                                          : shift));
+        v->ScrollTo(bar->value() + (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                        ? shift / std::max(1, at.height())
+                                        : shift));
         return;
     }
     // Rows she has not seen: from their top, as far down as her current row.
@@ -1135,7 +1135,7 @@ ListModel* frmSprav::model(ListPart list) const {
     return list == ListPart::Upper ? upperModel_ : lowerModel_;
 }
 
-QTreeView* frmSprav::view(ListPart list) const {
+RowsView* frmSprav::view(ListPart list) const {
     return list == ListPart::Upper ? upperView_ : lowerView_;
 }
 

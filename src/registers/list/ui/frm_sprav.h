@@ -21,6 +21,7 @@
 #include "registers/list/list_command_seams.h"
 #include "registers/list/list_window_rules.h"
 #include "registers/list/ui/list_model.h"
+#include "registers/list/ui/rows_view.h"
 
 class QAction;
 class QIcon;
@@ -208,7 +209,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     int buttonsEnd() const;  // the right edge of the toolbar's buttons before the frames
     int px(int twips) const;
     ListModel* model(ListPart list) const;
-    QTreeView* view(ListPart list) const;
+    RowsView* view(ListPart list) const;
     int currentRow(ListPart list) const;
     // The row a command acts on: the current row where it is highlighted, else the first
     // highlighted one; -1 when she sees none highlighted.
@@ -308,8 +309,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     std::array<QDateEdit*, 2> pickers_{};
     std::array<QComboBox*, 3> combos_{};
     std::array<QRadioButton*, 2> options_{};
-    QTreeView* upperView_ = nullptr;
-    QTreeView* lowerView_ = nullptr;
+    RowsView* upperView_ = nullptr;
+    RowsView* lowerView_ = nullptr;
     ListModel* upperModel_ = nullptr;
     ListModel* lowerModel_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
