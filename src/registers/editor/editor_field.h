@@ -37,6 +37,7 @@ struct ScreenContext {
     bool stockKeeping = false;        // INF.VestSkl; Null counts as off
     qint32 loginRole = 0;             // role of the user the login setting names; 0 when none
     bool dismissedAtOpening = false;  // `status` of the opened staff row (code 6)
+    bool dismissalDayStored = false;  // its `pdate2` reads as a day
 };
 
 // Every code with a screen, ascending.
@@ -49,9 +50,9 @@ bool HasScreen(RegisterCode code);
 std::vector<EditorField> ScreenFields(RegisterCode code, bool stockKeeping);
 
 // The screen the editor assigns at opening: ScreenFields with the computed entries applied
-// ("Роль" of code 1 locked for a login whose role is not 0; "Дата увольнения" of code 6 locked
-// and required for a staff member dismissed when the editor opened). None for a code without a
-// screen: the editor then keeps the screen it had.
+// ("Роль" of code 1 locked for a login whose role is not 0; "Дата увольнения" of code 6 required
+// for a staff member dismissed when the editor opened, and locked when her row holds that day).
+// None for a code without a screen: the editor then keeps the screen it had.
 std::optional<std::vector<EditorField>> DefineEditorFields(RegisterCode code,
                                                            const ScreenContext& context);
 

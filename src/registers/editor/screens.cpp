@@ -25,7 +25,7 @@ const std::array<std::span<const EditorField> (*)(), 8> kTables = {
 // The entries worked out at each opening; the tables hold their neutral values.
 enum class Computed {
     RoleLock,       // locked when the login's role is not 0
-    DismissalDate,  // locked and required when the staff member was dismissed at opening
+    DismissalDate,  // required when the member was dismissed at opening, locked on her day
 };
 
 struct ComputedEntry {
@@ -99,7 +99,9 @@ std::optional<std::vector<EditorField>> DefineEditorFields(RegisterCode code,
                 field.locked = context.loginRole != 0 ? 1 : 0;
                 break;
             case Computed::DismissalDate:
-                field.locked = context.dismissedAtOpening ? 1 : 0;
+                // A row dismissed without a day (written by another tool) leaves the day to her:
+                // locked, it could only show a day she did not give.
+                field.locked = context.dismissedAtOpening && context.dismissalDayStored ? 1 : 0;
                 field.requirement =
                     context.dismissedAtOpening ? Requirement::Required : Requirement::Optional;
                 break;
@@ -128,10 +130,12 @@ ScreenContext ReadScreenContext(kv::dao::Database& db, RegisterCode code, qint32
                         QStringLiteral("role"), {login});
         context.loginRole = static_cast<qint32>(kv::convert::Val(kv::convert::ToText(role)));
     }
-    if (code == RegStaff && recordId > 0)
-        context.dismissedAtOpening = StoredTrue(
-            LookupValue(db, QStringLiteral("select * from personal where IDP=%1;").arg(recordId),
-                        QStringLiteral("status")));
+    if (code == RegStaff && recordId > 0) {
+        const QString row = QStringLiteral("select * from personal where IDP=%1;").arg(recordId);
+        context.dismissedAtOpening = StoredTrue(LookupValue(db, row, QStringLiteral("status")));
+        context.dismissalDayStored =
+            StoredDate(LookupValue(db, row, QStringLiteral("pdate2"))).isValid();
+    }
     return context;
 }
 

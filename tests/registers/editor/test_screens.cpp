@@ -203,22 +203,27 @@ class TestScreens : public QObject {
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("role");
         QTest::addColumn<bool>("dismissed");
+        QTest::addColumn<bool>("dayStored");
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("locked");
         QTest::addColumn<int>("requirement");
-        QTest::newRow("administrator edits roles") << 1 << 0 << false << 1 << 0 << 1;
-        QTest::newRow("operator may not") << 1 << 1 << false << 1 << 1 << 1;
-        QTest::newRow("user may not") << 1 << 2 << false << 1 << 1 << 1;
-        QTest::newRow("working staff") << 6 << 0 << false << 8 << 0 << 0;
-        QTest::newRow("dismissed staff") << 6 << 0 << true << 8 << 1 << 1;
+        QTest::newRow("administrator edits roles") << 1 << 0 << false << false << 1 << 0 << 1;
+        QTest::newRow("operator may not") << 1 << 1 << false << false << 1 << 1 << 1;
+        QTest::newRow("user may not") << 1 << 2 << false << false << 1 << 1 << 1;
+        QTest::newRow("working staff") << 6 << 0 << false << false << 8 << 0 << 0;
+        QTest::newRow("dismissed staff") << 6 << 0 << true << true << 8 << 1 << 1;
+        // Stored dismissed without her day (another tool's row): the day is hers to give.
+        QTest::newRow("dismissed without a day") << 6 << 0 << true << false << 8 << 0 << 1;
     }
 
     void computedEntries() {
         QFETCH(int, code);
         QFETCH(int, role);
         QFETCH(bool, dismissed);
+        QFETCH(bool, dayStored);
         QFETCH(int, field);
-        const auto fields = DefineEditorFields(RegisterCode(code), {false, role, dismissed});
+        const auto fields =
+            DefineEditorFields(RegisterCode(code), {false, role, dismissed, dayStored});
         QVERIFY(fields.has_value());
         QTEST((*fields)[field].locked, "locked");
         QTEST(int((*fields)[field].requirement), "requirement");
@@ -249,9 +254,9 @@ class TestScreens : public QObject {
         for (const char* sql :
              {"CREATE TABLE INF (IDLU INTEGER PRIMARY KEY, VestSkl BOOLEAN)",
               "CREATE TABLE users (IDU INTEGER PRIMARY KEY, naim VARCHAR(50), role INTEGER)",
-              "CREATE TABLE personal (IDP INTEGER PRIMARY KEY, status BOOLEAN)",
+              "CREATE TABLE personal (IDP INTEGER PRIMARY KEY, status BOOLEAN, pdate2 DATETIME)",
               "INSERT INTO users (naim, role) VALUES ('Админ', 0), ('Оператор', 1), ('a\"b', 2)",
-              "INSERT INTO personal VALUES (1, -1), (2, 0)"})
+              "INSERT INTO personal VALUES (1, -1, '2024-03-15'), (2, 0, NULL), (3, -1, NULL)"})
             db->ExecNative(QString::fromUtf8(sql));
 
         // Stock keeping: on, off, and Null counting as off.
@@ -275,6 +280,10 @@ class TestScreens : public QObject {
         QCOMPARE(ReadScreenContext(*db, 6, 1, {}).dismissedAtOpening, true);
         QCOMPARE(ReadScreenContext(*db, 6, 2, {}).dismissedAtOpening, false);
         QCOMPARE(ReadScreenContext(*db, 6, 0, {}).dismissedAtOpening, false);
+        // And whether her row holds the day.
+        QCOMPARE(ReadScreenContext(*db, 6, 1, {}).dismissalDayStored, true);
+        QCOMPARE(ReadScreenContext(*db, 6, 3, {}).dismissedAtOpening, true);
+        QCOMPARE(ReadScreenContext(*db, 6, 3, {}).dismissalDayStored, false);
     }
 };
 

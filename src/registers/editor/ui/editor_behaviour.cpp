@@ -495,9 +495,10 @@ void RecordEditorBehaviour::ToggleDismissalDate(frmSD1& w) {
     // window empties it as the box is cleared; a stored one shows as stored).
     const bool dismissed = Ticked(w, 7);
     Enable(w, 8, dismissed);
-    // Today is proposed; her own date (stored or typed) stays, also through a box cleared and
-    // ticked again.
-    if (dismissed) w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
+    // Today is proposed when she ticks the box; her own date (stored or typed) stays, also
+    // through a box cleared and ticked again. None is made on opening: a row stored dismissed
+    // without its day shows the day empty, for her to give.
+    if (dismissed && !w.IsLoading) w.ProposeDate(8, QDate::currentDate(), QStringLiteral("today"));
     if (w.Fields.size() > 8)
         w.Fields[8].requirement = dismissed ? Requirement::Required : Requirement::Optional;
     // A box still empty (a stored day that names no day) stays empty rather than turning into

@@ -2433,6 +2433,45 @@ class TestStoredRows : public QObject {
                  1);
     }
 
+    // A member stored dismissed without a dismissal day (written by another tool) opens with
+    // the day empty, not today's: OK of a telephone asks for the day and stores nothing, and
+    // the day she then gives is the one stored.
+    void dismissedWithoutDayOpensEmpty() {
+        static const char* const rows[] = {
+            "INSERT INTO personal (IDP, pname, pdate, status, pdate2) VALUES (986, 'Ланина "
+            "Ольга', '2020-01-10', -1, NULL)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegStaff, 986);
+        QVERIFY(w);
+        const QStringList stored = RowOf(QStringLiteral("personal"), QStringLiteral("IDP"), 986);
+        auto* day = qobject_cast<DateField*>(
+            w->GetFieldControl(w->FieldIndexByCaption(QStringLiteral("Дата увольнения"))));
+        QVERIFY(day);
+        QVERIFY(day->isVisible() && day->isEnabled());
+        QVERIFY(!day->value().isValid());
+        QWidget* phone = w->GetFieldControl(w->FieldIndexByCaption(QStringLiteral("Телефоны")));
+        phone->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(phone->hasFocus());
+        kv::test::TypeAsKeyboard(phone, QStringLiteral("12-34\t"), kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Дата увольнения\"."));
+        QVERIFY(w->result() != int(QDialog::Accepted));
+        QCOMPARE(RowOf(QStringLiteral("personal"), QStringLiteral("IDP"), 986), stored);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(day));
+        kv::test::TypeAsKeyboard(day, QStringLiteral("01022024\t"), kv::test::KeyboardLayout::Ru);
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        const QStringList now = RowOf(QStringLiteral("personal"), QStringLiteral("IDP"), 986);
+        QVERIFY2(now.contains(QStringLiteral("pdate2=01.02.2024")) &&
+                     now.contains(QStringLiteral("pfone=12-34")),
+                 qPrintable(now.join(u' ')));
+    }
+
     // The batch stays required where it records stock drawn now: a copy of the reaction, and a
     // planned vaccination she marks given. Once she picks a batch, the record keeps it.
     void batchRequiredWhenChosenNow() {
