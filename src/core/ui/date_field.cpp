@@ -35,31 +35,6 @@ bool IsDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A key that only modifies others, pressed or released alone: a real keyboard sends Shift
-// before ":" and, on the Russian layout, before "," and "/"; Caps Lock, Ctrl, Alt, AltGr, Meta
-// and a switch of the layout come alone as well.
-bool IsModifierOnly(const QKeyEvent& event) {
-    switch (event.key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_ScrollLock:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R:
-        case Qt::Key_Mode_switch:
-            return true;
-        default:
-            // A layout switch the toolkit has no name for comes without a key and a text.
-            return event.text().isEmpty() && (event.key() == 0 || event.key() == Qt::Key_unknown);
-    }
-}
-
 // What a character typed into the box is to its text.
 enum class TypedKey {
     Digit,
@@ -201,7 +176,7 @@ class DateField::CalendarKeys : public QObject {
         const TypedKey kind = KindOfKey(event.text(), event.modifiers());
         if (kind == TypedKey::Other) {
             // Gone on with the arrows or the pages: her text is left behind.
-            if (!IsModifierOnly(event)) drop();
+            if (!kv::boxes::IsModifierOnly(event)) drop();
             return false;
         }
         if (typed_.isEmpty()) {
@@ -598,7 +573,7 @@ bool BoxTyping::editMouse(QMouseEvent& event) {
 
 bool BoxTyping::typingKeyPress(QKeyEvent* event) {
     // Shift before ":" and the like: nothing of the text.
-    if (IsModifierOnly(*event)) {
+    if (kv::boxes::IsModifierOnly(*event)) {
         event->accept();
         return true;
     }

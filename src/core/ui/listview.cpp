@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/name_reading.h"
+#include "platform/ui/box_rules.h"
 
 namespace kv::core {
 
@@ -86,7 +87,7 @@ class ColumnSearch : public QObject {
         const bool searched = printable && !key->text().at(0).isSpace() &&
                               column_ < view_.model()->columnCount(view_.rootIndex());
         if (!searched) {
-            if (!IsModifierKey(key->key())) typed_.clear();
+            if (!kv::boxes::IsModifierOnly(*key)) typed_.clear();
             return false;
         }
         const bool fresh =
@@ -149,24 +150,6 @@ class ColumnSearch : public QObject {
         if (view_.selectionBehavior() == QAbstractItemView::SelectRows)
             how |= QItemSelectionModel::Rows;
         selection->select(at, how);
-    }
-
-    static bool IsModifierKey(int key) {
-        switch (key) {
-            case Qt::Key_Shift:
-            case Qt::Key_Control:
-            case Qt::Key_Alt:
-            case Qt::Key_AltGr:
-            case Qt::Key_Meta:
-            case Qt::Key_CapsLock:
-            case Qt::Key_NumLock:
-            case Qt::Key_Super_L:
-            case Qt::Key_Super_R:
-            case Qt::Key_Mode_switch:
-                return true;
-            default:
-                return false;
-        }
     }
 
     void search(const QString& text, bool fresh) {

@@ -475,6 +475,28 @@ QString GivenText(const QMimeData* data) {
     return plain ? data->text() : QString();
 }
 
+bool IsModifierOnly(const QKeyEvent& event) {
+    switch (event.key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Mode_switch:
+            return true;
+        default:
+            // A layout switch the toolkit has no name for comes without a key and a text.
+            return event.text().isEmpty() && (event.key() == 0 || event.key() == Qt::Key_unknown);
+    }
+}
+
 QString HeldText(QClipboard::Mode mode) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return {};

@@ -34,6 +34,7 @@
 
 class QComboBox;
 class QDropEvent;
+class QKeyEvent;
 class QMimeData;
 
 namespace kv::boxes {
@@ -52,6 +53,11 @@ bool DropAsCopy(QWidget& target, QDropEvent& drop, QObject* source);
 QString GivenText(const QMimeData* data);
 // The text held for a paste: on the clipboard, or the selection a middle click pastes.
 QString HeldText(QClipboard::Mode mode = QClipboard::Clipboard);
+
+// A key that only modifies others, pressed or released alone: a real keyboard sends Shift
+// before ":" and, on the Russian layout, before "," and "/"; Caps Lock, Ctrl, Alt, AltGr, Meta
+// and a switch of the layout come alone as well. Such a key neither types nor ends her typing.
+bool IsModifierOnly(const QKeyEvent& event);
 
 // Marks `box`, a list box whose text may only be an entry of its list: no drop goes into it.
 void KeepToItsList(QComboBox& box);
