@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -915,6 +916,61 @@ class TestFrmPFSch : public QObject {
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(editorRuns_, 1);
         QCOMPARE(list->topLevelItemCount(), 1);
+    }
+
+    // A document of 40 lines scrolled down: a line deleted by the key, and the lines read again
+    // after a line's card (F5 here), leave the lines above it where she saw them; the line below
+    // comes up into hers.
+    void linesStayOnTheirLines() {
+        for (int i = 3; i <= 42; ++i)
+            App().AppDb->Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, "
+                                                "quantity, cost) VALUES (2, 1, ?, 1)"),
+                                 {i});
+        auto w = Open(23, 1);
+        QTreeWidget* list = w->Спр;
+        QCOMPARE(list->topLevelItemCount(), 42);
+        w->resize(800, 500);
+        QApplication::processEvents();
+        list->verticalScrollBar()->setValue(20);
+        QApplication::processEvents();
+        const auto under = [&](QPoint at) {
+            const QTreeWidgetItem* item = list->itemAt(at);
+            return item ? item->text(2) + u'|' + item->text(3) : QString();
+        };
+        const QPoint top(20, 3);
+        const QPoint at(20, list->viewport()->height() / 2);
+        const QString above = under(top);
+        QVERIFY(!above.isEmpty());
+        const int row = list->indexOfTopLevelItem(list->itemAt(at));
+        const QString next = under(at + QPoint(0, list->visualItemRect(list->itemAt(at)).height()));
+        kv::test::ClickOver(list->viewport(), at);
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(list->topLevelItemCount(), 41);
+        QCOMPARE(under(top), above);
+        QCOMPARE(under(at), next);
+        QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), row);
+        w->ref();
+        QApplication::processEvents();
+        QCOMPARE(under(top), above);
+        QCOMPARE(under(at), next);
+
+        // At the very end (a line further down: two clicks at one point would open its card).
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const int height = list->visualItemRect(list->itemAt(at)).height();
+        const QPoint end = at + QPoint(0, height);
+        const QString endAbove = under(top);
+        const QString endNext = under(end + QPoint(0, height));
+        kv::test::ClickOver(list->viewport(), end);
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(list->topLevelItemCount(), 40);
+        QCOMPARE(under(top), endAbove);
+        QCOMPARE(under(end), endNext);
     }
 
     // A receipt whose batch an issue draws on keeps its lines, deleted all at once or not.

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -143,7 +144,7 @@ frmPFSch::frmPFSch(QWidget* parent) : QDialog(parent) {
     }
     Frame1 = new QGroupBox(QStringLiteral("Данные по документу:"), this);
     Frame3 = new QWidget(Frame1);
-    Спр = new QTreeWidget(Frame1);
+    Спр = new kv::core::RowsWidget(Frame1);
     Спр->setObjectName(QStringLiteral("Спр"));
     // Typing a name jumps to its row.
     kv::core::SetUpRowList(*Спр, 1);
@@ -496,8 +497,10 @@ void frmPFSch::ShowTotal(const QString& text) {
 void frmPFSch::ref() {
     AppState& app = App();
     if (!app.AppDb || !Kind) return;
-    // The keyboard stays on the same row number; no line is selected.
+    // The keyboard stays on the same row number; no line is selected. The lines stay on the
+    // lines she saw, a line deleted at the end included.
     const int currentRow = Спр->indexOfTopLevelItem(Спр->currentItem());
+    const int top = Спр->verticalScrollBar()->value();
     Спр->clear();
     QVector<LineRow> rows;
     if (!Step([&] { rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId); })) {
@@ -514,10 +517,14 @@ void frmPFSch::ref() {
         items << item;
     }
     Спр->addTopLevelItems(items);
-    if (currentRow >= 0 && !items.isEmpty())
-        Спр->selectionModel()->setCurrentIndex(
-            Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
-            QItemSelectionModel::NoUpdate);
+    {
+        const kv::core::HoldStill still(*Спр);
+        if (currentRow >= 0 && !items.isEmpty())
+            Спр->selectionModel()->setCurrentIndex(
+                Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
+                QItemSelectionModel::NoUpdate);
+    }
+    Спр->ScrollTo(top);
     if (Kind->IsStock()) {
         if (app.ParentRecordId != 0 && !CopyWithoutLines)
             StoreTotal();

@@ -15,6 +15,7 @@
 #include "core/open_request.h"
 #include "core/step.h"
 #include "core/ui/held_person.h"
+#include "core/ui/rows_view.h"
 #include "registers/editor/ui/field_factory.h"
 #include "stock/document_header.h"
 #include "stock/document_kinds.h"
@@ -68,7 +69,7 @@ class frmPFSch : public QDialog, public FieldControls {
     QToolBar* Toolbar1 = nullptr;
     QGroupBox* Frame1 = nullptr;
     QWidget* Frame3 = nullptr;
-    QTreeWidget* Спр = nullptr;
+    kv::core::RowsWidget* Спр = nullptr;
     QLabel* Summa = nullptr;
     QWidget* Frame4 = nullptr;
     QLabel* Label2 = nullptr;

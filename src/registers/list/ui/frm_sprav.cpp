@@ -270,7 +270,7 @@ void frmSprav::buildControls() {
     upperModel_ = new ListModel(layout_, ListPart::Upper, this);
     lowerModel_ = new ListModel(layout_, ListPart::Lower, this);
     for (int i = 0; i < 2; ++i) {
-        auto* v = new RowsView(this);
+        auto* v = new kv::core::RowsView(this);
         v->setObjectName(i == 0 ? QStringLiteral("Спр") : QStringLiteral("Спр2"));
         v->setRootIsDecorated(false);
         v->setUniformRowHeights(true);
@@ -1005,7 +1005,7 @@ frmSprav::ScreenPlace frmSprav::screenPlace(ListPart list) const {
 }
 
 void frmSprav::keepOnScreen(ListPart list, const ScreenPlace& place) {
-    RowsView* v = view(list);
+    kv::core::RowsView* v = view(list);
     QScrollBar* bar = v->verticalScrollBar();
     const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), place.rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -1135,7 +1135,7 @@ ListModel* frmSprav::model(ListPart list) const {
     return list == ListPart::Upper ? upperModel_ : lowerModel_;
 }
 
-RowsView* frmSprav::view(ListPart list) const {
+kv::core::RowsView* frmSprav::view(ListPart list) const {
     return list == ListPart::Upper ? upperView_ : lowerView_;
 }
 

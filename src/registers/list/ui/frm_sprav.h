@@ -18,10 +18,10 @@
 
 #include "core/step.h"
 #include "core/ui/child_window.h"
+#include "core/ui/rows_view.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/list_window_rules.h"
 #include "registers/list/ui/list_model.h"
-#include "registers/list/ui/rows_view.h"
 
 class QAction;
 class QIcon;
@@ -209,7 +209,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     int buttonsEnd() const;  // the right edge of the toolbar's buttons before the frames
     int px(int twips) const;
     ListModel* model(ListPart list) const;
-    RowsView* view(ListPart list) const;
+    kv::core::RowsView* view(ListPart list) const;
     int currentRow(ListPart list) const;
     // The row a command acts on: the current row where it is highlighted, else the first
     // highlighted one; -1 when she sees none highlighted.
@@ -309,8 +309,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     std::array<QDateEdit*, 2> pickers_{};
     std::array<QComboBox*, 3> combos_{};
     std::array<QRadioButton*, 2> options_{};
-    RowsView* upperView_ = nullptr;
-    RowsView* lowerView_ = nullptr;
+    kv::core::RowsView* upperView_ = nullptr;
+    kv::core::RowsView* lowerView_ = nullptr;
     ListModel* upperModel_ = nullptr;
     ListModel* lowerModel_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
