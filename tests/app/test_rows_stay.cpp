@@ -320,7 +320,11 @@ class TestRowsStay : public QObject {
             pick.start(10);
             QTest::mouseClick(rows->viewport(), Qt::RightButton, {}, at);
         } else {
+            // Her pointer rests on a row further down (where the question's «Да» was): her own
+            // delete closes up the rows below, whichever row the pointer is on.
             rows->setFocus();
+            QTest::mouseMove(rows->viewport(),
+                             at + QPoint(0, 3 * rows->visualRect(rows->indexAt(at)).height()));
             QTest::keyClick(rows, Qt::Key_Delete);
         }
         Settle();
@@ -334,10 +338,25 @@ class TestRowsStay : public QObject {
         QCOMPARE(list->CurrentRowKey(ListPart::Upper), next);
         QVERIFY(!Under(list, lastPoint));
 
-        // F5 holds it so; a step up closes the empty line.
+        // F5 holds it so, and so does her click on a row above that brings the list forward
+        // again; a step up closes the empty line.
         list->ref();
         list->FinishFill();
         QCOMPARE(Under(list, topPoint), topRow);
+        frmSprav* staff = OpenList(kv::core::RegStaff);
+        QVERIFY(staff);
+        SubOf(staff)->move(720, 0);
+        const QPoint above(at.x(), topPoint.y() + 2 * rows->visualRect(rows->indexAt(at)).height());
+        const std::optional<qint32> clicked = Under(list, above);
+        ClickRows(list, above);
+        QCOMPARE(MainWindow()->mdiArea()->activeSubWindow(), SubOf(list));
+        QTRY_VERIFY(!list->Filling());
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        list->FinishFill();
+        QCOMPARE(Under(list, topPoint), topRow);
+        QCOMPARE(Under(list, above), clicked);
+        QCOMPARE(list->CurrentRowKey(ListPart::Upper), clicked);
+        rows->setFocus();
         QTest::keyClick(rows, Qt::Key_PageUp);
         QTest::keyClick(rows, Qt::Key_End);
         Settle();

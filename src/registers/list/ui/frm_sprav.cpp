@@ -991,7 +991,10 @@ frmSprav::ScreenPlace frmSprav::screenPlace(ListPart list) const {
     const QTreeView* v = view(list);
     if (model(list)->rowCount() == 0) return place;
     std::vector<int> rows;
-    if (const std::optional<QPoint>& at = pointer_[list == ListPart::Upper ? 0 : 1])
+    // After her own delete (or fill, or import) the rows above the ones taken away stay and
+    // those below close up, wherever her pointer rests; otherwise the row under it stays.
+    if (const std::optional<QPoint>& at = pointer_[list == ListPart::Upper ? 0 : 1];
+        at && !rewritingRows_)
         if (const int r = rowAtHeight(list, at->y()); r >= 0) rows.push_back(r);
     const int height = v->viewport()->height();
     for (int r = rowAtHeight(list, 0); r >= 0 && r < model(list)->rowCount(); ++r) {
