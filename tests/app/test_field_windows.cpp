@@ -1037,6 +1037,43 @@ class TestFieldWindows : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // A whole date typed into the calendar's year box, on either layout, is the date she meant:
+    // the year box gives its year back and Enter picks her date. A year alone stays the year
+    // box's.
+    void wholeDateTypedIntoTheYearBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ru");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("03.07.2019") << u"03.07.2019\n"_s << false << QDate(2019, 7, 3);
+        QTest::newRow("03.07.2019, ru") << u"03.07.2019\n"_s << true << QDate(2019, 7, 3);
+        QTest::newRow("3/7/2019") << u"3/7/2019\n"_s << false << QDate(2019, 7, 3);
+        QTest::newRow("5.6, the year shown") << u"5.6\n"_s << false << QDate(2023, 6, 5);
+        QTest::newRow("2020, then 5") << u"2020\n5\n"_s << false << QDate(2020, 4, 5);
+    }
+    void wholeDateTypedIntoTheYearBox() {
+        QFETCH(QString, typed);
+        QFETCH(bool, ru);
+        QFETCH(QDate, expected);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2023, 4, 11});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.date, true);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        QWidget* year = calendar->findChild<QWidget*>(u"qt_calendar_yearbutton"_s);
+        QVERIFY(year);
+        kv::test::ClickOver(year, year->rect().center());
+        QWidget* edit = calendar->findChild<QWidget*>(u"qt_calendar_yearedit"_s);
+        QVERIFY(edit && edit->isVisible());
+        kv::test::TypeToWindow(popup, typed, ru ? KeyboardLayout::Ru : KeyboardLayout::Us);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        QVERIFY(answers.messages().isEmpty());
+    }
+
     // Every text box the windows build from their field descriptions keeps what she had: a
     // one-line box takes a cell copied from a spreadsheet as one line where it fits whole, and
     // refuses it where it does not; a multi-line box with a length refuses a long paste at its

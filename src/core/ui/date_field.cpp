@@ -93,8 +93,9 @@ QString Said(ValueKind kind, Saying what, const QString& text = {}) {
 // and a text that is no date is refused with a word, the box keeping its date. An empty box's
 // calendar opens on today, and never offers the day that stands for "empty". Each time it opens,
 // and after its year box or its month menu, the days hold the keys: a box disabled since the
-// calendar was made takes their focus away, and so does the year box. It lives as long as the
-// days do.
+// calendar was made takes their focus away, and so does the year box. A whole date typed into
+// the year box (digits, then a separator) is taken as typed over the days, the year left as it
+// was. It lives as long as the days do.
 class DateField::CalendarKeys : public QObject {
   public:
     CalendarKeys(DateField& box, QCalendarWidget& calendar, QAbstractItemView& view)
@@ -119,12 +120,13 @@ class DateField::CalendarKeys : public QObject {
         if (watched == &view_) {
             return event->type() == QEvent::KeyPress && key(*static_cast<QKeyEvent*>(event));
         }
-        // Enter in the year box is the year box's: it takes the year, not a window's next field.
-        if (watched == yearBox_ && event->type() == QEvent::KeyPress &&
-            IsPlainEnter(*static_cast<QKeyEvent*>(event))) {
-            static_cast<QObject*>(yearBox_)->event(event);
-            return true;
+        if (watched == yearBox_ && event->type() == QEvent::Show) {
+            yearTyped_.clear();
+            pageYear_ = calendar_.yearShown();
+            pageMonth_ = calendar_.monthShown();
         }
+        if (watched == yearBox_ && event->type() == QEvent::KeyPress)
+            return yearKey(*static_cast<QKeyEvent*>(event));
         if (watched == &popup_) {
             if (event->type() == QEvent::Show) opening();
             if (event->type() == QEvent::Hide) drop();
@@ -146,6 +148,30 @@ class DateField::CalendarKeys : public QObject {
         // The calendar's keys come to it before any window that watches every widget it holds.
         view_.installEventFilter(this);
         if (yearBox_) yearBox_->installEventFilter(this);
+    }
+
+    bool yearKey(QKeyEvent& event) {
+        // Enter in the year box is the year box's: it takes the year, not a window's next field.
+        if (IsPlainEnter(event)) {
+            static_cast<QObject*>(yearBox_)->event(&event);
+            return true;
+        }
+        const TypedKey kind = KindOfKey(event.text(), event.modifiers());
+        if (kind == TypedKey::Digit) yearTyped_ += event.text();
+        if (event.key() == Qt::Key_Backspace) yearTyped_.chop(1);
+        if (kind != TypedKey::Separator || yearTyped_.isEmpty()) return false;
+        // A separator after digits: she is typing a whole date, not a year. The year box gives
+        // its year back, and her text goes on over the days as if typed there.
+        const QString begun = yearTyped_;
+        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&calendar_, &cancel);
+        calendar_.setCurrentPage(pageYear_, pageMonth_);
+        view_.setFocus(Qt::OtherFocusReason);
+        year_ = pageYear_;
+        month_ = pageMonth_;
+        typed_ = begun + u'.';
+        show();
+        return true;
     }
 
     static bool IsPlainEnter(const QKeyEvent& event) {
@@ -247,6 +273,10 @@ class DateField::CalendarKeys : public QObject {
     QWidget& popup_;
     QAbstractItemView& view_;
     QWidget* yearBox_ = nullptr;
+    // The digits typed into the year box since it opened, and the page shown then.
+    QString yearTyped_;
+    int pageYear_ = 0;
+    int pageMonth_ = 0;
     QString typed_;
     // The page shown as she began: the parts she leaves out.
     int year_ = 0;
