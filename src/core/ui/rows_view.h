@@ -16,55 +16,57 @@ template <class View>
 class RowsStay : public View {
   public:
     explicit RowsStay(QWidget* parent = nullptr) : View(parent) {
-        QObject::connect(this->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                         [this](int value) {
-                             if (slack_ > 0 && value <= end_) dropSlack();
-                         });
+        QScrollBar* bar = this->verticalScrollBar();
+        // Whoever sets the bar's range (a layout, a resized column, rows read again), the empty
+        // lines still keep the rows above where they are, and no more of them than that: the
+        // range is widened before the bar bounds its value by it.
+        QObject::connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+            if (widening_) return;
+            end_ = max;
+            if (slack_ == 0) return;
+            slack_ = bar->value() > end_ ? bar->value() - end_ : 0;
+            widen();
+        });
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+            if (slack_ > 0 && value <= end_) dropSlack();
+        });
     }
 
     // Scrolls to `value` of the vertical bar, past the last row if need be.
     void ScrollTo(int value) {
-        QScrollBar* bar = this->verticalScrollBar();
+        // The bar's own range for the rows as they are now, a layout still pending included.
         slack_ = 0;
+        widen();
+        this->executeDelayedItemsLayout();
         View::updateGeometries();
-        end_ = bar->maximum();
-        if (value > end_) {
-            slack_ = value - end_;
-            bar->setMaximum(end_ + slack_);
-        }
-        bar->setValue(value);
+        slack_ = value > end_ ? value - end_ : 0;
+        widen();
+        this->verticalScrollBar()->setValue(value);
     }
     // The empty lines shown below the last row.
     int Slack() const { return slack_; }
 
   protected:
-    void updateGeometries() override {
-        QScrollBar* bar = this->verticalScrollBar();
-        const int value = bar->value();
-        View::updateGeometries();
-        end_ = bar->maximum();
-        if (slack_ == 0) return;
-        // Rows changed in number: the empty lines still keep the rows above where they were,
-        // and no more of them than that.
-        slack_ = value > end_ ? value - end_ : 0;
-        if (slack_ == 0) return;
-        bar->setMaximum(end_ + slack_);
-        bar->setValue(value);
-    }
     void resizeEvent(QResizeEvent* event) override {
         dropSlack();
         View::resizeEvent(event);
     }
 
   private:
+    void widen() {
+        widening_ = true;
+        this->verticalScrollBar()->setMaximum(end_ + slack_);
+        widening_ = false;
+    }
     void dropSlack() {
         if (slack_ == 0) return;
         slack_ = 0;
-        this->verticalScrollBar()->setMaximum(end_);
+        widen();
     }
 
     int slack_ = 0;
     int end_ = 0;  // the bar's own maximum, without the empty lines
+    bool widening_ = false;
 };
 
 using RowsView = RowsStay<QTreeView>;
