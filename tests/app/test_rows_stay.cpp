@@ -338,20 +338,31 @@ class TestRowsStay : public QObject {
         QCOMPARE(list->CurrentRowKey(ListPart::Upper), next);
         QVERIFY(!Under(list, lastPoint));
 
-        // F5 holds it so, and so does her click on a row above that brings the list forward
-        // again; a step up closes the empty line.
+        // Her next click on a row above holds it so, also once the toolkit brings the clicked
+        // row into view (when a double click can no longer come); so do F5 and a click that
+        // brings the list forward again. A step up closes the empty line.
+        const int line = rows->visualRect(rows->indexAt(at)).height();
+        const QPoint second(at.x(), topPoint.y() + 4 * line);
+        const std::optional<qint32> secondRow = Under(list, second);
+        ClickRows(list, second);
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        list->FinishFill();
+        QCOMPARE(Under(list, topPoint), topRow);
+        QCOMPARE(Under(list, second), secondRow);
+        QCOMPARE(list->CurrentRowKey(ListPart::Upper), secondRow);
         list->ref();
         list->FinishFill();
         QCOMPARE(Under(list, topPoint), topRow);
         frmSprav* staff = OpenList(kv::core::RegStaff);
         QVERIFY(staff);
         SubOf(staff)->move(720, 0);
-        const QPoint above(at.x(), topPoint.y() + 2 * rows->visualRect(rows->indexAt(at)).height());
+        const QPoint above(at.x(), topPoint.y() + 2 * line);
         const std::optional<qint32> clicked = Under(list, above);
         ClickRows(list, above);
         QCOMPARE(MainWindow()->mdiArea()->activeSubWindow(), SubOf(list));
         QTRY_VERIFY(!list->Filling());
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        // The toolkit brings a clicked row into view once a double click can no longer come.
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
         list->FinishFill();
         QCOMPARE(Under(list, topPoint), topRow);
         QCOMPARE(Under(list, above), clicked);
