@@ -109,6 +109,13 @@ struct Boxes {
         QApplication::setActiveWindow(&window);
         active = QTest::qWaitForWindowActive(&window);
     }
+    // The date box holding 11.04.2023, its calendar opened by her key; null where none opened.
+    QCalendarWidget* openCalendar() {
+        date->setDate({2023, 4, 11});
+        date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*date, true);
+        return kv::test::OpenCalendar();
+    }
 };
 
 // Where she clicks before typing a whole value: left of the text, in each part, right of it.
@@ -979,11 +986,8 @@ class TestFieldWindows : public QObject {
         QFETCH(QDate, expected);
         Boxes boxes;
         QVERIFY(boxes.active);
-        boxes.date->setDate({2023, 4, 11});
         kv::messages::ScriptedAnswerer answers;
-        boxes.date->setFocus(Qt::TabFocusReason);
-        kv::test::PressOpenKey(*boxes.date, true);
-        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QCalendarWidget* calendar = boxes.openCalendar();
         QVERIFY(calendar);
         QWindow* popup = QApplication::activePopupWidget()->windowHandle();
         const auto child = [calendar](const char* name) {
@@ -1056,11 +1060,8 @@ class TestFieldWindows : public QObject {
         QFETCH(QDate, expected);
         Boxes boxes;
         QVERIFY(boxes.active);
-        boxes.date->setDate({2023, 4, 11});
         kv::messages::ScriptedAnswerer answers;
-        boxes.date->setFocus(Qt::TabFocusReason);
-        kv::test::PressOpenKey(*boxes.date, true);
-        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QCalendarWidget* calendar = boxes.openCalendar();
         QVERIFY(calendar);
         QWindow* popup = QApplication::activePopupWidget()->windowHandle();
         QWidget* year = calendar->findChild<QWidget*>(u"qt_calendar_yearbutton"_s);
