@@ -5,9 +5,12 @@
 // database back.
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <span>
 
@@ -39,13 +42,39 @@ inline void CloseAll() {
     Settle();
 }
 
+// A new database file at `path`, open as the program's database, as
+// kv::database::CreateDatabaseFile(path, false) leaves it. The first file of a test program is
+// made so and kept aside; each later one is a copy of it: making one from the structure cost a
+// case up to a quarter of its time, and every file made so is the same. A path where a file
+// already is goes to the making, which refuses it.
+inline bool NewDatabaseFile(const QString& path) {
+    static QTemporaryDir folder;
+    static const QString made = [] {
+        const QString file = folder.filePath(QStringLiteral("new.mdb"));
+        if (!kv::database::CreateDatabaseFile(file, false)) return QString();
+        kv::core::App().AppDb.reset();
+        return file;
+    }();
+    if (made.isEmpty() || QFileInfo::exists(path))
+        return kv::database::CreateDatabaseFile(path, false);
+    kv::core::App().AppDb.reset();
+    if (!QFile::copy(made, path)) return false;
+    kv::core::App().RefreshAfterSave = 0;
+    try {
+        kv::core::App().AppDb = kv::dao::Database::Open(path, kv::dao::Database::Access::Exclusive);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return kv::core::App().AppDb != nullptr;
+}
+
 // Makes a new database at `path` with `fixture` run on it and starts the program on it as a
 // user does: the splash closed, no window open. False when something of it failed.
 inline bool StartProgram(const QString& path, std::span<const char* const> fixture) {
     kv::core::App().Reset();
     {
         kv::messages::ScriptedAnswerer quiet;
-        if (!kv::database::CreateDatabaseFile(path, false)) return false;
+        if (!NewDatabaseFile(path)) return false;
         kv::test::ExecuteAll(*kv::core::App().AppDb, fixture);
         kv::core::App().AppDb.reset();
     }

@@ -126,7 +126,7 @@ kv::reports::Report GridPrint(Database& db, kv::core::RegisterCode code, kv::rep
 bool WriteFile(const QString& path, const QStringList& shape) {
     kv::messages::ScriptedAnswerer quiet;
     App().Reset();
-    if (!kv::database::CreateDatabaseFile(path, false)) return false;
+    if (!NewDatabaseFile(path)) return false;
     kv::test::ExecuteAll(*App().AppDb, kBase);
     for (const QString& sql : shape)
         App().AppDb->Execute(sql);

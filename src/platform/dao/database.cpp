@@ -443,9 +443,13 @@ std::optional<TableDef> Database::TableDefinition(const QString& name) const {
         if (stmt.step()) version = sqlite3_column_int64(stmt.get(), 0);
     }
     if (version != schema_.version) schema_ = {version, {}};
-    auto it = schema_.tables.constFind(name);
-    if (it == schema_.tables.constEnd())
-        it = schema_.tables.insert(name, readTableDefinition(name));
+    // One entry for every spelling the engine finds the table by (it folds ASCII letters
+    // alone): the check and the start name the same tables in other letter cases.
+    QString key = name;
+    for (QChar& c : key)
+        if (c.unicode() < 128) c = c.toUpper();
+    auto it = schema_.tables.constFind(key);
+    if (it == schema_.tables.constEnd()) it = schema_.tables.insert(key, readTableDefinition(name));
     return *it;
 }
 

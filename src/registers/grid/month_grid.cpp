@@ -212,8 +212,16 @@ class Builder {
         // The candidates: children of a shown group, moved into one by the month's end, or moved
         // out of one, whose days before that move were spent there.
         const bool all = g_.filter.allGroups;
-        const QString into =
-            all ? QStringLiteral(" IN (SELECT IDG FROM allgroup)") : QStringLiteral("=?");
+        // The groups just read, by their keys: the stored query they come from, named three
+        // times below, cost the engine more to prepare each time than the whole query to run.
+        // None shown: a list that holds no group.
+        QStringList keys;
+        for (const qint32 group : shown)
+            keys << QString::number(group);
+        const QString into = all ? QStringLiteral(" IN (") +
+                                       (keys.isEmpty() ? QStringLiteral("Null") : keys.join(u',')) +
+                                       u')'
+                                 : QStringLiteral("=?");
         kv::dao::Params params{e_, s_};
         if (!all) params << g_.filter.groupId << g_.filter.groupId;
         params << e_;
