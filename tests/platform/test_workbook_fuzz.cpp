@@ -1,8 +1,10 @@
 // The workbook reader on thousands of damaged workbooks made from the committed ones: bytes
 // changed, fields set to extreme values, files cut short. Every file is either read or refused
 // with kv::Error; nothing else may happen (the sanitizer build catches reads out of bounds).
-// The seeds include workbooks made to be hard. Fixed seed and a time bound, so a run is
-// repeatable and short.
+// The seeds include workbooks made to be hard. A fixed seed and a fixed count, so every run
+// judges the same files whatever the machine's speed; KV_FUZZ_FILES asks for more by hand.
+
+#include <algorithm>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -112,11 +114,8 @@ class TestWorkbookFuzz : public QObject {
         QElapsedTimer timer;
         timer.start();
         int read = 0, refused = 0;
-        const int wanted = 20000;
-        // A minute's worth, and never fewer than the thousand judged below: a loaded machine
-        // takes longer, not fewer.
-        const int fewest = 1000;
-        for (int i = 0; i < wanted && (timer.elapsed() < 60000 || i < fewest); ++i) {
+        const int wanted = std::max(3000, qEnvironmentVariableIntValue("KV_FUZZ_FILES"));
+        for (int i = 0; i < wanted; ++i) {
             QByteArray bytes = seeds[int(random.bounded(seeds.size()))];
             switch (random.bounded(4)) {
                 case 0:  // a few bytes changed
@@ -160,7 +159,6 @@ class TestWorkbookFuzz : public QObject {
             }
         }
         qInfo("%d read, %d refused in %lld ms", read, refused, qint64(timer.elapsed()));
-        QVERIFY(read + refused >= fewest);
         QVERIFY(refused > 0);
     }
 };
