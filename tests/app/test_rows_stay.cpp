@@ -5,6 +5,7 @@
 // to it takes its place; a row she deletes herself is no news. Each act is sent as the platform
 // delivers a hand's: to the frame's window at the point.
 
+#include <QCursor>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
@@ -373,6 +374,46 @@ class TestRowsStay : public QObject {
         Settle();
         QCOMPARE(bar->maximum(), end - 1);
         QVERIFY(Under(list, lastPoint));
+    }
+
+    // Two children deleted one after the other at the end of «Дети», her pointer resting on the
+    // list: once she scrolls away and back, the rows end at the view's bottom as before, and a
+    // row she clicks stays under her pointer.
+    void endClosesAfterDeletesOneByOne() {
+        kv::messages::ScriptedAnswerer answers;
+        frmSprav* list = OpenList(kv::core::RegChildren);
+        QVERIFY(list);
+        QTreeView* rows = list->Спр();
+        QScrollBar* bar = rows->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        Settle();
+        const int end = bar->maximum();
+        const int count = list->RowCount(ListPart::Upper);
+        const QPoint at(5, rows->viewport()->height() / 2);
+        QCursor::setPos(rows->viewport()->mapToGlobal(at));
+        QTest::mouseMove(rows->viewport(), at);
+        rows->setFocus();
+        for (int deleted = 1; deleted <= 2; ++deleted) {
+            rows->setCurrentIndex(list->UpperModel()->index(count - deleted, 0));
+            answers.answer(Answer::Yes);
+            QTest::keyClick(rows, Qt::Key_Delete);
+            Settle();
+            list->FinishFill();
+            QCOMPARE(list->RowCount(ListPart::Upper), count - deleted);
+            QCOMPARE(bar->value(), end);
+        }
+        kv::test::WheelOver(rows->viewport(), 3, at);
+        kv::test::WheelOver(rows->viewport(), -10, at);
+        Settle();
+        QCOMPARE(bar->value(), end - 2);
+        QCOMPARE(bar->maximum(), end - 2);
+        const std::optional<qint32> clicked = Under(list, at);
+        QVERIFY(clicked);
+        ClickRows(list, at);
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        list->FinishFill();
+        QCOMPARE(Under(list, at), clicked);
+        QCOMPARE(list->CurrentRowKey(ListPart::Upper), clicked);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -971,6 +972,52 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(list->topLevelItemCount(), 40);
         QCOMPARE(under(top), endAbove);
         QCOMPARE(under(end), endNext);
+    }
+
+    // Two lines deleted one after the other at the end, her pointer resting on the lines: once
+    // she scrolls away and back, the lines end at the view's bottom as they did before the
+    // deletes, and a line she clicks stays under her pointer, also once the toolkit brings it
+    // into view.
+    void endClosesAfterDeletesOneByOne() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("DELETE FROM order_point WHERE id_orders=1 AND quantity>2"));
+        for (int i = 3; i <= 42; ++i)
+            db.Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
+                                      "VALUES (2, 1, ?, 1)"),
+                       {i});
+        auto w = Open(23, 1);
+        QTreeWidget* list = w->Спр;
+        w->resize(800, 400);
+        QApplication::processEvents();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const int end = bar->maximum();
+        const int lines = list->topLevelItemCount();
+        QVERIFY(end > 10);
+        const QPoint at(20, list->viewport()->height() / 2);
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
+        QTest::mouseMove(list->viewport(), at);
+        kv::messages::ScriptedAnswerer answers;
+        for (int deleted = 1; deleted <= 2; ++deleted) {
+            list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+            answers.answer(Answer::Yes);
+            QTest::keyClick(list, Qt::Key_Delete);
+            QApplication::processEvents();
+            QCOMPARE(list->topLevelItemCount(), lines - deleted);
+            QCOMPARE(bar->value(), end);
+        }
+        kv::test::WheelOver(list->viewport(), 3, at);
+        kv::test::WheelOver(list->viewport(), -10, at);
+        QApplication::processEvents();
+        QCOMPARE(bar->value(), end - 2);
+        QCOMPARE(bar->maximum(), end - 2);
+        const QTreeWidgetItem* clicked = list->itemAt(at);
+        QVERIFY(clicked);
+        kv::test::ClickOver(list->viewport(), at);
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QCOMPARE(list->itemAt(at), clicked);
+        QCOMPARE(list->currentItem(), clicked);
     }
 
     // A receipt whose batch an issue draws on keeps its lines, deleted all at once or not.

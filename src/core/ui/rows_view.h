@@ -21,9 +21,12 @@ class RowsStay : public View {
         // lines still keep the rows above where they are, and no more of them than that: the
         // range is widened before the bar bounds its value by it.
         QObject::connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
-            if (widening_) return;
+            if (widening_ && max == wideningTo_) return;
+            // Any other range is the view's own, also one it sets while the bar is being widened
+            // or narrowed (a value bounded by the new range makes it lay out rows still pending
+            // and set the range for them): that is the end without the empty lines.
             end_ = max;
-            if (slack_ == 0) return;
+            if (widening_ || slack_ == 0) return;
             slack_ = bar->value() > end_ ? bar->value() - end_ : 0;
             widen();
         });
@@ -55,7 +58,8 @@ class RowsStay : public View {
   private:
     void widen() {
         widening_ = true;
-        this->verticalScrollBar()->setMaximum(end_ + slack_);
+        wideningTo_ = end_ + slack_;
+        this->verticalScrollBar()->setMaximum(wideningTo_);
         widening_ = false;
     }
     void dropSlack() {
@@ -67,6 +71,7 @@ class RowsStay : public View {
     int slack_ = 0;
     int end_ = 0;  // the bar's own maximum, without the empty lines
     bool widening_ = false;
+    int wideningTo_ = 0;
 };
 
 using RowsView = RowsStay<QTreeView>;
