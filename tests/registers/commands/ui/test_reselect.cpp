@@ -4,6 +4,8 @@
 // that is now under the pointer. Every row the record editor stores is within reach of its list.
 // Every list read again keeps its rows where she sees them.
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -414,7 +416,13 @@ class TestReselect : public QObject {
         };
         // The groups of an age group and the ages of a day show too few of the fixture's rows.
         if (w.RowCount(ListPart::Upper) < 3) QSKIP("fewer than three rows listed");
-        // Two rows and a half in view.
+        // Two rows and a half in view: the window made lower by the excess at once, then step by
+        // step where its layout keeps some of it.
+        const int excess = list->viewport()->height() - 5 * rowHeight() / 2;
+        if (excess > 0) {
+            w.resize(w.width(), std::max(100, w.height() - excess));
+            QCoreApplication::processEvents();
+        }
         while (list->viewport()->height() > 5 * rowHeight() / 2 && w.height() > 100) {
             w.resize(w.width(), w.height() - 8);
             QCoreApplication::processEvents();
