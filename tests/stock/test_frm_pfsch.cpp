@@ -1020,6 +1020,55 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(list->currentItem(), clicked);
     }
 
+    // After a delete, the keys move from the line the delete left current, and the line they
+    // reach is the one highlighted and the one the next delete names.
+    void keysAfterADeleteMoveFromHerLine_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("step");  // rows from the line left current; 99: the last line
+        QTest::newRow("↓") << int(Qt::Key_Down) << 1;
+        QTest::newRow("↑") << int(Qt::Key_Up) << -1;
+        QTest::newRow("End") << int(Qt::Key_End) << 99;
+        QTest::newRow("Home") << int(Qt::Key_Home) << -5;
+        QTest::newRow("PgDn") << int(Qt::Key_PageDown) << 0;
+        QTest::newRow("PgUp") << int(Qt::Key_PageUp) << 0;
+    }
+    void keysAfterADeleteMoveFromHerLine() {
+        QFETCH(int, key);
+        QFETCH(int, step);
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("DELETE FROM order_point WHERE id_orders=1 AND quantity>2"));
+        for (int i = 3; i <= 42; ++i)
+            db.Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
+                                      "VALUES (2, 1, ?, 1)"),
+                       {i});
+        auto w = Open(23, 1);
+        QTreeWidget* list = w->Спр;
+        w->resize(800, 400);
+        QApplication::processEvents();
+        list->setFocus();
+        kv::test::ClickOver(list->viewport(), list->visualItemRect(list->topLevelItem(5)).center());
+        kv::messages::ScriptedAnswerer answers;
+        answers.answer(Answer::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QApplication::processEvents();
+        QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), 5);
+        QTest::keyClick(list, Qt::Key(key));
+        const int row = list->indexOfTopLevelItem(list->currentItem());
+        if (step == 99)
+            QCOMPARE(row, list->topLevelItemCount() - 1);
+        else if (step != 0)
+            QCOMPARE(row, 5 + step);
+        else
+            QVERIFY(row != 5);
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()});
+        const QString line = list->currentItem()->text(2) + u'|' + list->currentItem()->text(3);
+        answers.answer(Answer::No);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(answers.messages().size(), 2);
+        QCOMPARE(list->currentItem()->text(2) + u'|' + list->currentItem()->text(3), line);
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()});
+    }
+
     // A receipt whose batch an issue draws on keeps its lines, deleted all at once or not.
     void receiptLinesInUseStay() {
         auto w = Open(24, 1);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -38,6 +39,25 @@ Qt::Alignment ToQtAlignment(int alignment) {
 // however long she paused before it, and never ticks, picks or drops the row just found. Her
 // next key of another kind or her click ends the search; a Space then is the view's own, on the
 // row she is on, and never the toolkit's search for a row beginning with a blank.
+// A row made current by the program at a hidden column (a key column) has no cell on screen:
+// the toolkit's next key would select the row under the view's top-left corner and leave its
+// highlight there. The current cell moves to the row's first shown column, the selection kept.
+void CurrentInShownColumn(QAbstractItemView& view) {
+    auto* tree = qobject_cast<QTreeView*>(&view);
+    if (!tree || !tree->selectionModel()) return;
+    const QModelIndex current = tree->currentIndex();
+    if (!current.isValid() || !tree->isColumnHidden(current.column())) return;
+    const QHeaderView& header = *tree->header();
+    for (int visual = 0; visual < header.count(); ++visual) {
+        const int column = header.logicalIndex(visual);
+        if (tree->isColumnHidden(column)) continue;
+        const HoldStill still(*tree);
+        tree->selectionModel()->setCurrentIndex(current.siblingAtColumn(column),
+                                                QItemSelectionModel::NoUpdate);
+        return;
+    }
+}
+
 class ColumnSearch : public QObject {
   public:
     ColumnSearch(QAbstractItemView& view, int column)
@@ -57,6 +77,7 @@ class ColumnSearch : public QObject {
         if (watched != &view_) return false;
         if (type == QEvent::FocusOut) typed_.clear();
         if (type != QEvent::KeyPress || !view_.model()) return false;
+        CurrentInShownColumn(view_);
         auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         const bool printable = !key->text().isEmpty() && key->text().at(0).isPrint() && plain;
