@@ -79,6 +79,20 @@ class TestFrmPFSch : public QObject {
 
     QString FilePath() const { return env_.path(QStringLiteral("w%1.mdb").arg(file_)); }
 
+    // Order 1 with forty lines besides its first two, in a window low enough to scroll them.
+    std::unique_ptr<frmPFSch> OpenLongOrder() {
+        auto& db = *App().AppDb;
+        db.Execute(QStringLiteral("DELETE FROM order_point WHERE id_orders=1 AND quantity>2"));
+        for (int i = 3; i <= 42; ++i)
+            db.Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
+                                      "VALUES (2, 1, ?, 1)"),
+                       {i});
+        auto w = Open(23, 1);
+        w->resize(800, 400);
+        QApplication::processEvents();
+        return w;
+    }
+
     std::unique_ptr<frmPFSch> Open(int code, qint32 id = 0, bool copy = false) {
         auto& app = App();
         app.CurrentRegisterCode = kv::core::RegisterCode(code);
@@ -979,16 +993,8 @@ class TestFrmPFSch : public QObject {
     // deletes, and a line she clicks stays under her pointer, also once the toolkit brings it
     // into view.
     void endClosesAfterDeletesOneByOne() {
-        auto& db = *App().AppDb;
-        db.Execute(QStringLiteral("DELETE FROM order_point WHERE id_orders=1 AND quantity>2"));
-        for (int i = 3; i <= 42; ++i)
-            db.Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
-                                      "VALUES (2, 1, ?, 1)"),
-                       {i});
-        auto w = Open(23, 1);
+        auto w = OpenLongOrder();
         QTreeWidget* list = w->Спр;
-        w->resize(800, 400);
-        QApplication::processEvents();
         QScrollBar* bar = list->verticalScrollBar();
         bar->setValue(bar->maximum());
         QApplication::processEvents();
@@ -1035,16 +1041,8 @@ class TestFrmPFSch : public QObject {
     void keysAfterADeleteMoveFromHerLine() {
         QFETCH(int, key);
         QFETCH(int, step);
-        auto& db = *App().AppDb;
-        db.Execute(QStringLiteral("DELETE FROM order_point WHERE id_orders=1 AND quantity>2"));
-        for (int i = 3; i <= 42; ++i)
-            db.Execute(QStringLiteral("INSERT INTO order_point (IDM, id_orders, quantity, cost) "
-                                      "VALUES (2, 1, ?, 1)"),
-                       {i});
-        auto w = Open(23, 1);
+        auto w = OpenLongOrder();
         QTreeWidget* list = w->Спр;
-        w->resize(800, 400);
-        QApplication::processEvents();
         list->setFocus();
         kv::test::ClickOver(list->viewport(), list->visualItemRect(list->topLevelItem(5)).center());
         kv::messages::ScriptedAnswerer answers;
