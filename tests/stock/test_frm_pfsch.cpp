@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 #include "core/app_state.h"
@@ -1037,6 +1038,8 @@ class TestFrmPFSch : public QObject {
         QTest::newRow("Home") << int(Qt::Key_Home) << -5;
         QTest::newRow("PgDn") << int(Qt::Key_PageDown) << 0;
         QTest::newRow("PgUp") << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Shift+↓") << (Qt::Key_Down | Qt::SHIFT).toCombined() << 1;
+        QTest::newRow("Shift+↑") << (Qt::Key_Up | Qt::SHIFT).toCombined() << -1;
     }
     void keysAfterADeleteMoveFromHerLine() {
         QFETCH(int, key);
@@ -1050,7 +1053,15 @@ class TestFrmPFSch : public QObject {
         QTest::keyClick(list, Qt::Key_Delete);
         QApplication::processEvents();
         QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), 5);
-        QTest::keyClick(list, Qt::Key(key));
+        const bool shift = key & Qt::SHIFT;
+        if (shift) {
+            // Shift pressed as a key of its own, then the arrow with it held.
+            QTest::keyPress(list, Qt::Key_Shift);
+            QTest::keyClick(list, Qt::Key(key & ~Qt::SHIFT), Qt::ShiftModifier);
+            QTest::keyRelease(list, Qt::Key_Shift, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(list, Qt::Key(key));
+        }
         const int row = list->indexOfTopLevelItem(list->currentItem());
         if (step == 99)
             QCOMPARE(row, list->topLevelItemCount() - 1);
@@ -1058,6 +1069,15 @@ class TestFrmPFSch : public QObject {
             QCOMPARE(row, 5 + step);
         else
             QVERIFY(row != 5);
+        if (shift) {
+            // The range runs from the line the delete left current to the one she reached.
+            QList<int> picked;
+            for (QTreeWidgetItem* item : list->selectedItems())
+                picked << list->indexOfTopLevelItem(item);
+            std::sort(picked.begin(), picked.end());
+            QCOMPARE(picked, (QList<int>{std::min(5, row), std::max(5, row)}));
+            return;
+        }
         QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->currentItem()});
         const QString line = list->currentItem()->text(2) + u'|' + list->currentItem()->text(3);
         answers.answer(Answer::No);

@@ -41,7 +41,8 @@ Qt::Alignment ToQtAlignment(int alignment) {
 // row she is on, and never the toolkit's search for a row beginning with a blank.
 // A row made current by the program at a hidden column (a key column) has no cell on screen:
 // the toolkit's next key would select the row under the view's top-left corner and leave its
-// highlight there. The current cell moves to the row's first shown column, the selection kept.
+// highlight there, and a range picked by Shift would start there. The current cell, and the
+// start of a range, move to the row's first shown column; the selection is kept.
 void CurrentInShownColumn(QAbstractItemView& view) {
     auto* tree = qobject_cast<QTreeView*>(&view);
     if (!tree || !tree->selectionModel()) return;
@@ -51,9 +52,13 @@ void CurrentInShownColumn(QAbstractItemView& view) {
     for (int visual = 0; visual < header.count(); ++visual) {
         const int column = header.logicalIndex(visual);
         if (tree->isColumnHidden(column)) continue;
+        // The view's own setting of its current cell is what moves the start of a range too;
+        // without a selection mode it selects nothing.
         const HoldStill still(*tree);
-        tree->selectionModel()->setCurrentIndex(current.siblingAtColumn(column),
-                                                QItemSelectionModel::NoUpdate);
+        const QAbstractItemView::SelectionMode mode = tree->selectionMode();
+        tree->setSelectionMode(QAbstractItemView::NoSelection);
+        tree->setCurrentIndex(current.siblingAtColumn(column));
+        tree->setSelectionMode(mode);
         return;
     }
 }
@@ -70,8 +75,10 @@ class ColumnSearch : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (watched == viewport_) {
-            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
                 typed_.clear();
+                CurrentInShownColumn(view_);
+            }
             return false;
         }
         if (watched != &view_) return false;
