@@ -11,7 +11,7 @@
 # Release, static libraries), in build-release-tests/, and run with freed memory scribbled by
 # the C library's allocator.
 # KVARION_NO_SANITIZE=1: clang, Debug, without the sanitizers (build-tests/).
-# KVARION_JOBS sets how many jobs build and test at once.
+# KVARION_JOBS sets how many jobs build at once; the tests run one more.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
@@ -62,4 +62,6 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR
     trap 'rm -rf "$TMPDIR"' EXIT
 fi
-cd "$tests" && ctest --output-on-failure --parallel "$jobs" "$@"
+# One test more than there are jobs: about a tenth of the tests' time is spent waiting (for a
+# double-click interval to pass, for a timer), and another test fills it.
+cd "$tests" && ctest --output-on-failure --parallel "$((jobs + 1))" "$@"
