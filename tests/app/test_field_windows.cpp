@@ -1050,6 +1050,8 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<QDate>("expected");
         QTest::newRow("03.07.2019") << u"03.07.2019\n"_s << false << QDate(2019, 7, 3);
         QTest::newRow("03.07.2019, ru") << u"03.07.2019\n"_s << true << QDate(2019, 7, 3);
+        // On ru the comma is Shift and the «.» key: Shift goes to the year box as a key of its own.
+        QTest::newRow("03,07,2019, ru") << u"03,07,2019\n"_s << true << QDate(2019, 7, 3);
         QTest::newRow("3/7/2019") << u"3/7/2019\n"_s << false << QDate(2019, 7, 3);
         QTest::newRow("5.6, the year shown") << u"5.6\n"_s << false << QDate(2023, 6, 5);
         QTest::newRow("2020, then 5") << u"2020\n5\n"_s << false << QDate(2020, 4, 5);
