@@ -41,6 +41,7 @@
 #include "platform/settings.h"
 #include "platform/ui/box_rules.h"
 #include "platform/ui/closing_click.h"
+#include "platform/ui/question_keys.h"
 #include "platform/ui/message_boxes.h"
 #include "registers/commands/ui/list_commands_adapter.h"
 #include "registers/editor/editor_fields.h"
@@ -268,6 +269,7 @@ bool Main(const QStringList& arguments) {
     kv::messages::InstallWindowHandler();
     kv::boxes::InstallBoxRules();
     kv::clicks::InstallClosingClickRule();
+    kv::keys::InstallQuestionKeyRule();
     kv::core::PressFocusedButtonsOnEnter();
     ConnectMainWindow();
     // A failure while preparing abandons the rest of the preparation, without a message.

@@ -302,7 +302,10 @@ class TestAnswersFiles : public QObject {
                                       rows->viewport()->mapTo(&d, r.center()),
                                       QApplication::doubleClickInterval() + 1);
                 }
-                if (one) QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                if (one) {
+                    kv::test::WaitTillKeysTaken();
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                }
                 if (rows->selectedItems().size() != (one ? 1 : 2))
                     problems << QStringLiteral("selected: %1").arg(rows->selectedItems().size());
             }
@@ -353,6 +356,7 @@ class TestAnswersFiles : public QObject {
         // Shift and ↓ twice from the first row, as her keyboard selects the three.
         QApplication::setActiveWindow(kv::test::walk::MainWindow());
         list->Спр()->setFocus();
+        kv::test::WaitTillKeysTaken();
         for (int i = 0; i < 2; ++i)
             QTest::keyClick(kv::test::walk::MainWindow()->windowHandle(), Qt::Key_Down,
                             Qt::ShiftModifier);

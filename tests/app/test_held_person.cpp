@@ -151,6 +151,7 @@ qint32 ChooseAndLookAround(QDialog& window, FieldControls& c, const PersonPicker
         const QString ownGroup = group->currentText();
         const bool last = group->currentIndex() == group->count() - 1;
         group->setFocus(Qt::TabFocusReason);
+        kv::test::WaitTillKeysTaken();
         QTest::keyClick(window.windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
         if (group->currentText() == ownGroup || persons->currentIndex() >= 0) return -2;
         // She looks into the other group's empty name box and comes back.

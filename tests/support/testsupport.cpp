@@ -53,6 +53,7 @@
 #include "platform/ui/box_rules.h"
 #include "platform/ui/closing_click.h"
 #include "platform/ui/message_boxes.h"
+#include "platform/ui/question_keys.h"
 
 namespace kv::test {
 
@@ -106,6 +107,8 @@ TestEnvironment::TestEnvironment() {
     kv::boxes::InstallBoxRules();
     // The rest of a double-click whose first click closed a window reaches nothing behind it.
     kv::clicks::InstallClosingClickRule();
+    // A key pressed before a question showed, or just after one closed, reaches nothing.
+    kv::keys::InstallQuestionKeyRule();
     unanswered_ = std::make_unique<Unanswered>();
 }
 
@@ -776,6 +779,10 @@ void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout)
                   QTest::sendKeyEvent(action, target, key, sent, modifiers);
                   return true;
               });
+}
+
+void WaitTillKeysTaken() {
+    if (const int left = kv::keys::QuietForMs()) QTest::qWait(left + 1);
 }
 
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,

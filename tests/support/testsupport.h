@@ -143,6 +143,11 @@ inline constexpr char16_t kKeypadKeys[] = u"0123456789+-*/.";
 void TypeAsKeyboard(QWidget* widget, const QString& text,
                     KeyboardLayout layout = KeyboardLayout::Us);
 
+// Waits until a key sent as the platform sends it is taken again: no window takes one within a
+// double-click's time after a question or dialog was shown or closed, as no hand of hers would
+// type into a window she has not yet seen.
+void WaitTillKeysTaken();
+
 // Types `text` as TypeAsKeyboard does, each key sent to `window` as the platform sends it (the
 // window gives it to the widget in its focus); `between`, when given, runs after each key.
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout = KeyboardLayout::Us,

@@ -1,0 +1,161 @@
+#include "platform/ui/question_keys.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyleHints>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+
+namespace kv::keys {
+
+namespace {
+
+class QuestionKeys : public QObject {
+  public:
+    explicit QuestionKeys(QObject* parent) : QObject(parent) { clock_.start(); }
+
+    int quietForMs() const {
+        if (boundary_ < 0) return 0;
+        const qint64 left = boundary_ + QGuiApplication::styleHints()->mouseDoubleClickInterval() -
+                            clock_.elapsed();
+        return left > 0 ? int(left) : 0;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every event of the program passes here: the type is looked at before the object.
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+                if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isModal())
+                    shownOrClosed();
+                return false;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return judged(*static_cast<QKeyEvent*>(event));
+            default:
+                return false;
+        }
+    }
+
+  private:
+    // One physical key event, as it reaches its receivers one after another: the shortcut check
+    // (ShortcutOverride), the window, the widget in its focus.
+    struct Identity {
+        bool press = false;
+        int key = 0;
+        quint32 scanCode = 0;
+        quint64 timestamp = 0;
+        bool repeat = false;
+        bool operator==(const Identity&) const = default;
+    };
+
+    void shownOrClosed() {
+        boundary_ = clock_.elapsed();
+        // A key down now was pressed for what was there before: its repeats and release are not
+        // for what comes now.
+        for (auto it = down_.begin(); it != down_.end(); ++it)
+            it.value() = true;
+    }
+
+    // The moment, on the program's clock, that a key stamped by the platform with `timestamp`
+    // was pressed. The platform's clock is its own (the X server's, say): the two are set against
+    // each other by the key that came with the least delay.
+    qint64 pressedAt(quint64 timestamp, qint64 now) {
+        const qint64 offset = qint64(timestamp) - now;
+        // A key never comes before it was pressed; a much later one means the platform's clock
+        // was started anew or went round.
+        constexpr qint64 kClockJump = 60'000;
+        if (!calibrated_ || offset > offset_ || offset < offset_ - kClockJump) {
+            offset_ = offset;
+            calibrated_ = true;
+        }
+        return qint64(timestamp) - offset_;
+    }
+
+    bool judged(QKeyEvent& e) {
+        // Keys the program makes itself carry no time: they are not hers.
+        if (e.timestamp() == 0) return false;
+        const bool press = e.type() != QEvent::KeyRelease;
+        const Identity id{press, e.key(), e.nativeScanCode(), e.timestamp(), e.isAutoRepeat()};
+        bool drop = false;
+        const auto seen = std::find_if(judged_.cbegin(), judged_.cend(),
+                                       [&id](const Verdict& v) { return v.id == id; });
+        if (seen != judged_.cend()) {
+            drop = seen->dropped;
+        } else {
+            drop = press ? pressDropped(e) : releaseDropped(e);
+            // A key whose handling opened a question is handed on (to a parent widget) once the
+            // question is answered, after other keys: it keeps the verdict it had.
+            judged_[next_] = {id, drop};
+            next_ = (next_ + 1) % judged_.size();
+        }
+        if (!drop) return false;
+        // A shortcut check accepted is a shortcut that does not fire; the press itself goes
+        // nowhere.
+        e.accept();
+        return true;
+    }
+
+    bool pressDropped(const QKeyEvent& e) {
+        const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
+        const int key = e.key();
+        if (e.isAutoRepeat() && down_.contains(key)) return down_.value(key);
+        const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        const bool drop = boundary_ >= 0 && at < boundary_ + interval;
+        // A key dropped stays dropped, its repeats and release with it.
+        down_.insert(key, drop);
+        return drop;
+    }
+
+    bool releaseDropped(const QKeyEvent& e) {
+        const auto it = down_.constFind(e.key());
+        if (it == down_.constEnd()) {
+            // Released without a press she made here: pressed before a question took it.
+            const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
+            return boundary_ >= 0 &&
+                   at < boundary_ + QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        }
+        const bool drop = it.value();
+        down_.erase(it);
+        return drop;
+    }
+
+    QElapsedTimer clock_;
+    qint64 boundary_ = -1;  // when a modal window was last shown or closed; -1: never
+    bool calibrated_ = false;
+    qint64 offset_ = 0;  // the platform's clock less the program's
+    // Keys down, by key: whether their press was dropped or came before the last boundary.
+    QHash<int, bool> down_;
+    struct Verdict {
+        Identity id;
+        bool dropped = false;
+    };
+    std::array<Verdict, 8> judged_{};
+    std::size_t next_ = 0;
+};
+
+QPointer<QuestionKeys>& Rule() {
+    static QPointer<QuestionKeys> rule;
+    return rule;
+}
+
+}  // namespace
+
+void InstallQuestionKeyRule() {
+    QPointer<QuestionKeys>& rule = Rule();
+    if (rule || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    rule = new QuestionKeys(qApp);
+    qApp->installEventFilter(rule);
+}
+
+int QuietForMs() {
+    return Rule() ? Rule()->quietForMs() : 0;
+}
+
+}  // namespace kv::keys

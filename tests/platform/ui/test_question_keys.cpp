@@ -1,0 +1,256 @@
+// Keys as her hand gives them around a question: a doubled or bouncing Enter, a key held down, a
+// key pressed while the program was busy opening the question, the key that answers it. Each is
+// sent as the platform sends it, to the window in focus and stamped with the time it was
+// pressed; the question is the real box, and the window behind counts what reaches it.
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyleHints>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "platform/messages.h"
+#include "testsupport.h"
+
+using kv::messages::Answer;
+
+namespace {
+
+int Interval() {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+// A key pressed (or released) on the keyboard, as the platform gives it to the window in focus.
+void Key(QEvent::Type type, Qt::Key key, bool repeat = false) {
+    const QString text = key == Qt::Key_Return  ? QStringLiteral("\r")
+                         : key == Qt::Key_Space ? QStringLiteral(" ")
+                         : key < 0x80           ? QString(QChar(key)).toLower()
+                                                : QString();
+    qt_handleKeyEvent(QGuiApplication::focusWindow(), type, key, Qt::NoModifier, text, repeat);
+}
+
+// `key` pressed and released at each of `at` (ms from now), from the event loop, so that a key
+// comes while a question it did not open is up, as her keys do.
+void KeysAt(Qt::Key key, const QList<int>& at) {
+    for (int t : at) {
+        QTimer::singleShot(t, qApp, [key] { Key(QEvent::KeyPress, key); });
+        QTimer::singleShot(t + 15, qApp, [key] { Key(QEvent::KeyRelease, key); });
+    }
+}
+
+// The window she works in: Enter asks «Сохранить изменения?» («Да» the default), after
+// `busyMs` of work; every other key goes to her box. F5, a shortcut of the window, counts.
+class Behind : public QWidget {
+  public:
+    QLineEdit* box = new QLineEdit(this);
+    QStringList answers;
+    int refreshed = 0;
+    int busyMs = 0;
+    std::function<void()> whileBusy;
+
+    Behind() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        auto* refresh = new QAction(this);
+        refresh->setShortcut(Qt::Key_F5);
+        addAction(refresh);
+        connect(refresh, &QAction::triggered, this, [this] { ++refreshed; });
+        box->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+            QElapsedTimer busy;
+            busy.start();
+            if (whileBusy) whileBusy();
+            while (busy.elapsed() < busyMs)
+                QThread::msleep(5);
+            const Answer a = kv::messages::Show(QStringLiteral("Сохранить изменения?"),
+                                                kv::messages::Icon::Question,
+                                                kv::messages::Buttons::YesNoCancel, Answer::Yes);
+            answers << (a == Answer::Yes  ? QStringLiteral("Да")
+                        : a == Answer::No ? QStringLiteral("Нет")
+                                          : QStringLiteral("Отмена"));
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+};
+
+QMessageBox* OpenBox() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+}  // namespace
+
+class TestQuestionKeys : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    kv::messages::Handler* previous_ = nullptr;
+    std::unique_ptr<Behind> behind_;
+    // A question left up by a fault is closed after a while (answered «Отмена»), so that the
+    // case fails rather than waits.
+    QTimer watchdog_;
+    QPointer<QMessageBox> watched_;
+    int watchedFor_ = 0;
+
+    // Waits until the question has been up for longer than a double-click: she has read it.
+    static bool ReadTheQuestion() {
+        if (!QTest::qWaitFor([] { return OpenBox() && OpenBox()->isActiveWindow(); }, 3000))
+            return false;
+        QTest::qWait(Interval() + 100);
+        return true;
+    }
+
+  private slots:
+    void init() {
+        previous_ = kv::messages::SetHandler(nullptr);  // the real boxes
+        behind_ = std::make_unique<Behind>();
+        behind_->show();
+        QApplication::setActiveWindow(behind_.get());
+        QVERIFY(QTest::qWaitForWindowActive(behind_.get()));
+        behind_->box->setFocus();
+        connect(&watchdog_, &QTimer::timeout, this, [this] {
+            if (OpenBox() != watched_) {
+                watched_ = OpenBox();
+                watchedFor_ = 0;
+            } else if (watched_ && ++watchedFor_ > 8) {
+                watched_->done(0);
+            }
+        });
+        watchdog_.start(500);
+        // Nothing before this case is a question just closed.
+        QTest::qWait(Interval() + 50);
+    }
+    void cleanup() {
+        watchdog_.stop();
+        watchdog_.disconnect();
+        if (QMessageBox* box = OpenBox()) box->done(0);
+        behind_.reset();
+        kv::messages::SetHandler(previous_);
+    }
+
+    // A second Enter 30, 150 or 300 ms after the one that opened the question answers nothing:
+    // the question stays up with nothing chosen. Her Enter once she has read it answers.
+    void secondEnterAnswersNothing_data() {
+        QTest::addColumn<int>("gap");
+        for (int gap : {30, 150, 300})
+            QTest::addRow("%d ms", gap) << gap;
+    }
+    void secondEnterAnswersNothing() {
+        QFETCH(int, gap);
+        bool upAfterSecond = false;
+        QTimer::singleShot(0, qApp, [&] {
+            KeysAt(Qt::Key_Return, {gap});
+            QTimer::singleShot(gap + 60, qApp, [&] {
+                upAfterSecond = OpenBox() != nullptr;
+                if (ReadTheQuestion()) KeysAt(Qt::Key_Return, {0});
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(upAfterSecond);
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Да")});
+        QCOMPARE(behind_->box->text(), QString());
+    }
+
+    // Esc answers the question (Отмена); an Enter 100 ms later, or a letter, reaches nothing
+    // behind it: no second question, no letter in her box, no shortcut of the window.
+    void keyAfterTheAnswerReachesNothingBehind_data() {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Enter") << int(Qt::Key_Return);
+        QTest::addRow("a letter") << int(Qt::Key_A);
+        QTest::addRow("a shortcut") << int(Qt::Key_F5);
+    }
+    void keyAfterTheAnswerReachesNothingBehind() {
+        QFETCH(int, key);
+        QWindow* behindWindow = behind_->windowHandle();
+        bool keyWentBehind = false;
+        QTimer::singleShot(0, qApp, [&] {
+            if (!ReadTheQuestion()) return;
+            KeysAt(Qt::Key_Escape, {0});
+            // The window manager gives the focus back to her window as the question goes.
+            QTimer::singleShot(40, qApp, [this] { QApplication::setActiveWindow(behind_.get()); });
+            QTimer::singleShot(100, qApp, [&] {
+                keyWentBehind = QGuiApplication::focusWindow() == behindWindow;
+                KeysAt(Qt::Key(key), {0});
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        QTest::qWait(300);
+        QVERIFY(keyWentBehind);
+        QVERIFY(!OpenBox());
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
+        QCOMPARE(behind_->box->text(), QString());
+        QCOMPARE(behind_->refreshed, 0);
+        // Past the interval, her keys are hers again.
+        QTest::qWait(Interval());
+        KeysAt(Qt::Key_A, {0});
+        KeysAt(Qt::Key_F5, {20});
+        QTest::qWait(100);
+        QCOMPARE(behind_->box->text(), QStringLiteral("a"));
+        QCOMPARE(behind_->refreshed, 1);
+    }
+
+    // Enter held down: its repeats, for longer than a double-click, answer nothing; neither does
+    // its release. Let go and pressed again, it answers.
+    void keyHeldDownAnswersNothing() {
+        bool upWhileHeld = false;
+        QTimer::singleShot(0, qApp, [&] {
+            for (int t = 30; t <= Interval() + 300; t += 33)
+                QTimer::singleShot(t, qApp, [] { Key(QEvent::KeyPress, Qt::Key_Return, true); });
+            QTimer::singleShot(Interval() + 320, qApp, [&] {
+                upWhileHeld = OpenBox() != nullptr;
+                Key(QEvent::KeyRelease, Qt::Key_Return);
+                QTimer::singleShot(50, qApp, [] { KeysAt(Qt::Key_Return, {0}); });
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        QVERIFY(upWhileHeld);
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Да")});
+    }
+
+    // A key she pressed while the program was busy opening the question, delivered only once
+    // the question has been up for longer than a double-click, is not an answer to it.
+    void keyPressedBeforeTheQuestionAnswersNothing() {
+        behind_->busyMs = 150;
+        ulong pressed = 0;
+        // The time of the key that opens the question, as the platform stamped it.
+        struct Stamp : QObject {
+            ulong* at;
+            explicit Stamp(ulong* a) : at(a) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress && !*at)
+                    *at = static_cast<QKeyEvent*>(e)->timestamp();
+                return false;
+            }
+        } stamp(&pressed);
+        qApp->installEventFilter(&stamp);
+        bool upAfterIt = false;
+        QTimer::singleShot(0, qApp, [&] {
+            if (!ReadTheQuestion()) return;
+            // Pressed 60 ms after the first, while the program was still busy.
+            QKeyEvent early(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            early.setTimestamp(pressed + 60);
+            QSpontaneKeyEvent::setSpontaneous(&early);
+            QApplication::sendEvent(OpenBox()->windowHandle(), &early);
+            upAfterIt = OpenBox() != nullptr;
+            if (OpenBox()) OpenBox()->done(0);
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        qApp->removeEventFilter(&stamp);
+        QVERIFY(pressed != 0);
+        QVERIFY(upAfterIt);
+    }
+};
+
+QTEST_MAIN(TestQuestionKeys)
+#include "test_question_keys.moc"
