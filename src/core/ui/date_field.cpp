@@ -901,6 +901,10 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
                    SLOT(setDate(QDate)));
         if (auto* view = calendar->findChild<QAbstractItemView*>())
             new CalendarKeys(*this, *calendar, *view);
+        // A day she picks is hers, the one the box showed too: a proposal no longer replaces it.
+        const auto picked = [this] { byHand_ = value(); };
+        connect(calendar, &QCalendarWidget::activated, this, picked);
+        connect(calendar, &QCalendarWidget::clicked, this, picked);
     }
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {
