@@ -9,6 +9,7 @@
 // KV_EDIT_SEQUENCES (sequences a box and seed; the bare boxes take fifty times as many) and
 // KV_EDIT_VERBOSE=1 (every sequence's acts) give another table or a longer one.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -443,10 +444,15 @@ class Table {
     // What she may type over the calendar, in every date box: a day, a day and a month, a whole
     // date with dots, with other separators, with a year of two digits, a whole date typed
     // slowly (each key after the toolkit's own wait, its timer cut short), a text that is no
-    // date, and a day typed after the year box was used. The box ends holding exactly the date
-    // she typed, or its date as it was and a refusal naming her text; never another day. The
-    // calendar of a box that may be empty opens, empty, on today.
+    // date, a day typed after the year box was used, and a day typed before she showed another
+    // month by its arrow (on ru, the day closed by its comma) or the wheel, which Enter picks in
+    // the month shown. The box ends holding exactly the date she typed, or its date as it was
+    // and a refusal naming her text; never another day. The calendar of a box that may be empty
+    // opens, empty, on today.
     void calendarTable(const Box& box) {
+        // Another month shown after her keys: by the arrow of the next one, or the wheel turned
+        // a notch away from her, to the month before.
+        enum class Browse { None, NextArrow, WheelBack };
         struct Case {
             const char* what;
             // Her keys and the date they give, from the day the calendar opens on; no date
@@ -455,6 +461,8 @@ class Table {
             bool slowly = false;
             bool year = false;
             bool empty = false;
+            Browse browse = Browse::None;
+            KeyboardLayout layout = KeyboardLayout::Us;
         };
         const auto two = [](int n) { return u"%1"_s.arg(n, 2, 10, QChar(u'0')); };
         const Case cases[] = {
@@ -500,6 +508,18 @@ class Table {
                  return std::pair{u"15"_s, QDate(today.year(), today.month(), 15)};
              },
              false, false, true},
+            {"a day, then the next month by its arrow",
+             [&](QDate d) {
+                 const QDate other = d.addDays(d.day() > 1 ? -1 : 1);
+                 return std::pair{two(other.day()) + u',', other.addMonths(1)};
+             },
+             false, false, false, Browse::NextArrow, KeyboardLayout::Ru},
+            {"a day, then the wheel",
+             [&](QDate d) {
+                 const QDate other = d.addDays(d.day() > 1 ? -1 : 1);
+                 return std::pair{two(other.day()), other.addMonths(-1)};
+             },
+             false, false, false, Browse::WheelBack},
         };
         auto* field = qobject_cast<kv::core::DateField*>(box.edit.data());
         for (const Case& c : cases) {
@@ -539,10 +559,16 @@ class Table {
                 }
                 std::tie(typed, expected) = c.typed(opened);
                 if (c.slowly) calendar->setDateEditAcceptDelay(1);
-                kv::test::TypeToWindow(popup->windowHandle(), typed + u'\n', KeyboardLayout::Us,
-                                       [&] {
-                                           if (c.slowly) QTest::qWait(5);
-                                       });
+                kv::test::TypeToWindow(popup->windowHandle(), typed, c.layout, [&] {
+                    if (c.slowly) QTest::qWait(5);
+                });
+                if (c.browse == Browse::NextArrow) {
+                    if (auto* next = calendar->findChild<QWidget*>(u"qt_calendar_nextmonth"_s))
+                        kv::test::ClickOver(next, next->rect().center());
+                } else if (c.browse == Browse::WheelBack) {
+                    kv::test::WheelOver(calendar->findChild<QAbstractItemView*>(), 1);
+                }
+                kv::test::TypeToWindow(popup->windowHandle(), u"\n"_s, c.layout);
                 QCoreApplication::processEvents();
                 if (QWidget* open = QApplication::activePopupWidget()) {
                     wrong << u"the calendar stays open"_s;

@@ -139,6 +139,35 @@ QString ShownFor(const QString& keys, QChar separator, bool russian) {
     return shown;
 }
 
+// The calendar's month menu opened by her click on the month, and `month` picked in it by the
+// arrows and Enter, as her keys pick it. False when no menu opened.
+bool PickMonthFromMenu(QCalendarWidget& calendar, int month) {
+    QWidget* button = calendar.findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    if (!button) return false;
+    bool picked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible() || picked) return;
+        picked = true;
+        for (int k = 0; k < month; ++k)
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+    });
+    poll.start(10);
+    kv::test::ClickOver(button, button->rect().center());
+    return QTest::qWaitFor([&] { return picked; });
+}
+
+// The calendar's year box opened by her click on the year; false when none opened.
+QWidget* OpenYearBox(QCalendarWidget& calendar) {
+    QWidget* year = calendar.findChild<QWidget*>(u"qt_calendar_yearbutton"_s);
+    if (!year) return nullptr;
+    kv::test::ClickOver(year, year->rect().center());
+    QWidget* edit = calendar.findChild<QWidget*>(u"qt_calendar_yearedit"_s);
+    return edit && edit->isVisible() ? edit : nullptr;
+}
+
 }  // namespace
 
 class TestFieldWindows : public QObject {
@@ -879,6 +908,91 @@ class TestFieldWindows : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
+    // Her text over the days goes when she shows another month, by the mouse or the keys, on
+    // either layout, and the day marked goes with the page: Enter picks that day of the month she
+    // sees, and the box holds it.
+    void calendarTextGoesWithItsMonth_data() {
+        QTest::addColumn<QString>("browse");
+        QTest::addColumn<bool>("ru");
+        QTest::addColumn<QDate>("expected");
+        const struct {
+            const char* browse;
+            QDate expected;
+        } rows[] = {
+            {"next month's arrow", {2018, 8, 5}},
+            {"previous month's arrow", {2018, 6, 5}},
+            {"wheel", {2018, 8, 5}},
+            {"month menu", {2018, 9, 5}},
+            {"year box", {2019, 7, 5}},
+            {"PgDn", {2018, 8, 5}},
+            {"arrow twice to the 31st", {2018, 9, 30}},
+        };
+        for (const bool ru : {false, true})
+            for (const auto& r : rows)
+                QTest::addRow("%s%s", r.browse, ru ? ", ru" : "")
+                    << QString::fromLatin1(r.browse) << ru << r.expected;
+    }
+    void calendarTextGoesWithItsMonth() {
+        QFETCH(QString, browse);
+        QFETCH(bool, ru);
+        QFETCH(QDate, expected);
+        const KeyboardLayout layout = ru ? KeyboardLayout::Ru : KeyboardLayout::Us;
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        boxes.date->setDate({2018, 7, 6});
+        kv::messages::ScriptedAnswerer answers;
+        boxes.date->setFocus(Qt::TabFocusReason);
+        kv::test::PressOpenKey(*boxes.date, true);
+        QCalendarWidget* calendar = kv::test::OpenCalendar();
+        QVERIFY(calendar);
+        QWindow* popup = QApplication::activePopupWidget()->windowHandle();
+        // A day closed by a separator: on ru the comma is Shift and the «.» key.
+        const bool last = browse.startsWith(u"arrow twice"_s);
+        const QString day = last ? u"31"_s : u"5"_s;
+        kv::test::TypeToWindow(popup, day + (ru ? u',' : u'.'), layout);
+        const auto textShown = [&] {
+            for (const QLabel* label : calendar->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == day + u'.') return true;
+            return false;
+        };
+        QVERIFY(textShown());
+        QCOMPARE(calendar->selectedDate(), QDate(2018, 7, day.toInt()));
+        auto* view = calendar->findChild<QAbstractItemView*>();
+        const auto click = [calendar](const char* name) {
+            auto* button = calendar->findChild<QToolButton*>(QString::fromLatin1(name));
+            QVERIFY(button);
+            kv::test::ClickOver(button, button->rect().center());
+        };
+        if (browse == u"next month's arrow"_s) {
+            click("qt_calendar_nextmonth");
+        } else if (browse == u"previous month's arrow"_s) {
+            click("qt_calendar_prevmonth");
+        } else if (last) {
+            click("qt_calendar_nextmonth");
+            click("qt_calendar_nextmonth");
+        } else if (browse == u"wheel"_s) {
+            kv::test::WheelOver(view, -1);
+        } else if (browse == u"month menu"_s) {
+            QVERIFY(PickMonthFromMenu(*calendar, 9));
+        } else if (browse == u"year box"_s) {
+            QVERIFY(OpenYearBox(*calendar));
+            kv::test::TypeToWindow(popup, u"2019\n"_s, layout);
+        } else {
+            QTest::keyClick(popup, Qt::Key_PageDown);
+        }
+        QCOMPARE(calendar->yearShown(), expected.year());
+        QCOMPARE(calendar->monthShown(), expected.month());
+        QVERIFY(!textShown());
+        QCOMPARE(calendar->selectedDate(), expected);
+        QCOMPARE(QApplication::focusWidget(), view);
+        kv::test::TypeToWindow(popup, u"\n"_s, layout);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), expected);
+        TypeAsKeyboard(boxes.date, u"\t"_s, layout);
+        QCOMPARE(boxes.date->date(), expected);
+        QVERIFY(answers.messages().isEmpty());
+    }
+
     // What she types over the calendar's days is read as the box reads its own text, however
     // slowly she types: a day of the month shown, a day and a month of its year, a whole date in
     // any form the box reads; Enter puts exactly that date into the box. A text that is no date
@@ -911,6 +1025,8 @@ class TestFieldWindows : public QObject {
             {false, false, u"45.13", none},
             {false, false, u"3.7.201", none},
             {false, false, u"abc", none},
+            // On ru «б» is the key of the comma: the refusal names her letters as she typed them.
+            {false, true, u"абв", none},
             {true, false, u"", today},
             {true, false, u"5", {today.year(), today.month(), 5}},
             {true, false, u"03.07.2019", {2019, 7, 3}},
@@ -990,15 +1106,9 @@ class TestFieldWindows : public QObject {
         QCalendarWidget* calendar = boxes.openCalendar();
         QVERIFY(calendar);
         QWindow* popup = QApplication::activePopupWidget()->windowHandle();
-        const auto child = [calendar](const char* name) {
-            return calendar->findChild<QWidget*>(QString::fromLatin1(name));
-        };
         if (how.startsWith(u"year"_s)) {
-            QWidget* year = child("qt_calendar_yearbutton");
-            QVERIFY(year);
-            kv::test::ClickOver(year, year->rect().center());
-            QWidget* edit = child("qt_calendar_yearedit");
-            QVERIFY(edit && edit->isVisible());
+            QWidget* edit = OpenYearBox(*calendar);
+            QVERIFY(edit);
             kv::test::TypeToWindow(popup, how == u"year enter"_s ? u"2020\n"_s : u"2020"_s);
             if (how == u"year click"_s) {
                 auto* view = calendar->findChild<QAbstractItemView*>();
@@ -1007,23 +1117,7 @@ class TestFieldWindows : public QObject {
             QTRY_VERIFY(!edit->isVisible());
             QCOMPARE(calendar->yearShown(), 2020);
         } else {
-            // The menu opened by a click on the month, July picked in it by the arrows and Enter.
-            QWidget* month = child("qt_calendar_monthbutton");
-            QVERIFY(month);
-            bool picked = false;
-            QTimer poll;
-            connect(&poll, &QTimer::timeout, this, [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu || !menu->isVisible() || picked) return;
-                picked = true;
-                for (int k = 0; k < 7; ++k)
-                    QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
-                QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
-            });
-            poll.start(10);
-            kv::test::ClickOver(month, month->rect().center());
-            QTRY_VERIFY(picked);
-            poll.stop();
+            QVERIFY(PickMonthFromMenu(*calendar, 7));
             QCOMPARE(calendar->monthShown(), 7);
         }
         QVERIFY(kv::test::OpenCalendar());
@@ -1041,40 +1135,90 @@ class TestFieldWindows : public QObject {
         QVERIFY(answers.messages().isEmpty());
     }
 
-    // A whole date typed into the calendar's year box, on either layout, is the date she meant:
-    // the year box gives its year back and Enter picks her date. A year alone stays the year
-    // box's.
-    void wholeDateTypedIntoTheYearBox_data() {
+    // The calendar's year box, on either layout: a year of four digits or two ("19" is 2019, as a
+    // date box reads it) is the year shown, whether Enter, Tab or a click on the days ends it, and
+    // the days then have her keys; erased, it keeps its year; a text that is no year is refused
+    // naming it, the calendar closing on the box's date. A whole date typed into it is the date
+    // she meant, her Backspace in it counted: the year box gives its year back and Enter picks her
+    // date.
+    void yearBoxTyping_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("afterClick");  // typed after a click on the days; none: no click
         QTest::addColumn<bool>("ru");
-        QTest::addColumn<QDate>("expected");
-        QTest::newRow("03.07.2019") << u"03.07.2019\n"_s << false << QDate(2019, 7, 3);
-        QTest::newRow("03.07.2019, ru") << u"03.07.2019\n"_s << true << QDate(2019, 7, 3);
+        QTest::addColumn<QDate>("expected");  // null: refused
+        QTest::addColumn<QString>("refused");
+        const struct {
+            const char* tag;
+            const char16_t* typed;
+            const char16_t* afterClick;
+            QDate expected;
+            const char16_t* refused = u"";
+        } rows[] = {
+            {"03.07.2019", u"03.07.2019\n", nullptr, {2019, 7, 3}},
+            {"3/7/2019", u"3/7/2019\n", nullptr, {2019, 7, 3}},
+            {"5.6, the year shown", u"5.6\n", nullptr, {2023, 6, 5}},
+            {"04, Backspace, 3.07.2019", u"04\b3.07.2019\n", nullptr, {2019, 7, 3}},
+            {"2, two Backspaces, 03/07/2019", u"2\b\b03/07/2019\n", nullptr, {2019, 7, 3}},
+            {"2020, then 5", u"2020\n5\n", nullptr, {2020, 4, 5}},
+            {"19, then 5", u"19\n5\n", nullptr, {2019, 4, 5}},
+            {"5, then 5", u"5\n5\n", nullptr, {kv::convert::FullYear(5), 4, 5}},
+            {"2020, Tab, then 5", u"2020\t5\n", nullptr, {2020, 4, 5}},
+            {"19, Tab, then 5", u"19\t5\n", nullptr, {2019, 4, 5}},
+            {"19, a click on the days, then 5", u"19", u"5\n", {2019, 4, 5}},
+            {"erased, then 5", u"\b\n5\n", nullptr, {2023, 4, 5}},
+            {"201", u"201\n", nullptr, {}, u"201"},
+            {"201, Tab", u"201\t", nullptr, {}, u"201"},
+            {"201, a click on the days", u"201", u"", {}, u"201"},
+        };
+        for (const bool ru : {false, true})
+            for (const auto& r : rows)
+                QTest::addRow("%s%s", r.tag, ru ? ", ru" : "")
+                    << QString::fromUtf16(r.typed)
+                    << (r.afterClick ? QString::fromUtf16(r.afterClick) : QString()) << ru
+                    << r.expected << QString::fromUtf16(r.refused);
         // On ru the comma is Shift and the «.» key: Shift goes to the year box as a key of its own.
-        QTest::newRow("03,07,2019, ru") << u"03,07,2019\n"_s << true << QDate(2019, 7, 3);
-        QTest::newRow("3/7/2019") << u"3/7/2019\n"_s << false << QDate(2019, 7, 3);
-        QTest::newRow("5.6, the year shown") << u"5.6\n"_s << false << QDate(2023, 6, 5);
-        QTest::newRow("2020, then 5") << u"2020\n5\n"_s << false << QDate(2020, 4, 5);
+        QTest::newRow("03,07,2019, ru")
+            << u"03,07,2019\n"_s << QString() << true << QDate(2019, 7, 3) << QString();
+        QTest::newRow("04, Backspace, 3,07,2019, ru")
+            << u"04\b3,07,2019\n"_s << QString() << true << QDate(2019, 7, 3) << QString();
     }
-    void wholeDateTypedIntoTheYearBox() {
+    void yearBoxTyping() {
         QFETCH(QString, typed);
+        QFETCH(QString, afterClick);
         QFETCH(bool, ru);
         QFETCH(QDate, expected);
+        QFETCH(QString, refused);
+        const KeyboardLayout layout = ru ? KeyboardLayout::Ru : KeyboardLayout::Us;
         Boxes boxes;
         QVERIFY(boxes.active);
         kv::messages::ScriptedAnswerer answers;
         QCalendarWidget* calendar = boxes.openCalendar();
         QVERIFY(calendar);
         QWindow* popup = QApplication::activePopupWidget()->windowHandle();
-        QWidget* year = calendar->findChild<QWidget*>(u"qt_calendar_yearbutton"_s);
-        QVERIFY(year);
-        kv::test::ClickOver(year, year->rect().center());
-        QWidget* edit = calendar->findChild<QWidget*>(u"qt_calendar_yearedit"_s);
-        QVERIFY(edit && edit->isVisible());
-        kv::test::TypeToWindow(popup, typed, ru ? KeyboardLayout::Ru : KeyboardLayout::Us);
+        QVERIFY(OpenYearBox(*calendar));
+        kv::test::TypeToWindow(popup, typed, layout);
+        if (!afterClick.isNull()) {
+            auto* view = calendar->findChild<QAbstractItemView*>();
+            kv::test::ClickOver(view, view->rect().center());
+            kv::test::TypeToWindow(popup, afterClick, layout);
+        }
         QTRY_VERIFY(!kv::test::OpenCalendar());
-        QCOMPARE(boxes.date->date(), expected);
-        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(boxes.date->date(), expected.isValid() ? expected : QDate(2023, 4, 11));
+        if (refused.isEmpty()) {
+            QVERIFY(answers.messages().isEmpty());
+            return;
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(u"Год «%1» не прочитан"_s.arg(refused)),
+                 qPrintable(answers.messages()[0].text));
+        QCOMPARE(QApplication::focusWidget(), boxes.date);
+        // Opened again, the calendar has its days and her keys, the year box closed.
+        kv::test::PressOpenKey(*boxes.date, true);
+        QVERIFY(kv::test::OpenCalendar());
+        QVERIFY(!calendar->findChild<QWidget*>(u"qt_calendar_yearedit"_s)->isVisible());
+        kv::test::TypeToWindow(QApplication::activePopupWidget()->windowHandle(), u"5\n"_s, layout);
+        QTRY_VERIFY(!kv::test::OpenCalendar());
+        QCOMPARE(boxes.date->date(), QDate(2023, 4, 5));
     }
 
     // Every text box the windows build from their field descriptions keeps what she had: a

@@ -13,7 +13,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -90,12 +92,16 @@ QString Said(ValueKind kind, Saying what, const QString& text = {}) {
 // and hands over whatever date it holds then, the box's lowest day where it made none. It is
 // off: what she types is read as the box reads its own text (a whole date, a day of the month
 // shown, a day and a month of the year shown), however long she takes; Enter picks the date read,
-// and a text that is no date is refused with a word, the box keeping its date. An empty box's
-// calendar opens on today, and never offers the day that stands for "empty". Each time it opens,
-// and after its year box or its month menu, the days hold the keys: a box disabled since the
-// calendar was made takes their focus away, and so does the year box. A whole date typed into
-// the year box (digits, then a separator) is taken as typed over the days, the year left as it
-// was. It lives as long as the days do.
+// and a text that is no date is refused with a word naming it as she typed it, the box keeping
+// its date. Another month shown (its arrows, the wheel, its month menu, its year box, the keys)
+// takes her text away, and the day marked goes with the page to the same day of the month shown:
+// Enter picks what she sees. An empty box's calendar opens on today, and never offers the day that
+// stands for "empty". Each time it opens, and after its year box or its month menu, the days hold
+// the keys: a box disabled since the calendar was made takes their focus away, and so does the
+// year box. The year box reads its year as a year box does ("19" is 2019), and refuses with a
+// word what is no year; Enter and Tab end it. A whole date typed into the year box (digits, then
+// a separator) is taken as typed over the days, the year left as it was. It lives as long as the
+// days do.
 class DateField::CalendarKeys : public QObject {
   public:
     CalendarKeys(DateField& box, QCalendarWidget& calendar, QAbstractItemView& view)
@@ -107,12 +113,14 @@ class DateField::CalendarKeys : public QObject {
         calendar.setDateEditEnabled(false);
         view.installEventFilter(this);
         popup_.installEventFilter(this);
-        yearBox_ = calendar.findChild<QWidget*>(QStringLiteral("qt_calendar_yearedit"));
+        yearBox_ = calendar.findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
         if (yearBox_) yearBox_->installEventFilter(this);
         if (auto* month =
                 calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
             month && month->menu())
             month->menu()->installEventFilter(this);
+        QObject::connect(&calendar, &QCalendarWidget::currentPageChanged, this,
+                         [this](int year, int month) { pageShown(year, month); });
     }
 
   protected:
@@ -121,12 +129,17 @@ class DateField::CalendarKeys : public QObject {
             return event->type() == QEvent::KeyPress && key(*static_cast<QKeyEvent*>(event));
         }
         if (watched == yearBox_ && event->type() == QEvent::Show) {
-            yearTyped_.clear();
+            yearTyped_ = false;
             pageYear_ = calendar_.yearShown();
             pageMonth_ = calendar_.monthShown();
         }
         if (watched == yearBox_ && event->type() == QEvent::KeyPress)
             return yearKey(*static_cast<QKeyEvent*>(event));
+        // The year box ends by a click elsewhere too: its year is read before the calendar
+        // takes it. Hidden with the calendar, it ends nothing.
+        if (watched == yearBox_ && event->type() == QEvent::Hide && yearBox_->isHidden() &&
+            popup_.isVisible() && !settleYear())
+            QTimer::singleShot(0, &view_, [this, text = refusedYear_] { refuseYear(text); });
         if (watched == &popup_) {
             if (event->type() == QEvent::Show) opening();
             if (event->type() == QEvent::Hide) drop();
@@ -141,7 +154,10 @@ class DateField::CalendarKeys : public QObject {
   private:
     void opening() {
         drop();
-        if (box_.isEmpty()) calendar_.setSelectedDate(QDate::currentDate());
+        if (box_.isEmpty()) {
+            const QScopedValueRollback own(paging_, true);
+            calendar_.setSelectedDate(QDate::currentDate());
+        }
         const QDate lowest = kEmptyMark.addDays(1);
         if (calendar_.minimumDate() < lowest) calendar_.setMinimumDate(lowest);
         view_.setFocus(Qt::PopupFocusReason);
@@ -150,28 +166,88 @@ class DateField::CalendarKeys : public QObject {
         if (yearBox_) yearBox_->installEventFilter(this);
     }
 
+    // Another month is shown, by anything but her text: the text she typed in the month before
+    // goes, and the day marked is that day of the month shown, as the page keys move it.
+    void pageShown(int year, int month) {
+        if (paging_ || !popup_.isVisible()) return;
+        drop();
+        const QDate selected = calendar_.selectedDate();
+        if (selected.year() == year && selected.month() == month) return;
+        const QDate first(year, month, 1);
+        const QDate day =
+            std::clamp(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1),
+                       calendar_.minimumDate(), calendar_.maximumDate());
+        const QScopedValueRollback own(paging_, true);
+        calendar_.setSelectedDate(day);
+    }
+
     bool yearKey(QKeyEvent& event) {
-        // Enter in the year box is the year box's: it takes the year, not a window's next field.
-        if (IsPlainEnter(event)) {
-            static_cast<QObject*>(yearBox_)->event(&event);
+        // Enter and Tab end the year box, which takes the year read, and the days have the keys
+        // again; neither is a window's.
+        const bool tab = (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
+                         !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (IsPlainEnter(event) || tab) {
+            if (!settleYear()) {
+                const QString text = refusedYear_;
+                endYearBox();
+                refuseYear(text);
+                return true;
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            static_cast<QObject*>(yearBox_)->event(&enter);
             return true;
         }
         const TypedKey kind = KindOfKey(event.text(), event.modifiers());
-        if (kind == TypedKey::Digit) yearTyped_ += event.text();
-        if (event.key() == Qt::Key_Backspace) yearTyped_.chop(1);
-        if (kind != TypedKey::Separator || yearTyped_.isEmpty()) return false;
+        if (kind == TypedKey::Digit) yearTyped_ = true;
+        // Her digits are the year box's text, however she erased or retyped them.
+        const QString begun = yearBox_->cleanText().trimmed();
+        if (kind != TypedKey::Separator || !yearTyped_ || begun.isEmpty()) return false;
         // A separator after digits: she is typing a whole date, not a year. The year box gives
         // its year back, and her text goes on over the days as if typed there.
-        const QString begun = yearTyped_;
-        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(&calendar_, &cancel);
-        calendar_.setCurrentPage(pageYear_, pageMonth_);
+        endYearBox();
+        {
+            const QScopedValueRollback own(paging_, true);
+            calendar_.setCurrentPage(pageYear_, pageMonth_);
+        }
         view_.setFocus(Qt::OtherFocusReason);
         year_ = pageYear_;
         month_ = pageMonth_;
-        typed_ = begun + u'.';
+        typed_ = begun + event.text();
+        read_ = begun + u'.';
         show();
         return true;
+    }
+
+    // The year box's text read as a year box reads a year: true, the year box holding it, or
+    // nothing typed, the year box holding the year shown. False for a text that is no year of
+    // the calendar's, kept in refusedYear_; the year box then gives the year shown back.
+    bool settleYear() {
+        const QString text = yearBox_->cleanText().trimmed();
+        const std::optional<int> year = kv::convert::TypedYear(text);
+        const bool reads = year && *year >= calendar_.minimumDate().year() &&
+                           *year <= calendar_.maximumDate().year();
+        refusedYear_ = reads || text.isEmpty() ? QString() : text;
+        yearBox_->setValue(reads ? *year : calendar_.yearShown());
+        return refusedYear_.isEmpty();
+    }
+
+    // The year box closes on the year shown, as Esc closes it.
+    void endYearBox() {
+        QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&calendar_, &cancel);
+    }
+
+    // A year that is no year: she is told, and the calendar closes on the box's date.
+    void refuseYear(const QString& text) {
+        refuse(QStringLiteral("Год «%1» не прочитан: введите год четырьмя цифрами, например 2027, "
+                              "или двумя, например 27.")
+                   .arg(text));
+    }
+
+    void refuse(const QString& message) {
+        drop();
+        popup_.close();
+        RefuseTyped(&box_, message, false);
     }
 
     static bool IsPlainEnter(const QKeyEvent& event) {
@@ -194,6 +270,7 @@ class DateField::CalendarKeys : public QObject {
             case Qt::Key_Backspace:
                 if (typed_.isEmpty()) return false;
                 typed_.chop(1);
+                read_.chop(1);
                 show();
                 return true;
             default:
@@ -209,17 +286,25 @@ class DateField::CalendarKeys : public QObject {
             year_ = calendar_.yearShown();
             month_ = calendar_.monthShown();
         }
-        typed_ += kind == TypedKey::Separator ? QChar(u'.') : event.text().at(0);
+        const QChar c = event.text().at(0);
+        typed_ += c;
+        read_ += kind == TypedKey::Separator ? QChar(u'.') : c;
         show();
         return true;
     }
 
-    // The date her text reads as; null for none. A character of no date's is hers too, so that
-    // the refusal names it.
+    // A date on its way shows as the box shows it, its separators the box's own; a text with
+    // anything else in it shows as she typed it.
+    QString shown() const {
+        for (const QChar c : read_)
+            if (!IsDigit(c) && c != u'.') return typed_;
+        return read_;
+    }
+
+    // The date her text reads as; null for none.
     QDate reading() const {
-        for (const QChar c : typed_)
-            if (!IsDigit(c) && c != u'.') return {};
-        const QDate date = ReadCalendarTyped(typed_, year_, month_);
+        if (shown() != read_) return {};
+        const QDate date = ReadCalendarTyped(read_, year_, month_);
         if (!date.isValid() || date < calendar_.minimumDate() || date > calendar_.maximumDate())
             return {};
         return date;
@@ -229,15 +314,18 @@ class DateField::CalendarKeys : public QObject {
     // click on that day does; a text that is no date is refused with a word, and the calendar
     // closes on the box's date.
     void pick() {
-        const QString text = typed_;
-        const QDate date = text.isEmpty() ? calendar_.selectedDate() : reading();
+        const bool typed = !typed_.isEmpty();
+        const QString text = shown();
+        const QDate date = typed ? reading() : calendar_.selectedDate();
         drop();
         if (!date.isValid()) {
-            popup_.close();
-            RefuseTyped(&box_, Said(ValueKind::Date, Saying::NoValue, text), false);
+            refuse(Said(ValueKind::Date, Saying::NoValue, text));
             return;
         }
-        calendar_.setSelectedDate(date);
+        {
+            const QScopedValueRollback own(paging_, true);
+            calendar_.setSelectedDate(date);
+        }
         emit calendar_.activated(date);
     }
 
@@ -253,18 +341,24 @@ class DateField::CalendarKeys : public QObject {
             label_->setAutoFillBackground(true);
             label_->setBackgroundRole(QPalette::Base);
             label_->setMargin(4);
+            // The days under it take her clicks and the wheel.
+            label_->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
-        label_->setText(typed_);
+        label_->setText(shown());
         label_->adjustSize();
         const QRect days = view_.geometry();
         label_->move(days.center() - QPoint(label_->width() / 2, label_->height() / 2));
         label_->raise();
         label_->show();
-        if (const QDate date = reading(); date.isValid()) calendar_.setSelectedDate(date);
+        if (const QDate date = reading(); date.isValid()) {
+            const QScopedValueRollback own(paging_, true);
+            calendar_.setSelectedDate(date);
+        }
     }
 
     void drop() {
         typed_.clear();
+        read_.clear();
         if (label_) label_->hide();
     }
 
@@ -272,15 +366,21 @@ class DateField::CalendarKeys : public QObject {
     QCalendarWidget& calendar_;
     QWidget& popup_;
     QAbstractItemView& view_;
-    QWidget* yearBox_ = nullptr;
-    // The digits typed into the year box since it opened, and the page shown then.
-    QString yearTyped_;
+    QSpinBox* yearBox_ = nullptr;
+    // She typed a digit into the year box since it opened; the page shown then.
+    bool yearTyped_ = false;
     int pageYear_ = 0;
     int pageMonth_ = 0;
+    // The year box's last text that was no year.
+    QString refusedYear_;
+    // Her keys as she typed them, and as the box reads them: each separator its own.
     QString typed_;
+    QString read_;
     // The page shown as she began: the parts she leaves out.
     int year_ = 0;
     int month_ = 0;
+    // The calendar shows another page for her text or its opening, not for her browsing.
+    bool paging_ = false;
     QLabel* label_ = nullptr;
 };
 
@@ -801,6 +901,10 @@ DateField::DateField(QWidget* parent) : TypedBox(parent, ValueKind::Date) {
                    SLOT(setDate(QDate)));
         if (auto* view = calendar->findChild<QAbstractItemView*>())
             new CalendarKeys(*this, *calendar, *view);
+        // A day she picks is hers, the one the box showed too: a proposal no longer replaces it.
+        const auto picked = [this] { byHand_ = value(); };
+        connect(calendar, &QCalendarWidget::activated, this, picked);
+        connect(calendar, &QCalendarWidget::clicked, this, picked);
     }
     announced_ = value();
     connect(this, &QDateEdit::dateChanged, this, [this] {

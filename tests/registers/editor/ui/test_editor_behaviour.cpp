@@ -29,6 +29,7 @@ using namespace kv::registers::editor;
 using namespace kv::registers::editor::ui;
 using namespace kv::core;
 using kv::messages::Answer;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -143,44 +144,83 @@ class TestEditorBehaviour : public QObject {
     }
 
     // A new record's proposal follows the field it comes from, typed as a keyboard types, until
-    // she gives the proposed field a date of her own; then her date stays.
+    // she gives the proposed field a date of her own: typed, or picked in its calendar by Enter
+    // or a click, the proposed day itself too. Then her date stays.
     void newRecordProposalFollows_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<int>("days");  // the proposal: the date typed plus these days
-        QTest::newRow("reaction: control reading") << int(RegReactionRegister) << "Дата"
-                                                   << "Контроль" << 3;
-        QTest::newRow("illness: its end by the disease") << int(RegIllnessRegister) << "С"
-                                                         << "По" << 9;
+        QTest::addColumn<QString>("how");
+        const struct {
+            const char* what;
+            RegisterCode code;
+            const char* from;
+            const char* proposed;
+            int days;
+        } screens[] = {
+            {"reaction: control reading", RegReactionRegister, "Дата", "Контроль", 3},
+            {"illness: its end by the disease", RegIllnessRegister, "С", "По", 9},
+            {"staff examination: the next one", RegStaffMedicalExams, "Дата медосмотра",
+             "Дата предстоящего медосмотра", 365},
+        };
+        for (const auto& screen : screens)
+            for (const char* how :
+                 {"typed", "typed, the proposal", "calendar, Enter", "calendar, a click"})
+                QTest::addRow("%s, %s", screen.what, how)
+                    << int(screen.code) << QString::fromUtf8(screen.from)
+                    << QString::fromUtf8(screen.proposed) << screen.days
+                    << QString::fromLatin1(how);
     }
     void newRecordProposalFollows() {
         QFETCH(int, code);
         QFETCH(QString, from);
         QFETCH(QString, proposed);
         QFETCH(int, days);
+        QFETCH(QString, how);
         auto w = Open(RegisterCode(code));
-        QVERIFY(w);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(Shown(w.get()));
         if (code == RegIllnessRegister) w->ChooseByKey(1, 1);  // "Корь", ten days
         const int source = w->FieldIndexByCaption(from);
         const int target = w->FieldIndexByCaption(proposed);
         if (code == RegReactionRegister)
             QCOMPARE(w->DateValue(target), QDate::currentDate().addDays(3));
-        const auto type = [&](int field, const char* text, kv::test::KeyboardLayout layout) {
+        const auto type = [&](int field, const QString& text, kv::test::KeyboardLayout layout) {
             w->DT1[size_t(field)]->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(w->DT1[size_t(field)], QString::fromUtf8(text) + u'\t',
-                                     layout);
+            kv::test::TypeAsKeyboard(w->DT1[size_t(field)], text + u'\t', layout);
         };
-        type(source, "10.11.2026", kv::test::KeyboardLayout::Us);
+        type(source, u"10.11.2026"_s, kv::test::KeyboardLayout::Us);
         QCOMPARE(w->DateValue(target), QDate(2026, 11, 10).addDays(days));
-        type(source, "12.11.2026", kv::test::KeyboardLayout::Ru);
-        QCOMPARE(w->DateValue(target), QDate(2026, 11, 12).addDays(days));
-        type(target, "30.11.2026", kv::test::KeyboardLayout::Us);
-        type(source, "14.11.2026", kv::test::KeyboardLayout::Us);
-        QCOMPARE(w->DateValue(target), QDate(2026, 11, 30));
+        type(source, u"12.11.2026"_s, kv::test::KeyboardLayout::Ru);
+        const QDate proposal = QDate(2026, 11, 12).addDays(days);
+        QCOMPARE(w->DateValue(target), proposal);
+        QDate hers = proposal;
+        if (how == u"typed"_s) {
+            hers = QDate(2026, 11, 30).addDays(days);
+            type(target, hers.toString(u"dd.MM.yyyy"_s), kv::test::KeyboardLayout::Us);
+        } else if (how == u"typed, the proposal"_s) {
+            type(target, proposal.toString(u"dd.MM.yyyy"_s), kv::test::KeyboardLayout::Ru);
+        } else {
+            QDateTimeEdit* box = w->DT1[size_t(target)];
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::PressOpenKey(*box, true);
+            QWidget* popup = QApplication::activePopupWidget();
+            QVERIFY(popup);
+            if (how == u"calendar, Enter"_s) {
+                QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+            } else {
+                auto* view = popup->findChild<QAbstractItemView*>();
+                QVERIFY(view);
+                const QPoint at =
+                    view->viewport()->mapTo(popup, view->visualRect(view->currentIndex()).center());
+                QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, at);
+            }
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(w->DateValue(target), hers);
+        type(source, u"14.11.2026"_s, kv::test::KeyboardLayout::Us);
+        QCOMPARE(w->DateValue(source), QDate(2026, 11, 14));
+        QCOMPARE(w->DateValue(target), hers);
     }
 
     // The report variants exclude each other; the last ticked one is remembered.
