@@ -813,6 +813,13 @@ void frmSD1::SetUpFirstStretch() {
             const bool released = Cm1[20] && Cm1[20]->currentIndex() >= 0 && ChosenKey(20) == -1;
             for (int i : {22, 23, 24})
                 enable(i, released);
+            // The caption names the child as the list shows her: a surname alone does not tell
+            // Новикова Дарья from Новикова София.
+            QStringList name;
+            for (int i : {1, 2, 3})
+                if (Text1[size_t(i)] && !Text1[size_t(i)]->text().trimmed().isEmpty())
+                    name << Text1[size_t(i)]->text().trimmed();
+            RecordNameText = name.join(u' ');
             break;
         }
         case RegVaccinationRegister:
