@@ -1307,7 +1307,7 @@ QString frmSD1::CurrentValueText(int i) const {
 bool frmSD1::Save() {
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it. A text left for "Отмена" went unchecked: "Да" checks it.
-    if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.leaving(leftForCancel_))
+    if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.LeaveAsSaving(leftForCancel_))
         return false;
     return factory_.FinishFocusedField() && Events().Ok_Click(*this);
 }

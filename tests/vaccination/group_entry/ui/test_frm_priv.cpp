@@ -2189,7 +2189,8 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=1")), 1);
     }
 
-    // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
+    // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving (marked, she
+    // goes on) and by OK (a message, back in the dose).
     void keyboard() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({44, true, false, 0});
@@ -2212,7 +2213,13 @@ class TestFrmPriv : public QObject {
         w->Text1[2]->setFocus();
         w->Text1[2]->setText(QStringLiteral("abc"));
         w->Cm1[1]->setFocus();
-        QTRY_VERIFY(answers.messages().last().text.startsWith(
+        QTRY_VERIFY(
+            w->Text1[2]->toolTip().startsWith(QStringLiteral("Введите целое или дробное число.")));
+        QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
+        const qsizetype told = answers.messages().size();
+        QTest::keyClick(w->Cm1[1], Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), told + 1);
+        QVERIFY(answers.messages().last().text.startsWith(
             QStringLiteral("Введите целое или дробное число.")));
         QCOMPARE(QApplication::focusWidget(), w->Text1[2]);
         QCOMPARE(w->Text1[2]->selectedText(), QStringLiteral("abc"));
