@@ -34,6 +34,7 @@
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/enter_key.h"
+#include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "field_window.h"
@@ -1592,6 +1593,26 @@ class TestFieldWindows : public QObject {
         QVERIFY(dose->toolTip().isEmpty());
         QVERIFY(kv::core::BoxHintShown(*dose).isEmpty());
         QCOMPARE(answers.messages().size(), 1);
+        Discard(w);
+    }
+
+    // The illness record's «Заболевание» finds a disease by its short name typed there, as she
+    // knows it («ОРВИ»), and holds that disease; the box shows its name.
+    void diseaseFoundByItsShortName() {
+        App().AppDb->Execute(
+            u"INSERT INTO ill (IDI, iname, siname) VALUES (950, 'Острая респираторная вирусная "
+            u"инфекция', 'ОРВИ')"_s);
+        App().AppDb->Execute(u"INSERT INTO ill (IDI, iname, siname) VALUES (951, 'Отит', 'От')"_s);
+        const auto drop =
+            qScopeGuard([] { App().AppDb->Execute(u"DELETE FROM ill WHERE IDI IN (950, 951)"_s); });
+        Window w = Open(u"editor 9"_s);
+        QVERIFY(w.dialog);
+        QComboBox* disease = w.fields->Cm1[1];
+        QVERIFY(disease);
+        kv::test::ClickOver(disease, QPoint(10, disease->height() / 2));
+        kv::test::TypeToWindow(w.dialog->windowHandle(), u"ОРВИ\t"_s, KeyboardLayout::Ru);
+        QCOMPARE(disease->currentData(kv::core::kItemDataRole).toInt(), 950);
+        QCOMPARE(disease->currentText(), u"Острая респираторная вирусная инфекция"_s);
         Discard(w);
     }
 
