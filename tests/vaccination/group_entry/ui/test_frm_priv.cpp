@@ -1893,6 +1893,95 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=2")), 1);
     }
 
+    // She ticks an exempt child, then changes «Дата плана» to another day that plans him,
+    // exempt there too: his tick stays, and OK names him with his exemption before it writes,
+    // whether the day was picked from the list, or typed and OK came at once by Ctrl+Enter or a
+    // click. «Да» posts him with the others for the new day; «Нет» writes nothing. A tick the new
+    // day cannot keep (a child it does not plan) is named as the list is built.
+    void exemptTickKeptForAnotherPlanDate_data() {
+        QTest::addColumn<QString>("how");  // "picked", "typed, Ctrl+Enter", "typed, OK"
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("picked from the list, «Да»") << "picked" << true;
+        QTest::newRow("typed, Ctrl+Enter at once, «Нет»") << "typed, Ctrl+Enter" << false;
+        QTest::newRow("typed, OK at once, «Да»") << "typed, OK" << true;
+    }
+    void exemptTickKeptForAnotherPlanDate() {
+        QFETCH(QString, how);
+        QFETCH(bool, yes);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch IN (1, 2)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan, medotv) "
+                           "VALUES (2, 10, '2024-07-01', 0, -1, 'аллергия до осени')"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        // Both exempt on 01.06: she ticks Петрова Анна, planned on 01.07 too, and where she picks
+        // the day, Иванов Пётр, who is not.
+        const bool picked = how == u"picked"_s;
+        QCOMPARE(ListState(list), (QStringList{"1", "2"}));
+        for (int row : {1, 0}) {
+            if (row == 0 && !picked) continue;
+            kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+            kv::test::TypeToWindow(hand, u" "_s);
+        }
+        QCOMPARE(ListState(list), (QStringList{picked ? "1+" : "1", "2+"}));
+        const QStringList before = Register(db());
+        QComboBox& plan = *w->Cm1[1];
+        if (picked) {
+            kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
+            QAbstractItemView* dates = plan.view();
+            QTRY_VERIFY(dates->isVisible());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            kv::test::ClickOver(dates->viewport(),
+                                dates->visualRect(dates->model()->index(1, 0)).center());
+            QTRY_VERIFY(!dates->isVisible());
+        } else {
+            kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
+            kv::test::TypeToWindow(hand, u"01.07"_s);
+        }
+        const QString question = QStringLiteral(
+            "Отмечены дети с медицинским отводом. Записать прививку и им?\r\n\r\n\"Петрова Анна "
+            "(медотвод: аллергия до осени)\"\r\n\r\n\"Да\" – записать прививку всем отмеченным "
+            "детям, \"Нет\" – ничего не записывать и вернуться к списку.");
+        const QString notKept = QStringLiteral(
+            "Прививка «Корь»: не включены в список дети, которых вы добавили в "
+            "список другой прививки или даты плана: Иванов Пётр. Вернуть ребенка "
+            "в список можно кнопкой «Новая запись».");
+        answers.answer(yes ? Answer::Yes : Answer::No);
+        if (picked) {
+            // Built for the day picked: his tick is there, the other child's is named.
+            QCOMPARE(ListState(list), (QStringList{"3", "2+"}));
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages().last().text, notKept);
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        } else if (how == u"typed, OK"_s) {
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
+        }
+        QCOMPARE(plan.currentText(), QStringLiteral("01.07.2024"));
+        QCOMPARE(answers.messages().last().text, question);
+        QCOMPARE(answers.messages().size(), picked ? 2 : 1);
+        if (!yes) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(Register(db()), before);
+            QCOMPARE(ListState(list), (QStringList{"3", "2+"}));
+            QCOMPARE(list.currentItem(), list.topLevelItem(1));
+            return;
+        }
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 2);
+        for (const int child : {2, 3})
+            QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idch=%1 and "
+                                          "jpdate1=#07/01/2024#")
+                               .arg(child)),
+                     1);
+    }
+
     // Every key and click that may tick, on a child without an exemption and on an exempt one,
     // after a name typed and after each key that moves her row: the row she moved to is the one
     // highlighted, alone, and the key acts on it or on none. Space (with Shift too), a click on
