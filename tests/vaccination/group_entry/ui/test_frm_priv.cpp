@@ -2126,6 +2126,74 @@ class TestFrmPriv : public QObject {
         QCOMPARE(list.currentItem(), list.topLevelItem(30));
     }
 
+    // Her Ctrl+click on the highlighted row takes its highlight away and leaves only the focus
+    // frame there: Space then ticks nobody, it highlights the row she sees framed; the next
+    // Space ticks it.
+    void spaceOnAFramedRowHighlightsIt() {
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 1));
+        QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+        QTest::keyPress(hand, Qt::Key_Control);
+        QTest::mouseClick(hand, Qt::LeftButton, Qt::ControlModifier,
+                          list.viewport()->mapTo(w.get(), NamePoint(list, 1)),
+                          QApplication::doubleClickInterval() + 1);
+        QTest::keyRelease(hand, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        QVERIFY(list.selectedItems().isEmpty());
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2"}));
+        QCOMPARE(StoredList(db()), QList<int>{1});
+        QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        QCOMPARE(StoredList(db()), (QList<int>{1, 2}));
+    }
+
+    // A name typed in the list ends as she leaves it (Tab, or a click on another box) and comes
+    // back by the keys: Space then ticks the row she is on, never joins the old name.
+    void searchEndsWhenSheLeavesTheList_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab away, Shift+Tab back") << false;
+        QTest::newRow("a click on the dose, Shift+Tab back") << true;
+    }
+    void searchEndsWhenSheLeavesTheList() {
+        QFETCH(bool, byClick);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 0));
+        kv::test::TypeToWindow(hand, u"Петрова"_s, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        QWidget* away = nullptr;
+        if (byClick) {
+            kv::test::ClickOver(w->Text1[4], w->Text1[4]->rect().center());
+            away = w->Text1[4];
+        } else {
+            kv::test::TypeToWindow(hand, u"\t"_s);
+            away = QApplication::focusWidget();
+        }
+        QVERIFY(away && away != &list);
+        // Back by Shift+Tab from the box before the list in the tab order.
+        for (int i = 0; i < 20 && QApplication::focusWidget() != &list; ++i) {
+            QTest::keyPress(hand, Qt::Key_Shift);
+            QTest::keyClick(hand, Qt::Key_Backtab, Qt::ShiftModifier);
+            QTest::keyRelease(hand, Qt::Key_Shift, Qt::ShiftModifier);
+        }
+        QCOMPARE(QApplication::focusWidget(), &list);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        QCOMPARE(StoredList(db()), (QList<int>{1, 2}));
+    }
+
     // She types another day done and clicks an exempt child's box in the scrolled list; in
     // between, another window changed the children of the day: a new child, one who left, one
     // moved to another group, all above what she sees. The list made for the new day keeps
