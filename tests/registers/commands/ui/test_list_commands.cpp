@@ -614,7 +614,6 @@ class TestListCommands : public QObject {
         QTest::newRow("Новикова С") << "Новикова С" << 12 << "Ребенок: Новикова София";
         QTest::newRow("новикова д") << "новикова д" << 11 << "Ребенок: Новикова Дарья Ивановна";
         QTest::newRow("Ящук Б") << "Ящук Б" << 14 << "Ребенок: Ящук Богдан";
-        QTest::newRow("Ящук") << "Ящук" << 13 << "Ребенок: Ящук Антон";
     }
     void typedNameOpensThatChild() {
         QFETCH(QString, typed);

@@ -1964,8 +1964,8 @@ class TestFrmPriv : public QObject {
             QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
         }
         QCOMPARE(plan.currentText(), QStringLiteral("01.07.2024"));
-        QCOMPARE(answers.messages().last().text, question);
         QCOMPARE(answers.messages().size(), picked ? 2 : 1);
+        QCOMPARE(answers.messages().last().text, question);
         if (!yes) {
             QVERIFY(w->isVisible());
             QCOMPARE(Register(db()), before);
