@@ -143,8 +143,6 @@ class FieldFactory : public QObject {
     void Accept(int i);
     // Says a refusal at a save; a message box where the window gives nothing else.
     std::function<void(const QString&)> tell;
-    // The fields marked refused, by field, with why.
-    const std::map<int, QString>& Refused() const { return refused_; }
 
     // The control of field i by its kind (a heading's caption); nullptr for none.
     QWidget* Control(int i) const;
@@ -190,9 +188,9 @@ class FieldFactory : public QObject {
     QObject* keepText_ = nullptr;  // the field a message named: its focus selects nothing
     FieldGrid grid_{2000, 2200, 6700};
     std::unordered_map<const QObject*, int> fieldOf_;
-    std::vector<int> explained_;  // the empty lists explained during their field's visit
-    bool saving_ = false;         // a save runs the fields' leaving steps
-    std::map<int, QString> refused_;
+    std::vector<int> explained_;        // the empty lists explained during their field's visit
+    bool saving_ = false;               // a save runs the fields' leaving steps
+    std::map<int, QString> refused_;    // the fields marked refused, with why
     std::map<int, QPalette> unmarked_;  // a marked field's own colours
 };
 
