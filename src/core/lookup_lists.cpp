@@ -525,6 +525,16 @@ const StoredItemRow* StoredItemOf(int kind) {
 
 }  // namespace
 
+QHash<qint32, QString> ItemShortNames(kv::dao::Database& db, int kind) {
+    QHash<qint32, QString> names;
+    if (kind != 6) return names;
+    for (kv::dao::Recordset rs = db.OpenRecordset(QStringLiteral("select IDI, siname from ill"));
+         !rs.Eof(); rs.MoveNext())
+        if (const QString name = kv::convert::ToText(rs.Value(1)).trimmed(); !name.isEmpty())
+            names.insert(qint32(rs.Int(0)), name);
+    return names;
+}
+
 bool ListLeavesRowsOut(int kind) {
     return StoredItemOf(kind) != nullptr;
 }

@@ -5,6 +5,7 @@
 // combo box or list box with them is core/ui/lookup_lists.h.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -96,6 +97,11 @@ void TellItemsApart(kv::dao::Database& db, int kind, QList<LookupItem>& items);
 // by the day they work, children by group, roll or state, vaccinations and medicines by type,
 // batches by stock, vaccines by what their vaccination allows, orders by state.
 bool ListLeavesRowsOut(int kind);
+
+// The other names the items of the list of `kind` are known by, by key: a disease's short name
+// («ОРВИ»), which she may type to find it. None for a list whose items have no other name.
+// Throws kv::Error when the database cannot be read.
+QHash<qint32, QString> ItemShortNames(kv::dao::Database& db, int kind);
 
 // The item of `key` as the list of `kind` shows it, read whether the list gives it now or not:
 // a record's own entry that has left its list (a dismissed staff member, a released child, a

@@ -30,9 +30,11 @@
 #include <span>
 
 #include "core/app_state.h"
+#include "core/ui/box_hint.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/enter_key.h"
+#include "core/ui/lookup_lists.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "field_window.h"
@@ -1659,6 +1661,103 @@ class TestFieldWindows : public QObject {
         QTRY_COMPARE(box->palette().color(QPalette::Base), base);
         boxes.other->setFocus();
         QVERIFY(!hint());
+    }
+
+    // A number box that refuses what she typed, left by a click for the next box as she goes on
+    // typing, takes none of her words and shows no message there: every word lands in the box
+    // she clicked, and the refused box is marked, its hint and tip saying why. Ctrl+Enter then
+    // refuses with the message, the refused box has the focus back with her text selected, and
+    // nothing is written; a number typed over it takes the mark away. The record editor and the
+    // group entry alike.
+    void refusedNumberTakesNoneOfHerWords_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("refused");  // typed in the number box
+        QTest::addColumn<int>("next");
+        QTest::addColumn<QString>("words");  // typed in the next box
+        QTest::addColumn<QString>("table");
+        QTest::newRow("oral sanitation, «Доза» then «Примечание»")
+            << "editor 44" << 4 << "по 1 таб" << 5 << "повторить через 2 недели"
+            << "J_SAN";
+        QTest::newRow("plan execution without stock, «Доза» then «Серия»")
+            << "entry 19 fact" << 4 << "1 таб" << 5 << "К-7 вскрыта 1 июня"
+            << "j_priviv";
+    }
+    void refusedNumberTakesNoneOfHerWords() {
+        QFETCH(QString, window);
+        QFETCH(int, number);
+        QFETCH(QString, refused);
+        QFETCH(int, next);
+        QFETCH(QString, words);
+        QFETCH(QString, table);
+        const QString refusal = QStringLiteral(
+            "Введите целое или дробное число. Здесь можно вводить только цифры, а целая часть от "
+            "дробной отделяется запятой!");
+        kv::messages::ScriptedAnswerer answers;
+        // Without the stock the series is typed.
+        App().AppDb->Execute(u"UPDATE INF SET VestSkl = 0"_s);
+        const auto stock =
+            qScopeGuard([] { App().AppDb->Execute(u"UPDATE INF SET VestSkl = -1"_s); });
+        Window w = Open(window);
+        QVERIFY(w.dialog);
+        QWindow* hand = w.dialog->windowHandle();
+        auto* dose = qobject_cast<QLineEdit*>(w.Control(number));
+        QVERIFY(dose);
+        QWidget* target = w.Control(next);
+        const auto shown = [&] {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(target)) return memo->toPlainText();
+            return qobject_cast<QLineEdit*>(target)->text();
+        };
+        const int stored = kv::database::CountRows(*App().AppDb, u"select * from "_s + table);
+        kv::test::ClickOver(dose, dose->rect().center());
+        kv::test::TypeToWindow(hand, refused, KeyboardLayout::Ru);
+        kv::test::ClickOver(target, QPoint(10, target->height() / 2));
+        kv::test::TypeToWindow(hand, words, KeyboardLayout::Ru);
+        QTest::qWait(50);
+        QVERIFY2(answers.messages().isEmpty(), qPrintable(answers.messages().value(0).text));
+        QCOMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(shown(), words);
+        QCOMPARE(dose->text(), refused);
+        QCOMPARE(dose->toolTip(), refusal);
+        QCOMPARE(kv::core::BoxHintShown(*dose), refusal);
+        QVERIFY(dose->palette().color(QPalette::Base) != target->palette().color(QPalette::Base));
+
+        kv::test::TypeToWindow(hand, u"⌃"_s);  // Ctrl alone first, as a hand presses it
+        QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, refusal);
+        QVERIFY(w.dialog->isVisible());
+        QCOMPARE(QApplication::focusWidget(), dose);
+        QCOMPARE(dose->selectedText(), refused);
+        QCOMPARE(shown(), words);
+        QCOMPARE(kv::database::CountRows(*App().AppDb, u"select * from "_s + table), stored);
+
+        kv::test::TypeToWindow(hand, u"1\t"_s);
+        QCOMPARE(dose->text(), u"1"_s);
+        QVERIFY(dose->toolTip().isEmpty());
+        QVERIFY(kv::core::BoxHintShown(*dose).isEmpty());
+        QCOMPARE(answers.messages().size(), 1);
+        Discard(w);
+    }
+
+    // The illness record's «Заболевание» finds a disease by its short name typed there, as she
+    // knows it («ОРВИ»), and holds that disease; the box shows its name.
+    void diseaseFoundByItsShortName() {
+        App().AppDb->Execute(
+            u"INSERT INTO ill (IDI, iname, siname) VALUES (950, 'Острая респираторная вирусная "
+            u"инфекция', 'ОРВИ')"_s);
+        App().AppDb->Execute(u"INSERT INTO ill (IDI, iname, siname) VALUES (951, 'Отит', 'От')"_s);
+        const auto drop =
+            qScopeGuard([] { App().AppDb->Execute(u"DELETE FROM ill WHERE IDI IN (950, 951)"_s); });
+        Window w = Open(u"editor 9"_s);
+        QVERIFY(w.dialog);
+        QComboBox* disease = w.fields->Cm1[1];
+        QVERIFY(disease);
+        kv::test::ClickOver(disease, QPoint(10, disease->height() / 2));
+        kv::test::TypeToWindow(w.dialog->windowHandle(), u"ОРВИ\t"_s, KeyboardLayout::Ru);
+        QCOMPARE(disease->currentData(kv::core::kItemDataRole).toInt(), 950);
+        QCOMPARE(disease->currentText(), u"Острая респираторная вирусная инфекция"_s);
+        Discard(w);
     }
 
     // A control visit's year is saved as typed, a short year read as the date boxes read it and

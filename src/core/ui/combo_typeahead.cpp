@@ -19,6 +19,8 @@
 
 #include "core/app_state.h"
 #include "core/name_reading.h"
+#include "core/ui/box_hint.h"
+#include "core/ui/lookup_lists.h"
 #include "platform/ui/box_rules.h"
 
 namespace kv::core {
@@ -27,6 +29,11 @@ namespace {
 
 bool Enabled() {
     return App().TypeAheadEnabled;
+}
+
+// The other name item i is known by (a disease's short name); empty for none.
+QString ShortNameOf(const QComboBox& box, int i) {
+    return box.itemData(i, kShortNameRole).toString();
 }
 
 // An editable box opens its list only as wide as itself (Qt widens only the lists of boxes that
@@ -168,6 +175,7 @@ class TypeAheadFilter : public QObject {
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             const bool alive = qobject_cast<QComboBox*>(static_cast<QObject*>(&box_)) != nullptr;
             if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                HideBoxHint(box_);
                 ComboKeepListValue(box_, 0);
                 // Her typing left the caret at the end: the entry shows its start, as a choice
                 // made otherwise does.
@@ -183,7 +191,9 @@ class TypeAheadFilter : public QObject {
     // entry, shows none.
     bool offerShown() const {
         const int index = box_.currentIndex();
-        return index >= 0 && index != heldRow() && box_.currentText() == box_.itemText(index);
+        const QString text = box_.currentText();
+        return index >= 0 && index != heldRow() &&
+               (text == box_.itemText(index) || text == ShortNameOf(box_, index));
     }
 
     // The box shows the entry it held, its text selected, as when she came in.
@@ -250,42 +260,51 @@ void ComboAutoComplete(QComboBox& comboBox) {
     // How many characters of the item her text begins, -1 where it begins it not: letter case
     // and «ё» aside, and where no item begins so, as she reads a name (an entry stored with a
     // Latin letter that looks like the Russian one she types: «Бeлов» for «бел»).
-    const auto begins = [&](int i, bool asRead) -> qsizetype {
-        const QString item = comboBox.itemText(i);
-        return asRead ? BeginsAsRead(item, typed) : BeginsAsTyped(item, typed);
-    };
     // Where her text begins the entry the box holds, that entry is the offer: her own child is
     // not given up for a namesake listed before him.
     const TypeAheadFilter* holder = FilterOf(comboBox);
     const int held = holder ? holder->heldRow() : -1;
-    for (const bool asRead : {false, true}) {
-        const bool heldBegins =
-            n > 0 && held >= 0 && held < comboBox.count() && begins(held, asRead) >= 0;
-        for (int i = heldBegins ? held : 0; i < comboBox.count() && n > 0; ++i) {
-            const qsizetype begun = begins(i, asRead);
-            if (begun < 0) continue;
-            const QString item = comboBox.itemText(i);
-            if (i != comboBox.currentIndex()) {
-                TypeAheadFilter* filter = FilterOf(comboBox);
-                const TypeAheadFilter::Offer offer(filter);
-                comboBox.setCurrentIndex(i);
-                if (filter) filter->offered();
+    // An item is found by its name first, then by its short name (a disease's «ОРВИ»), which the
+    // box then offers; leaving with it, or Enter, chooses the item and shows its name.
+    for (const bool byShortName : {false, true})
+        for (const bool asRead : {false, true}) {
+            const auto text = [&](int i) {
+                return byShortName ? ShortNameOf(comboBox, i) : comboBox.itemText(i);
+            };
+            const auto begins = [&](int i) -> qsizetype {
+                return asRead ? BeginsAsRead(text(i), typed) : BeginsAsTyped(text(i), typed);
+            };
+            const bool heldBegins =
+                n > 0 && held >= 0 && held < comboBox.count() && begins(held) >= 0;
+            for (int i = heldBegins ? held : 0; i < comboBox.count() && n > 0; ++i) {
+                const qsizetype begun = begins(i);
+                if (begun < 0) continue;
+                const QString item = text(i);
+                if (i != comboBox.currentIndex()) {
+                    TypeAheadFilter* filter = FilterOf(comboBox);
+                    const TypeAheadFilter::Offer offer(filter);
+                    comboBox.setCurrentIndex(i);
+                    if (filter) filter->offered();
+                }
+                HideBoxHint(comboBox);
+                // The box leaves its text alone when the index does not change.
+                edit->setText(item);
+                // The offered rest selected from its end back to her letters, so that the caret,
+                // and what the box shows, stays at what she typed.
+                edit->setSelection(int(item.size()), -int(item.size() - begun));
+                return;
             }
-            // The box leaves its text alone when the index does not change.
-            edit->setText(item);
-            // The offered rest selected from its end back to her letters, so that the caret, and
-            // what the box shows, stays at what she typed.
-            edit->setSelection(int(item.size()), -int(item.size() - begun));
-            return;
         }
-    }
     // The box shows only the entries of its list: a text that starts no item (a key or a paste
     // past the offer, a Space over an entry picked with the mouse) is refused, and the box
     // shows the entry it holds, as leaving would give it back; she has not given it up for
-    // another. Only a box she has emptied herself holds nothing.
+    // another. Only a box she has emptied herself holds nothing. Her text does not go without
+    // a word: a hint by the box names it.
     TypeAheadFilter* filter = FilterOf(comboBox);
     if (!typed.isEmpty()) {
         if (filter) filter->takeBack();
+        ShowBoxHint(comboBox, QStringLiteral("В списке нет строки, которая начинается с «") +
+                                  typed + QStringLiteral("»."));
         return;
     }
     if (comboBox.currentIndex() < 0) return;
@@ -320,6 +339,18 @@ void ComboKeepListValue(QComboBox& comboBox, int keyCode) {
     for (int i = 0; i < comboBox.count(); ++i) {
         if (comboBox.itemText(i) == text) {
             comboBox.setCurrentIndex(i);
+            return;
+        }
+    }
+    // So is an entry's short name: the entry is chosen, and shows its name.
+    if (!text.isEmpty()) {
+        int named = current >= 0 && ShortNameOf(comboBox, current) == text ? current : -1;
+        for (int i = 0; i < comboBox.count() && named < 0; ++i)
+            if (ShortNameOf(comboBox, i) == text) named = i;
+        if (named >= 0) {
+            if (named != current) comboBox.setCurrentIndex(named);
+            comboBox.setEditText(comboBox.itemText(named));
+            if (filter) filter->confirm();
             return;
         }
     }

@@ -10,10 +10,13 @@
 // when the focus came in (its key) until she chooses another: one picked in the open list, stepped
 // to with the arrow keys, or a whole text that names an entry when she leaves. An entry offered
 // while she types is no choice: a text that names no entry gives the held entry back on leaving,
-// and only a box she emptied herself is left empty. The box shows only its entries: a key or a
-// paste that would leave a text beginning none is refused, and the box shows the entry it
-// holds; a drop is refused whole (platform/ui/box_rules). All of it but the drops is off while
-// App().TypeAheadEnabled is false.
+// and only a box she emptied herself is left empty. An entry with a short name (a disease's
+// «ОРВИ», core/ui/lookup_lists.h) is found by it too where no entry's name begins with her text:
+// the box offers the short name, and her choice of it shows the entry's name. The box shows only
+// its entries: a key or a paste that would leave a text beginning none is refused, said by a
+// hint by the box (core/ui/box_hint.h), and the box shows the entry it holds; a drop is refused
+// whole (platform/ui/box_rules). All of it but the drops is off while App().TypeAheadEnabled is
+// false.
 
 #include <functional>
 
@@ -25,23 +28,26 @@ namespace kv::core {
 inline constexpr int kKeyBackspace = 8;
 
 // After the text changed by typing: choose the first item that begins with the text, letter
-// case ignored (else the first that begins with it as read), and select the part of it that was
-// not typed. A text that begins no item is refused: the box shows the entry it holds again; an
-// empty text leaves nothing chosen.
+// case ignored (else the first that begins with it as read, else the first whose short name
+// begins with it, which is shown), and select the part of it that was not typed. A text that
+// begins no item is refused with a hint: the box shows the entry it holds again; an empty text
+// leaves nothing chosen.
 void ComboAutoComplete(QComboBox& comboBox);
 // Before Backspace is handled: widen the selection one character to the left, so the key
 // removes the offered tail and the last typed character.
 void ComboKeyDown(QComboBox& comboBox);
 // On leaving: the entry held stays while the text is its own (another entry of the same text is
-// not chosen in its place); another text equal to an item chooses that item. An empty text
-// leaves nothing chosen; any other text gives back the entry held before it (the box's text
-// becomes the entry's), or empties a box that held none, unless keyCode is kKeyBackspace.
+// not chosen in its place); another text equal to an item, or to an item's short name, chooses
+// that item, which shows its name. An empty text leaves nothing chosen; any other text gives
+// back the entry held before it (the box's text becomes the entry's), or empties a box that held
+// none, unless keyCode is kKeyBackspace.
 void ComboKeepListValue(QComboBox& comboBox, int keyCode = 0);
 
 // Enter in a box whose text names no entry: the entry held comes back, its text selected, and
-// the key is spent, so that Enter acts only on an entry she has seen (a second Enter). So too as
-// the box opens its list, which then points at the entry held. True when the entry came back;
-// false when the text names an entry or is empty.
+// the key is spent, so that Enter acts only on an entry she has seen (a second Enter); a text
+// that is an entry's short name chooses that entry and shows its name, the key spent alike. So
+// too as the box opens its list, which then points at the entry held. True when the box shows
+// another text than she typed; false when the text names an entry or is empty.
 bool GiveBackBeforeEnter(QComboBox& comboBox);
 
 // Esc in a box whose typing shows an offer (another entry than the one it holds): the entry held

@@ -20,9 +20,9 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <algorithm>
 
+#include "core/ui/box_hint.h"
 #include "platform/messages.h"
 #include "platform/ui/box_rules.h"
 
@@ -633,26 +633,7 @@ void BoxTyping::showRefusal(const QString& text) {
     lastRefusal_ = text;
     // A hint under the box, which the next keys leave standing while she reads it, and the
     // box's background flashed where her eyes are.
-    if (!hint_) {
-        // A window of its own, which goes with the box.
-        hint_ = new QLabel(&box_, Qt::ToolTip | Qt::FramelessWindowHint);
-        hint_->setForegroundRole(QPalette::ToolTipText);
-        hint_->setBackgroundRole(QPalette::ToolTipBase);
-        hint_->setPalette(QToolTip::palette());
-        hint_->setFont(QToolTip::font());
-        hint_->setMargin(4);
-        hint_->setFrameStyle(QFrame::Box | QFrame::Plain);
-        hint_->setWordWrap(true);
-        hintTimer_ = new QTimer(&box_);
-        hintTimer_->setSingleShot(true);
-        QObject::connect(hintTimer_, &QTimer::timeout, hint_, &QWidget::hide);
-    }
-    hint_->setText(text);
-    hint_->setFixedWidth(std::max(box_.width(), 320));
-    hint_->adjustSize();
-    hint_->move(box_.mapToGlobal(QPoint(0, box_.height())));
-    hint_->show();
-    hintTimer_->start(4000);
+    ShowBoxHint(box_, text);
     if (!unflashed_) {
         unflashed_ = box_.palette();
         QPalette flashed = *unflashed_;
@@ -831,7 +812,7 @@ void BoxTyping::typingFocusIn(QFocusEvent* event) {
 }
 
 void BoxTyping::typingFocusOut(QFocusEvent* event, const std::function<void()>& leave) {
-    if (hint_) hint_->hide();
+    HideBoxHint(box_);
     // Gone to another window or a menu only, she comes back to her text as she left it.
     const bool away =
         event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;

@@ -139,9 +139,8 @@ class BoxTyping {
     // The focus came with a press of the middle button: that press pastes nothing.
     bool enteredByMiddle_ = false;
     bool hadFocus_ = false;
-    // The sign of a refusal: a hint under the box and its background flashed.
-    QLabel* hint_ = nullptr;
-    QTimer* hintTimer_ = nullptr;
+    // The sign of a refusal: a hint under the box (core/ui/box_hint.h) and its background
+    // flashed.
     std::optional<QPalette> unflashed_;
     int refusalsShown_ = 0;
     QString lastRefusal_;

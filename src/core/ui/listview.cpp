@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -65,8 +66,8 @@ void CurrentInShownColumn(QAbstractItemView& view) {
 
 class ColumnSearch : public QObject {
   public:
-    ColumnSearch(QAbstractItemView& view, int column)
-        : QObject(&view), view_(view), viewport_(view.viewport()), column_(column) {
+    ColumnSearch(QAbstractItemView& view, std::vector<int> columns)
+        : QObject(&view), view_(view), viewport_(view.viewport()), columns_(std::move(columns)) {
         view.installEventFilter(this);
         view.viewport()->installEventFilter(this);
     }
@@ -112,8 +113,9 @@ class ColumnSearch : public QObject {
             QCoreApplication::sendEvent(&view_, &plain);
             return true;
         }
-        const bool searched = printable && !key->text().at(0).isSpace() &&
-                              column_ < view_.model()->columnCount(view_.rootIndex());
+        const bool searched =
+            printable && !key->text().at(0).isSpace() &&
+            std::ranges::max(columns_) < view_.model()->columnCount(view_.rootIndex());
         if (!searched) {
             if (!kv::boxes::IsModifierOnly(*key)) typed_.clear();
             return false;
@@ -195,9 +197,9 @@ class ColumnSearch : public QObject {
         if (current.isValid() && (fresh || sameLetter)) start = (start + 1) % rows;
         for (const bool asRead : {false, true})
             for (int k = 0; k < rows; ++k) {
-                const QModelIndex at = model.index((start + k) % rows, column_, root);
+                const QModelIndex at = model.index((start + k) % rows, columns_.front(), root);
                 if (!(model.flags(at) & Qt::ItemIsEnabled)) continue;
-                const QString name = at.data(Qt::DisplayRole).toString();
+                const QString name = shownName(at);
                 if ((asRead ? BeginsAsRead(name, wanted) : BeginsAsTyped(name, wanted)) < 0)
                     continue;
                 // The row found comes into view; the columns stay where she sees them, so a
@@ -210,17 +212,33 @@ class ColumnSearch : public QObject {
             }
     }
 
+    // The row's name as she reads it across its columns: «Новикова» and «София» shown apart
+    // read «Новикова София».
+    QString shownName(const QModelIndex& at) const {
+        QStringList parts;
+        for (const int column : columns_)
+            if (const QString part = at.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+                !part.trimmed().isEmpty())
+                parts << part.trimmed();
+        return parts.join(u' ');
+    }
+
     QAbstractItemView& view_;
-    const QObject* viewport_;  // compared only: it goes before the view does
-    int column_;
+    const QObject* viewport_;   // compared only: it goes before the view does
+    std::vector<int> columns_;  // the name's columns, in the order she reads them
     QString typed_;
     QElapsedTimer typedAt_;
 };
 
 }  // namespace
 
+void SearchOnColumns(QAbstractItemView& view, std::vector<int> columns) {
+    if (!columns.empty() && std::ranges::all_of(columns, [](int c) { return c >= 0; }))
+        new ColumnSearch(view, std::move(columns));
+}
+
 void SearchOnColumn(QAbstractItemView& view, int column) {
-    if (column >= 0) new ColumnSearch(view, column);
+    SearchOnColumns(view, {column});
 }
 
 void SetUpRowList(QTreeWidget& list, int nameColumn) {

@@ -12,6 +12,7 @@
 #include <QTreeWidgetItem>
 #include <QVariant>
 #include <QtGlobal>
+#include <vector>
 
 #include "core/list_sort.h"
 
@@ -72,6 +73,11 @@ void SetUpRowList(QTreeWidget& list, int nameColumn);
 // highlight with the current row, as the key alone does. The search spends the keys it takes: a
 // window's own key filter on the view must be installed after it to see them.
 void SearchOnColumn(QAbstractItemView& view, int column);
+// The same for a name the list shows across several columns (a surname, a first name and a
+// patronymic apart): the row's cells in `columns`, in that order, read as one name with a blank
+// between them, so that «Новикова С» finds Новикова София. The row found is current at the first
+// of them.
+void SearchOnColumns(QAbstractItemView& view, std::vector<int> columns);
 
 // While it lives, a change of the view's current item scrolls nothing: the rows under her
 // pointer stay, and the caller decides what comes into view.

@@ -57,6 +57,11 @@ qint32 ListTarget::ItemData(int index) const {
     return v.toInt();
 }
 
+void ListTarget::SetShortName(int index, const QString& name) {
+    if (combo_ && index >= 0 && index < ListCount())
+        combo_->setItemData(index, name, kShortNameRole);
+}
+
 LookupInputs AppLookupInputs() {
     const AppState& app = App();
     return {app.DocumentDate, app.CurrentRegisterCode, app.SecondRecordId};
@@ -71,11 +76,18 @@ void FillFixedList(ListTarget list, int kind, int keepItems, qint32 key1, bool u
     if (keepItems == 0) list.Clear();
     // A list read from the file sets an unset working date to today, for the window too.
     if (App().AppDb && IsSqlList(kind)) NormaliseDocumentDate();
+    // A disease is found by its short name as well.
+    QHash<qint32, QString> shortNames;
+    if (App().AppDb)
+        kv::ContinueOnError("short names",
+                            [&] { shortNames = ItemShortNames(*App().AppDb, kind); });
     // The code goes on the item just added, so an appended list keeps its own codes.
     for (const LookupItem& item :
          LookupItems(App().AppDb.get(), kind, AppLookupInputs(), key1, useKeys, key2, key3)) {
         list.AddItem(item.text);
         list.SetItemData(list.ListCount() - 1, item.key);
+        if (const auto name = shortNames.constFind(item.key); name != shortNames.cend())
+            list.SetShortName(list.ListCount() - 1, *name);
     }
 }
 

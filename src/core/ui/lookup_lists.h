@@ -12,6 +12,8 @@ namespace kv::core {
 
 // The role under which a list item keeps its item data (QComboBox::itemData's default role).
 inline constexpr int kItemDataRole = Qt::UserRole;
+// The role of a combo item's other name (ItemShortNames), which the type-ahead finds it by.
+inline constexpr int kShortNameRole = Qt::UserRole + 1;
 
 // A combo box or a list box, reached only through what the list procedures need. Built
 // implicitly from either control, so callers pass the control itself.
@@ -26,6 +28,8 @@ class ListTarget {
     QString List(int index) const;  // "" outside the list
     void SetItemData(int index, qint32 value);
     qint32 ItemData(int index) const;  // 0 outside the list
+    // A combo box's item keeps its other name; a list box has no type-ahead to find it by.
+    void SetShortName(int index, const QString& name);
 
   private:
     QComboBox* combo_ = nullptr;

@@ -186,6 +186,11 @@ bool ListEdits::AddedTo(qint32 child, const ListPlan& plan) const {
     return to != addedTo.cend() && *to == plan;
 }
 
+bool ListEdits::AddedToVaccination(qint32 child, const std::optional<qint32>& vaccination) const {
+    const auto to = addedTo.constFind(child);
+    return vaccination && to != addedTo.cend() && to->vaccination == vaccination;
+}
+
 namespace {
 
 // The medical exemptions written on the open plan rows the list of register 19 is built from,
@@ -206,6 +211,21 @@ QHash<qint32, QString> PlanExemptions(kv::dao::Database& db, const BuildInputs& 
         all += (all.isEmpty() ? QString() : QStringLiteral("; ")) + text;
     }
     return exemptions;
+}
+
+// The children with an open plan row of the list's vaccination on its plan date, exempt or not;
+// none for a list of another register.
+QSet<qint32> PlannedChildren(kv::dao::Database& db, const BuildInputs& in) {
+    QSet<qint32> planned;
+    if (in.code != kv::core::RegVaccinationRegister || !in.vaccination || !in.planDate ||
+        !in.planDate->isValid())
+        return planned;
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("select idch from j_priviv where idpr=? and done=0 and jpdate1=?"),
+             {*in.vaccination, *in.planDate});
+         !rs.Eof(); rs.MoveNext())
+        planned.insert(qint32(rs.Int(0)));
+    return planned;
 }
 
 // The children she added, on the roll on `day` in their group of that day, in her order.
@@ -251,7 +271,13 @@ BuiltList BuildChildrenList(kv::dao::Database& db, const BuildInputs& in, const 
     }
     built.exemptions = PlanExemptions(db, in);
     const ListPlan plan = PlanOf(in);
-    const auto isAdded = [&](qint32 child) { return edits.AddedTo(child, plan); };
+    // One she put into the list of another plan date of this vaccination is in this list too
+    // where this date plans him: her tick of an exempt child stays, and OK asks about him by name.
+    const QSet<qint32> planned = PlannedChildren(db, in);
+    const auto isAdded = [&](qint32 child) {
+        return edits.AddedTo(child, plan) ||
+               (planned.contains(child) && edits.AddedToVaccination(child, plan.vaccination));
+    };
     std::vector<FaktRow> children;
     QSet<qint32> listedNow;
     std::vector<FaktRow> selected = ChildrenOnRoll(db, sql, in.selection, in.base);

@@ -100,7 +100,8 @@ ListPlan PlanOf(const BuildInputs& in);
 // Her own changes to the list, which every rebuild keeps (another date, another choice of
 // children): the children she took out, and those she put in by hand, in her order (added
 // through the child dialog, or left out by a medical exemption and included). A child put into
-// the list of one plan belongs to that plan's list only: in another's OK would record him
+// the list of one plan belongs to the lists of the plans of that vaccination that plan him (her
+// tick of an exempt child stays as she changes the plan date): in another's OK would record him
 // vaccinated under a plan he was never in, and leave his own plan row open.
 struct ListEdits {
     QSet<qint32> removed;
@@ -113,6 +114,8 @@ struct ListEdits {
     void TakeBack(qint32 child);
     // She put him into the list of this plan.
     bool AddedTo(qint32 child, const ListPlan& plan) const;
+    // She put him into the list of a plan of this vaccination, on whichever plan date.
+    bool AddedToVaccination(qint32 child, const std::optional<qint32>& vaccination) const;
 };
 
 // What a build gives the window besides the rows it stores.

@@ -14,7 +14,9 @@
 #include <QtTest>
 
 #include "core/app_state.h"
+#include "core/ui/box_hint.h"
 #include "core/ui/combo_typeahead.h"
+#include "core/ui/lookup_lists.h"
 #include "testsupport.h"
 
 using namespace kv::core;
@@ -197,6 +199,64 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(windowHeard, before + 1);
         QCOMPARE(combo->currentText(), pastOffer);
         window->removeEventFilter(&heard);
+    }
+
+    // An entry is found by its short name too («ОРВИ» for the disease of that short name), in
+    // any letter case, where no entry's name begins with her text: the box offers the short name
+    // completed, and leaving (Tab), Enter or a save chooses the entry, which then shows its name;
+    // the first Enter is spent on showing it. Esc drops the offer. A text that begins neither a
+    // name nor a short name is refused with a word by the box, never in silence.
+    void shortNameFindsTheEntry_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then");  // "tab", "enter", "esc"
+        QTest::addColumn<int>("chosen");    // the item data; 0: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ОРВИ, Tab") << "ОРВИ"
+                                   << "tab" << 40 << "Острая респираторная инфекция";
+        QTest::newRow("орв, Tab") << "орв"
+                                  << "tab" << 40 << "Острая респираторная инфекция";
+        QTest::newRow("ор, Enter") << "ор"
+                                   << "enter" << 40 << "Острая респираторная инфекция";
+        QTest::newRow("ОРВИ, Esc") << "ОРВИ"
+                                   << "esc" << 0 << "";
+        QTest::newRow("О, Tab: the name first") << "О"
+                                                << "tab" << 50 << "Отит";
+        QTest::newRow("ОРХ, Tab: refused with a word") << "ОРХ"
+                                                       << "tab" << 0 << "";
+    }
+    void shortNameFindsTheEntry() {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(int, chosen);
+        QFETCH(QString, shown);
+        combo->clear();
+        combo->addItem(QStringLiteral("Отит"), 50);
+        combo->setItemData(0, QStringLiteral("ОТ"), kShortNameRole);
+        combo->addItem(QStringLiteral("Острая респираторная инфекция"), 40);
+        combo->setItemData(1, QStringLiteral("ОРВИ"), kShortNameRole);
+        combo->setCurrentIndex(-1);
+        leave();  // she comes to a box that holds nothing
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        QWindow* hand = window->windowHandle();
+        kv::test::TypeToWindow(hand, typed, kv::test::KeyboardLayout::Ru);
+        const bool known = typed != u"ОРХ"_s;
+        QCOMPARE(BoxHintShown(*combo).isEmpty(), known);
+        if (!known) {
+            QCOMPARE(BoxHintShown(*combo), u"В списке нет строки, которая начинается с «ОРХ»."_s);
+            QCOMPARE(combo->currentText(), QString());
+        }
+        if (then == u"tab"_s) {
+            QTest::keyClick(hand, Qt::Key_Tab);
+            QVERIFY(other->hasFocus());
+            QVERIFY(BoxHintShown(*combo).isEmpty());
+        } else {
+            QTest::keyClick(hand, then == u"esc"_s ? Qt::Key_Escape : Qt::Key_Return);
+            QVERIFY(combo->hasFocus());
+            QCOMPARE(combo->lineEdit()->selectedText(), shown);
+        }
+        QCOMPARE(combo->currentData().toInt(), chosen);
+        QCOMPARE(combo->currentText(), shown);
     }
 
     // An entry stored with a letter of another alphabet that looks like the Russian one she

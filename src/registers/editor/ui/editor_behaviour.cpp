@@ -648,12 +648,11 @@ bool RecordEditorBehaviour::Text1_LostFocus(frmSD1& w, int i) {
     const TextLeaveOutcome out = LeaveTextField(w.EditorCode, w.Fields, std::move(texts), i);
     for (const auto& [field, text] : out.texts)
         SetText(w, field, text);
-    if (!out.problem) return true;
-    kv::messages::Show(out.problem->text, Icon::Exclamation);
-    if (QLineEdit* box = w.Text1[size_t(out.problem->field)]) {
-        box->setFocus();
-        box->selectAll();
+    if (!out.problem) {
+        w.AcceptField(i);
+        return true;
     }
+    w.RefuseField(out.problem->field, out.problem->text);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "registers/editor/ui/field_factory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include "core/lookup_lists.h"
 #include "core/placement.h"
 #include "core/registers.h"
+#include "core/ui/box_hint.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/lookup_lists.h"
@@ -80,6 +82,8 @@ void FieldFactory::Begin(std::span<const EditorField> fields, QWidget* frame,
     frame_ = frame;
     grid_ = grid;
     fieldOf_.clear();
+    refused_.clear();
+    unmarked_.clear();
     const size_t n = fields.size();
     c_.Text1.assign(n, nullptr);
     c_.Cm1.assign(n, nullptr);
@@ -470,9 +474,60 @@ bool FieldFactory::FinishFocusedField() {
             return false;
     }
     const int i = FieldOf(focus);
-    if (i < 0 || i >= int(fields_.size())) return true;
-    if (size_t(i) < c_.Text3.size()) ShowYearInFull(i);
-    return !leaving || leaving(i);
+    if (i >= 0 && i < int(fields_.size())) {
+        if (size_t(i) < c_.Text3.size()) ShowYearInFull(i);
+        if (!LeaveAsSaving(i)) return false;
+    }
+    // A field she left refused is checked again, as it reads now: its refusal is said.
+    std::vector<int> marked;
+    for (const auto& [field, why] : refused_)
+        marked.push_back(field);
+    for (const int field : marked)
+        if (field != i && !LeaveAsSaving(field)) return false;
+    return true;
+}
+
+bool FieldFactory::LeaveAsSaving(int i) {
+    if (!leaving) return true;
+    const bool was = std::exchange(saving_, true);
+    const bool taken = leaving(i);
+    saving_ = was;
+    return taken;
+}
+
+void FieldFactory::Refuse(int i, const QString& why) {
+    auto* box = qobject_cast<QLineEdit*>(Control(i));
+    if (!box) return;
+    if (!refused_.contains(i)) {
+        unmarked_[i] = box->palette();
+        QPalette marked = box->palette();
+        marked.setColor(QPalette::Base, QColor(255, 196, 196));
+        box->setPalette(marked);
+    }
+    refused_[i] = why;
+    box->setToolTip(why);
+    if (saving_) {
+        kv::core::HideBoxHint(*box);
+        if (tell)
+            tell(why);
+        else
+            kv::messages::Show(why, kv::messages::Icon::Exclamation);
+        FocusField(i, true);
+        return;
+    }
+    // Her keys stay where she went; the hint keeps clear of that box.
+    QWidget* went = QApplication::focusWidget();
+    kv::core::ShowBoxHint(*box, why, 8000, went != box ? went : nullptr);
+}
+
+void FieldFactory::Accept(int i) {
+    if (!refused_.erase(i)) return;
+    if (auto* box = qobject_cast<QLineEdit*>(Control(i))) {
+        box->setPalette(unmarked_[i]);
+        unmarked_.erase(i);
+        box->setToolTip(QString());
+        kv::core::HideBoxHint(*box);
+    }
 }
 
 bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {

@@ -9,10 +9,12 @@
 // passes its differences as parameters.
 
 #include <QObject>
+#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -125,6 +127,22 @@ class FieldFactory : public QObject {
     // OK stores.
     bool FinishFocusedField();
     std::function<bool(int)> leaving;
+    // The leaving step of field i as a save runs it (a field left for "Отмена", which no check
+    // followed): a refusal is a message. False when the field refused its text.
+    bool LeaveAsSaving(int i);
+
+    // The window's leaving step refused the text of field i (`why`). As she leaves the field
+    // for another (Tab, a click, a shortcut), no message comes: one would take the words she
+    // types on, and the focus it gave back would put the rest of them into the refused field.
+    // The field is marked instead, a hint by it says why (and its tip, as long as the mark
+    // stays), and her keys go where she went. A save refuses while a field is marked
+    // (FinishFocusedField): `tell` says why, and the field has the focus back, its text selected
+    // for correcting. Nothing refused is stored.
+    void Refuse(int i, const QString& why);
+    // The window's leaving step took the text of field i: its mark goes.
+    void Accept(int i);
+    // Says a refusal at a save; a message box where the window gives nothing else.
+    std::function<void(const QString&)> tell;
 
     // The control of field i by its kind (a heading's caption); nullptr for none.
     QWidget* Control(int i) const;
@@ -170,7 +188,10 @@ class FieldFactory : public QObject {
     QObject* keepText_ = nullptr;  // the field a message named: its focus selects nothing
     FieldGrid grid_{2000, 2200, 6700};
     std::unordered_map<const QObject*, int> fieldOf_;
-    std::vector<int> explained_;  // the empty lists explained during their field's visit
+    std::vector<int> explained_;        // the empty lists explained during their field's visit
+    bool saving_ = false;               // a save runs the fields' leaving steps
+    std::map<int, QString> refused_;    // the fields marked refused, with why
+    std::map<int, QPalette> unmarked_;  // a marked field's own colours
 };
 
 }  // namespace kv::registers::editor::ui

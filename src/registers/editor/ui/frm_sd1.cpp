@@ -813,6 +813,13 @@ void frmSD1::SetUpFirstStretch() {
             const bool released = Cm1[20] && Cm1[20]->currentIndex() >= 0 && ChosenKey(20) == -1;
             for (int i : {22, 23, 24})
                 enable(i, released);
+            // The caption names the child as the list shows her: a surname alone does not tell
+            // Новикова Дарья from Новикова София.
+            QStringList name;
+            for (int i : {1, 2, 3})
+                if (Text1[size_t(i)] && !Text1[size_t(i)]->text().trimmed().isEmpty())
+                    name << Text1[size_t(i)]->text().trimmed();
+            RecordNameText = name.join(u' ');
             break;
         }
         case RegVaccinationRegister:
@@ -1300,7 +1307,7 @@ QString frmSD1::CurrentValueText(int i) const {
 bool frmSD1::Save() {
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it. A text left for "Отмена" went unchecked: "Да" checks it.
-    if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.leaving(leftForCancel_))
+    if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.LeaveAsSaving(leftForCancel_))
         return false;
     return factory_.FinishFocusedField() && Events().Ok_Click(*this);
 }

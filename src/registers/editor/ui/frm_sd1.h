@@ -138,6 +138,10 @@ class frmSD1 : public QDialog, public FieldControls {
     // The save refused list i as empty: its book offered, or what it waits for said; true when
     // that was said in place of the refusal.
     bool ExplainEmptyListAtSave(int i) { return factory_.ExplainEmptyList(i, true); }
+    // Field i's leaving step refused its text (`why`), or took it (FieldFactory::Refuse and
+    // Accept): she is told by a mark as she leaves, by a message as she saves.
+    void RefuseField(int i, const QString& why) { factory_.Refuse(i, why); }
+    void AcceptField(int i) { factory_.Accept(i); }
     int FieldIndexByCaption(const QString& caption) const;
     // False, with a message and the focus on b, when both dates are enabled and a is later.
     bool CheckFieldNotGreater(int a, int b);

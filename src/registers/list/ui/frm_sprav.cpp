@@ -283,10 +283,11 @@ void frmSprav::buildControls() {
         v->setModel(i == 0 ? static_cast<QAbstractItemModel*>(upperModel_) : lowerModel_);
         v->header()->setSectionsClickable(true);
         v->header()->setStretchLastSection(false);
-        // Typing a name jumps to its row; the window's own key rules see the key first.
+        // Typing a name jumps to its row, the name read as the row shows it (a surname and a
+        // first name apart read as one); the window's own key rules see the key first.
         if (layout_)
-            kv::core::SearchOnColumn(
-                *v, layout_->NameColumn(i == 0 ? ListPart::Upper : ListPart::Lower));
+            kv::core::SearchOnColumns(
+                *v, layout_->TitleColumns(i == 0 ? ListPart::Upper : ListPart::Lower));
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
         // Where her pointer rests over the rows, for the reloads that keep those rows there.

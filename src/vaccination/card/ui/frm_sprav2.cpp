@@ -235,6 +235,7 @@ void FrmSprav2::BuildFieldControls() {
     factory_.Begin(Fields, Frame1, grid);
     factory_.changed = [this](int i) { FieldChanged(i); };
     factory_.leaving = [this](int i) { return LeaveText(i); };
+    factory_.tell = [this](const QString& why) { Ask(why, Icon::Exclamation); };
     // Typing marks the card whatever it leads to.
     factory_.typed = [this](int) {
         if (IsLoading) return;
@@ -374,10 +375,11 @@ bool FrmSprav2::LeaveText(int i) {
     if (!box) return true;
     const TextLeave out = card::LeaveText(Fields[size_t(i)].check, box->text());
     if (out.text != box->text()) box->setText(out.text);
-    if (!out.refused) return true;
-    Ask(DecimalNumberMessage(), Icon::Exclamation);
-    box->setFocus();
-    box->selectAll();
+    if (!out.refused) {
+        factory_.Accept(i);
+        return true;
+    }
+    factory_.Refuse(i, DecimalNumberMessage());
     return false;
 }
 

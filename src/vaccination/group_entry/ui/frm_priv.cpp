@@ -519,13 +519,12 @@ bool frmPriv::Text1_LostFocus(int index) {
         kv::registers::editor::LeaveTextField(WindowRegisterCode, Fields, texts, index);
     for (const auto& [i, t] : out.texts)
         if (Text1[size_t(i)]) Text1[size_t(i)]->setText(t);
-    if (!out.problem) return true;
-    checking_ = true;
-    Warn(out.problem->text);
-    if (QLineEdit* t = Text1[size_t(out.problem->field)]) {
-        t->setFocus();
-        t->selectAll();
+    if (!out.problem) {
+        factory_.Accept(index);
+        return true;
     }
+    checking_ = true;
+    factory_.Refuse(out.problem->field, out.problem->text);
     checking_ = false;
     return false;
 }

@@ -604,6 +604,53 @@ class TestListCommands : public QObject {
         App().AppDb->Execute(QStringLiteral("DELETE FROM work"));
     }
 
+    // «Дети» reads a typed name as its rows show it, surname and first name: «Новикова С» and
+    // Enter open Новикова София, not the Новикова Дарья listed before her, and the editor's
+    // caption names the child so; typed on from the row found, the search goes on past her.
+    void typedNameOpensThatChild_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint32>("child");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Новикова С") << "Новикова С" << 12 << "Ребенок: Новикова София";
+        QTest::newRow("новикова д") << "новикова д" << 11 << "Ребенок: Новикова Дарья Ивановна";
+        QTest::newRow("Ящук Б") << "Ящук Б" << 14 << "Ребенок: Ящук Богдан";
+    }
+    void typedNameOpensThatChild() {
+        QFETCH(QString, typed);
+        QFETCH(qint32, child);
+        QFETCH(QString, caption);
+        for (const char* sql :
+             {"INSERT INTO child (IDCH, fam, name_sh, otch, date_ofbirth, IDG, status, pol) "
+              "VALUES (11, \"Новикова\", \"Дарья\", \"Ивановна\", #05/01/2021#, 1, 0, 0)",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+              "VALUES (12, \"Новикова\", \"София\", #06/01/2021#, 1, 0, 0)",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+              "VALUES (13, \"Ящук\", \"Антон\", #07/01/2021#, 1, 0, -1)",
+              "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, status, pol) "
+              "VALUES (14, \"Ящук\", \"Богдан\", #08/01/2021#, 1, 0, -1)"})
+            App().AppDb->Execute(QString::fromUtf8(sql));
+        using kv::registers::editor::ui::frmSD1;
+        ConnectListCommands({kv::registers::editor::ui::OpenRecordEditor, nullptr, nullptr});
+        auto w = open(4, 1);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QVERIFY(w->SelectRowByKey(ListPart::Upper, 1));
+        w->Спр()->setFocus();
+        kv::messages::ScriptedAnswerer answers;
+        QString title, name;
+        answers.onDialog([&](QDialog& d) {
+            title = d.windowTitle();
+            if (auto* editor = qobject_cast<frmSD1*>(&d)) name = editor->Text1[2]->text();
+            QTest::keyClick(&d, Qt::Key_Escape);
+            return d.result();
+        });
+        kv::test::TypeToWindow(w->windowHandle(), typed + u'\n', kv::test::KeyboardLayout::Ru);
+        QCOMPARE(answers.dialogs().size(), 1);
+        QCOMPARE(title, caption);
+        QCOMPARE(name, caption.section(u' ', 2, 2));
+        QCOMPARE(w->CurrentRowKey(ListPart::Upper), std::optional<qint32>(child));
+        QCOMPARE(Count("select * from child"), 8);
+    }
+
     // «Прививочный журнал» on a group and a vaccination: a row saved for a child of another
     // group under another vaccination moves both filters to it and is selected.
     void everyFilterFollowsTheSavedRow() {

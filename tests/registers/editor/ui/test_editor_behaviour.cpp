@@ -785,7 +785,8 @@ class TestEditorBehaviour : public QObject {
     }
 
     // Leaving "Цена" of a receipt line sets the sum; letters in "Количество" are refused on
-    // it, which keeps them, selected for correcting.
+    // it without a message (she has gone on): the field keeps them and is marked, its tip saying
+    // why.
     void receiptLineLeave() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegReceipts);
@@ -797,9 +798,9 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
         w->Text1[1]->setText(QStringLiteral("три"));
         QVERIFY(!Events().Text1_LostFocus(*w, 2));
-        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().size(), 0);
         QCOMPARE(w->Text1[1]->text(), QStringLiteral("три"));
-        QCOMPARE(w->Text1[1]->selectedText(), QStringLiteral("три"));
+        QVERIFY(w->Text1[1]->toolTip().startsWith(QStringLiteral("Введите целое или дробное")));
         QCOMPARE(w->Text1[3]->text(), QStringLiteral("7,5"));
     }
 
@@ -827,9 +828,10 @@ class TestEditorBehaviour : public QObject {
                  1);
     }
 
-    // A number refused on leaving its field by Tab keeps the focus with its text selected, so
-    // the next key typed replaces it.
-    void refusedNumberSelectedAfterTab() {
+    // A number refused on leaving its field by Tab lets her go on (the field is marked); the
+    // save refuses it, and the field has the focus back with its text selected, so the next key
+    // typed replaces it.
+    void refusedNumberSelectedAtSave() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open(RegChildren);
         QVERIFY(Shown(w.get()));
@@ -839,7 +841,12 @@ class TestEditorBehaviour : public QObject {
         box->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(box, QStringLiteral("abc"));
         QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(answers.messages().size(), 0);
+        QVERIFY(QApplication::focusWidget() != box);
+        QVERIFY(!box->toolTip().isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text, box->toolTip());
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(box->selectedText(), QStringLiteral("abc"));
         QTest::keyClicks(box, QStringLiteral("7"));
@@ -911,9 +918,9 @@ class TestEditorBehaviour : public QObject {
     }
 
     // A number written any other way than with digits, a comma and a sign («1e2» pasted, «0x10»,
-    // «inf») is refused by the number boxes with their own message as she leaves them, the text
-    // kept selected for correcting: the child's «%» (a decimal) and the age group's «Год жизни»
-    // (a whole number), where OK stores nothing either.
+    // «inf») is refused by the number boxes as she leaves them, the box marked with their own
+    // message, and by OK with that message, the text kept selected for correcting: the child's
+    // «%» (a decimal) and the age group's «Год жизни» (a whole number); OK stores nothing.
     void numberWrittenOtherwiseRefused_data() {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("caption");
@@ -950,11 +957,13 @@ class TestEditorBehaviour : public QObject {
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), text);
         QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(box->toolTip(), message);
         if (message.isEmpty()) {
-            QVERIFY(answers.messages().isEmpty());
             w->IsModified = false;
             return;
         }
+        QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(answers.messages().size(), 1);
         QCOMPARE(answers.messages()[0].text, message);
         QCOMPARE(QApplication::focusWidget(), box);

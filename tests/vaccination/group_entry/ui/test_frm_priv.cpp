@@ -1893,6 +1893,95 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=2")), 1);
     }
 
+    // She ticks an exempt child, then changes «Дата плана» to another day that plans him,
+    // exempt there too: his tick stays, and OK names him with his exemption before it writes,
+    // whether the day was picked from the list, or typed and OK came at once by Ctrl+Enter or a
+    // click. «Да» posts him with the others for the new day; «Нет» writes nothing. A tick the new
+    // day cannot keep (a child it does not plan) is named as the list is built.
+    void exemptTickKeptForAnotherPlanDate_data() {
+        QTest::addColumn<QString>("how");  // "picked", "typed, Ctrl+Enter", "typed, OK"
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("picked from the list, «Да»") << "picked" << true;
+        QTest::newRow("typed, Ctrl+Enter at once, «Нет»") << "typed, Ctrl+Enter" << false;
+        QTest::newRow("typed, OK at once, «Да»") << "typed, OK" << true;
+    }
+    void exemptTickKeptForAnotherPlanDate() {
+        QFETCH(QString, how);
+        QFETCH(bool, yes);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch IN (1, 2)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO j_priviv (idch, idpr, jpdate1, done, isplan, medotv) "
+                           "VALUES (2, 10, '2024-07-01', 0, -1, 'аллергия до осени')"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        // Both exempt on 01.06: she ticks Петрова Анна, planned on 01.07 too, and where she picks
+        // the day, Иванов Пётр, who is not.
+        const bool picked = how == u"picked"_s;
+        QCOMPARE(ListState(list), (QStringList{"1", "2"}));
+        for (int row : {1, 0}) {
+            if (row == 0 && !picked) continue;
+            kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+            kv::test::TypeToWindow(hand, u" "_s);
+        }
+        QCOMPARE(ListState(list), (QStringList{picked ? "1+" : "1", "2+"}));
+        const QStringList before = Register(db());
+        QComboBox& plan = *w->Cm1[1];
+        if (picked) {
+            kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
+            QAbstractItemView* dates = plan.view();
+            QTRY_VERIFY(dates->isVisible());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            kv::test::ClickOver(dates->viewport(),
+                                dates->visualRect(dates->model()->index(1, 0)).center());
+            QTRY_VERIFY(!dates->isVisible());
+        } else {
+            kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
+            kv::test::TypeToWindow(hand, u"01.07"_s);
+        }
+        const QString question = QStringLiteral(
+            "Отмечены дети с медицинским отводом. Записать прививку и им?\r\n\r\n\"Петрова Анна "
+            "(медотвод: аллергия до осени)\"\r\n\r\n\"Да\" – записать прививку всем отмеченным "
+            "детям, \"Нет\" – ничего не записывать и вернуться к списку.");
+        const QString notKept = QStringLiteral(
+            "Прививка «Корь»: не включены в список дети, которых вы добавили в "
+            "список другой прививки или даты плана: Иванов Пётр. Вернуть ребенка "
+            "в список можно кнопкой «Новая запись».");
+        answers.answer(yes ? Answer::Yes : Answer::No);
+        if (picked) {
+            // Built for the day picked: his tick is there, the other child's is named.
+            QCOMPARE(ListState(list), (QStringList{"3", "2+"}));
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages().last().text, notKept);
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        } else if (how == u"typed, OK"_s) {
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
+        }
+        QCOMPARE(plan.currentText(), QStringLiteral("01.07.2024"));
+        QCOMPARE(answers.messages().size(), picked ? 2 : 1);
+        QCOMPARE(answers.messages().last().text, question);
+        if (!yes) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(Register(db()), before);
+            QCOMPARE(ListState(list), (QStringList{"3", "2+"}));
+            QCOMPARE(list.currentItem(), list.topLevelItem(1));
+            return;
+        }
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1")), 2);
+        for (const int child : {2, 3})
+            QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=-1 and idch=%1 and "
+                                          "jpdate1=#07/01/2024#")
+                               .arg(child)),
+                     1);
+    }
+
     // Every key and click that may tick, on a child without an exemption and on an exempt one,
     // after a name typed and after each key that moves her row: the row she moved to is the one
     // highlighted, alone, and the key acts on it or on none. Space (with Shift too), a click on
@@ -2035,6 +2124,74 @@ class TestFrmPriv : public QObject {
         expected[30] += u'+';
         QCOMPARE(ListState(list), expected);
         QCOMPARE(list.currentItem(), list.topLevelItem(30));
+    }
+
+    // Her Ctrl+click on the highlighted row takes its highlight away and leaves only the focus
+    // frame there: Space then ticks nobody, it highlights the row she sees framed; the next
+    // Space ticks it.
+    void spaceOnAFramedRowHighlightsIt() {
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 1));
+        QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+        QTest::keyPress(hand, Qt::Key_Control);
+        QTest::mouseClick(hand, Qt::LeftButton, Qt::ControlModifier,
+                          list.viewport()->mapTo(w.get(), NamePoint(list, 1)),
+                          QApplication::doubleClickInterval() + 1);
+        QTest::keyRelease(hand, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        QVERIFY(list.selectedItems().isEmpty());
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2"}));
+        QCOMPARE(StoredList(db()), QList<int>{1});
+        QCOMPARE(list.selectedItems(), QList<QTreeWidgetItem*>{list.topLevelItem(1)});
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        QCOMPARE(StoredList(db()), (QList<int>{1, 2}));
+    }
+
+    // A name typed in the list ends as she leaves it (Tab, or a click on another box) and comes
+    // back by the keys: Space then ticks the row she is on, never joins the old name.
+    void searchEndsWhenSheLeavesTheList_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab away, Shift+Tab back") << false;
+        QTest::newRow("a click on the dose, Shift+Tab back") << true;
+    }
+    void searchEndsWhenSheLeavesTheList() {
+        QFETCH(bool, byClick);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch=2"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 0));
+        kv::test::TypeToWindow(hand, u"Петрова"_s, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        QWidget* away = nullptr;
+        if (byClick) {
+            kv::test::ClickOver(w->Text1[4], w->Text1[4]->rect().center());
+            away = w->Text1[4];
+        } else {
+            kv::test::TypeToWindow(hand, u"\t"_s);
+            away = QApplication::focusWidget();
+        }
+        QVERIFY(away && away != &list);
+        // Back by Shift+Tab from the box before the list in the tab order.
+        for (int i = 0; i < 20 && QApplication::focusWidget() != &list; ++i) {
+            QTest::keyPress(hand, Qt::Key_Shift);
+            QTest::keyClick(hand, Qt::Key_Backtab, Qt::ShiftModifier);
+            QTest::keyRelease(hand, Qt::Key_Shift, Qt::ShiftModifier);
+        }
+        QCOMPARE(QApplication::focusWidget(), &list);
+        QCOMPARE(list.currentItem(), list.topLevelItem(1));
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        QCOMPARE(StoredList(db()), (QList<int>{1, 2}));
     }
 
     // She types another day done and clicks an exempt child's box in the scrolled list; in
@@ -2189,7 +2346,8 @@ class TestFrmPriv : public QObject {
         QCOMPARE(Count(QStringLiteral("select * from j_priviv where done=0 and idch=1")), 1);
     }
 
-    // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving.
+    // Enter walks the fields, Ctrl+Enter is OK, a bad dose is refused on leaving (marked, she
+    // goes on) and by OK (a message, back in the dose).
     void keyboard() {
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({44, true, false, 0});
@@ -2212,7 +2370,13 @@ class TestFrmPriv : public QObject {
         w->Text1[2]->setFocus();
         w->Text1[2]->setText(QStringLiteral("abc"));
         w->Cm1[1]->setFocus();
-        QTRY_VERIFY(answers.messages().last().text.startsWith(
+        QTRY_VERIFY(
+            w->Text1[2]->toolTip().startsWith(QStringLiteral("Введите целое или дробное число.")));
+        QCOMPARE(QApplication::focusWidget(), w->Cm1[1]);
+        const qsizetype told = answers.messages().size();
+        QTest::keyClick(w->Cm1[1], Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), told + 1);
+        QVERIFY(answers.messages().last().text.startsWith(
             QStringLiteral("Введите целое или дробное число.")));
         QCOMPARE(QApplication::focusWidget(), w->Text1[2]);
         QCOMPARE(w->Text1[2]->selectedText(), QStringLiteral("abc"));
