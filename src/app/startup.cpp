@@ -257,6 +257,8 @@ void ConnectMainWindow() {
         return new kv::registers::ui::frmSprav;
     });
     kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
+    // No dialog and no copy writes over the database in use.
+    kv::dao::SetWorkingDatabase([] { return App().AppDb ? App().AppDb->Path() : QString(); });
     kv::core::PersonDaysSource() = PersonDaysOfRegisters;
     kv::core::TimeOfDayColumnsSource() = kv::registers::editor::ScreenTimeColumns;
 }

@@ -464,6 +464,12 @@ bool SwitchDatabase(const QString& path) {
 }
 
 bool BackupDatabase(kv::dao::Database& source, const QString& target, QString* error) {
+    // A copy moved into the place of the database it is made of would take that away from
+    // under its connection, whatever name the target gives it.
+    if (SameFile(target, source.Path())) {
+        if (error) *error = kv::dao::OpenDatabaseTargetReason();
+        return false;
+    }
     const QString folder = QFileInfo(target).absolutePath();
     if (const QString closed = kv::files::ClosedFolderReason(target); !closed.isEmpty()) {
         if (error) *error = closed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/busy.h"
+#include "platform/dao/database.h"
 
 namespace kv::messages {
 
@@ -46,9 +47,10 @@ Handler& Current() {
 QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& directory,
                 const QString& filter, int* filterIndex,
                 std::function<QString(const QString&)> existingRefusal = {},
-                std::function<QString(const QString&)> targetRefusal = {}) {
+                std::function<QString(const QString&)> targetRefusal = {}, bool askReplace = true) {
     FileRequest r;
     r.kind = kind;
+    r.askReplace = askReplace;
     r.existingRefusal = std::move(existingRefusal);
     r.targetRefusal = std::move(targetRefusal);
     r.caption = caption;
@@ -61,6 +63,19 @@ QString AskFile(FileRequest::Kind kind, const QString& caption, const QString& d
     const kv::busy::Pause pause;  // the user answers with the usual cursor
     const Asking asking;
     const QString path = Current().fileDialog(r);
+    // The dialog has refused it already; whatever else answered, the file is not given out,
+    // nor the one its filter's extension leads to.
+    if (kind == FileRequest::Save && !path.isEmpty()) {
+        const QString suffix =
+            FilterSuffix(r.filter.split(QStringLiteral(";;")).value(r.filterIndex - 1));
+        QString refused = TargetRefusal(r, path);
+        if (refused.isEmpty() && WithSuffix(path, suffix) != path)
+            refused = TargetRefusal(r, WithSuffix(path, suffix));
+        if (!refused.isEmpty()) {
+            Show(refused, Icon::Exclamation);
+            return QString();
+        }
+    }
     if (filterIndex && !path.isEmpty()) *filterIndex = r.filterIndex;
     return path;
 }
@@ -179,6 +194,15 @@ QString GetExistingDirectory(const QString& caption, const QString& directory) {
 QString GetNewFileName(const QString& caption, const QString& directory, const QString& filter,
                        const std::function<QString(const QString& path)>& existingRefusal) {
     return AskFile(FileRequest::Save, caption, directory, filter, nullptr, existingRefusal);
+}
+
+QString GetOutputFileName(const QString& caption, const QString& directory, const QString& filter) {
+    return AskFile(FileRequest::Save, caption, directory, filter, nullptr, {}, {}, false);
+}
+
+QString TargetRefusal(const FileRequest& r, const QString& path) {
+    const QString refused = r.targetRefusal ? r.targetRefusal(path) : QString();
+    return refused.isEmpty() ? kv::dao::WorkingDatabaseRefusal(path) : refused;
 }
 
 std::function<void(const QString&)>& StatusNoteReceiver() {

@@ -54,6 +54,10 @@ Answer Choose(const QString& text, Icon icon, Buttons buttons,
 // without it for the file with it when only that one is there. `targetRefusal`, when given, is
 // asked of the file chosen in a save dialog before any question about replacing it: a text
 // refuses the file (shown, and the dialog stays open for another name), "" lets it be.
+// Whatever the caller's refusal, no save dialog takes the database she works in
+// (kv::dao::SetWorkingDatabase), by any of its names: it is refused as `targetRefusal` refuses
+// (TargetRefusal), and a handler that returns it all the same has the refusal shown and ""
+// returned.
 QString GetOpenFileName(const QString& caption, const QString& directory, const QString& filter,
                         int* filterIndex = nullptr);
 QString GetSaveFileName(const QString& caption, const QString& directory, const QString& filter,
@@ -65,6 +69,9 @@ QString GetExistingDirectory(const QString& caption, const QString& directory);
 // `existingRefusal` gives for that file's path, and the dialog stays open for another name.
 QString GetNewFileName(const QString& caption, const QString& directory, const QString& filter,
                        const std::function<QString(const QString& path)>& existingRefusal);
+// A save dialog for a file that the caller asks her about replacing when it writes it (the print
+// dialog asks when she prints): this dialog asks nothing about replacing a file.
+QString GetOutputFileName(const QString& caption, const QString& directory, const QString& filter);
 
 // The parent that boxes and file dialogs get: the main window while it is shown, else none.
 // Window side only (kv_platform_ui).
@@ -132,7 +139,13 @@ struct FileRequest {
     // Save dialogs: the refusal of the file chosen (by its path), asked before the question
     // about replacing it; "" lets it be.
     std::function<QString(const QString& path)> targetRefusal;
+    // Save dialogs: whether the dialog asks before replacing an existing file.
+    bool askReplace = true;
 };
+
+// Why a save dialog of `r` refuses `path` as the file it writes: the caller's refusal
+// (`r.targetRefusal`), else that of the database she works in; "" when none.
+QString TargetRefusal(const FileRequest& r, const QString& path);
 
 class Handler {
   public:

@@ -3,9 +3,12 @@
 // real box of the window that asks it, and the stored rows, and the files on disk, compared
 // afterwards. A refusal writes nothing; «Да» does what the question says and no more.
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -20,6 +23,7 @@
 #include "import/ui/frm_import.h"
 #include "platform/dao/database.h"
 #include "platform/messages.h"
+#include "platform/ui/print_preview.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "testsupport.h"
 #include "walk_support.h"
@@ -432,6 +436,59 @@ class TestAnswersFiles : public QObject {
             };
             QCOMPARE(others(WholeDatabase()), others(before));
         }
+        kv::test::walk::CloseAll();
+    }
+
+    // In «Дети» she prints into a file and names her own database: «Печать» of the print dialog
+    // refuses it with a word that names it and stays open, as «Сохранить в PDF» refuses a link
+    // to it; the file stays byte for byte and every record with it.
+    void printingIntoTheDatabaseRefused() {
+        restore();
+        const QString link = env_.path(QStringLiteral("ссылка.mdb"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(main_, link));
+        const kv::test::FileState mainBefore = kv::test::StateOf(main_);
+        const QStringList before = WholeDatabase();
+        kv::messages::ScriptedAnswerer windows;
+        bool stayed = false;
+        windows.onDialog([&](QDialog& d) {
+            auto* preview = qobject_cast<kv::print::ui::PrintPreview*>(&d);
+            if (!preview) return int(QDialog::Rejected);
+            windows.onDialog([&](QDialog& print) {
+                auto* printers = print.findChild<QComboBox*>(QStringLiteral("printers"));
+                auto* file = print.findChild<QLineEdit*>(QStringLiteral("filename"));
+                auto* buttons = print.findChild<QDialogButtonBox*>();
+                if (!QTest::qWaitForWindowExposed(&print) || !printers || !file || !buttons)
+                    return int(QDialog::Rejected);
+                printers->setCurrentIndex(printers->count() - 1);  // «Печать в файл (PDF)»
+                kv::test::TypeOver(file, main_);
+                Press(qobject_cast<QPushButton*>(buttons->button(QDialogButtonBox::Ok)));
+                stayed = print.isVisible();
+                return int(QDialog::Rejected);
+            });
+            preview->printAction()->trigger();
+            windows.chooseFile(link);
+            preview->pdfAction()->trigger();
+            return int(QDialog::Rejected);
+        });
+        {
+            HandAnswers answers;
+            answers.queue({Hand::Ok, Hand::Ok});
+            frmSprav* children = OpenRegisterList(kv::core::RegChildren);
+            QVERIFY(children);
+            kv::core::ToolbarButton(children->Toolbar1(), QStringLiteral("PrintV"))->trigger();
+            kv::test::walk::Settle();
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), 2);
+            QCOMPARE(answers.asked[0], kv::dao::WorkingDatabaseRefusal(main_));
+            QVERIFY2(answers.asked[1].contains(link) &&
+                         answers.asked[1].contains(QStringLiteral("открытая база данных")),
+                     qPrintable(answers.asked[1]));
+        }
+        QCOMPARE(windows.dialogs(), (QStringList{"Справочник Дети", "Печать"}));
+        QVERIFY(stayed);
+        QCOMPARE(kv::test::StateOf(main_), mainBefore);
+        QCOMPARE(WholeDatabase(), before);
         kv::test::walk::CloseAll();
     }
 };

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -585,10 +586,14 @@ void HoldOnClipboard(Held held, const QString& text) {
     clipboard->setMimeData(HeldData(held, text).release());
 }
 
-bool PasteByMenu(QWidget* widget, QPoint at) {
+namespace {
+
+// Her right click at `at` of `widget` (its middle by default), as the platform sends it, and
+// `act` on the menu it opens, which is closed after; false when no menu opened.
+bool OnMenuOfRightClick(QWidget* widget, QPoint at, const std::function<void(QMenu&)>& act) {
     QWidget* top = widget->window();
     const QPoint inTop = widget->mapTo(top, at.isNull() ? widget->rect().center() : at);
-    bool clicked = false;
+    bool opened = false;
     bool done = false;
     // A box's menu may be run modal, returning when it closes: it is answered as it opens.
     std::function<void()> answer = [&] {
@@ -597,14 +602,8 @@ bool PasteByMenu(QWidget* widget, QPoint at) {
             QTimer::singleShot(10, answer);
             return;
         }
-        const QString key =
-            u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        for (QAction* action : menu->actions()) {
-            if (!action->text().endsWith(key) || !action->isEnabled()) continue;
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            clicked = true;
-            break;
-        }
+        opened = true;
+        act(*menu);
         if (menu->isVisible()) menu->close();
         done = true;
     };
@@ -618,7 +617,60 @@ bool PasteByMenu(QWidget* widget, QPoint at) {
         top->activateWindow();
         QTest::qWait(20);
     }
+    return opened;
+}
+
+}  // namespace
+
+bool PasteByMenu(QWidget* widget, QPoint at) {
+    bool clicked = false;
+    OnMenuOfRightClick(widget, at, [&](QMenu& menu) {
+        const QString key =
+            u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu.actions()) {
+            if (!action->text().endsWith(key) || !action->isEnabled()) continue;
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            clicked = true;
+            break;
+        }
+    });
     return clicked;
+}
+
+std::optional<QStringList> MenuOfRightClick(QWidget* widget, QPoint at) {
+    QStringList items;
+    const bool opened = OnMenuOfRightClick(widget, at, [&](QMenu& menu) {
+        for (QAction* action : menu.actions())
+            if (action->isVisible() && !action->isSeparator())
+                items << action->text().remove(u'&') +
+                             (action->isEnabled() ? QString() : QStringLiteral(" (недоступно)"));
+    });
+    if (!opened) return std::nullopt;
+    return items;
+}
+
+bool TypeFileName(QFileDialog& dialog, const QString& name) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!box || !box->isVisible()) return false;
+    if (!dialog.isActiveWindow()) {
+        QApplication::setActiveWindow(&dialog);  // as the window manager does
+        return false;
+    }
+    if (!box->hasFocus()) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        return false;
+    }
+    TypeOver(box, name);
+    return box->text() == name;
+}
+
+void TypeOver(QLineEdit* box, const QString& text) {
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Control, QString(), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Control, QString(), Qt::NoModifier);
+    const bool russian = std::any_of(text.begin(), text.end(),
+                                     [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    TypeAsKeyboard(box, text, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
 }
 
 namespace {

@@ -10,12 +10,14 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 struct sqlite3;
 
 class QCalendarWidget;
 class QComboBox;
+class QFileDialog;
 class QLineEdit;
 class QMimeData;
 class QPoint;
@@ -99,6 +101,18 @@ void HoldOnClipboard(Held held, const QString& text = {});
 // menu it opens, as the platform sends them: false when the menu offered no paste she could
 // click (none, or greyed out), and the menu is closed then.
 bool PasteByMenu(QWidget* widget, QPoint at = {});
+// Her right click at `at` of `widget` (its middle by default), as the platform sends it: the
+// items the menu it opens shows (without their "&", a greyed one marked " (недоступно)"), the
+// menu closed then; none when no menu opened.
+std::optional<QStringList> MenuOfRightClick(QWidget* widget, QPoint at = {});
+// She types `name` into the real file dialog's name box, over whatever it holds, as a keyboard
+// sends it; false while the dialog is not yet up with the cursor in that box (the platform
+// activates a shown window a moment later). Qt's own selectFile would not do: it leaves the box
+// as it is while the box has the focus.
+bool TypeFileName(QFileDialog& dialog, const QString& name);
+// She types `text` into `box` over all it holds (Ctrl+A, then the text, on the Russian layout
+// when it has a Russian letter), as a keyboard sends it to the box.
+void TypeOver(QLineEdit* box, const QString& text);
 
 // Turns the wheel both ways over every box of `window` that shows (lists, spin, date and time
 // boxes, text boxes) and presses it over each: the boxes this changed or gave the focus to, as

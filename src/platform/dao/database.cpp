@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <vector>
@@ -671,8 +672,36 @@ QString IntegrityProblem(const QString& path) {
     return problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
-QString OpenDatabaseTargetReason() {
-    return QStringLiteral("этот файл - открытая база данных программы. Выберите другое имя файла.");
+QString OpenDatabaseTargetReason(const QString& database) {
+    return QStringLiteral("этот файл - открытая база данных программы") +
+           (database.isEmpty() ? QString() : QStringLiteral(" (") + database + u')') +
+           QStringLiteral(". Выберите другое имя файла.");
+}
+
+namespace {
+
+std::function<QString()>& WorkingDatabase() {
+    static std::function<QString()> path;
+    return path;
+}
+
+}  // namespace
+
+void SetWorkingDatabase(std::function<QString()> path) {
+    WorkingDatabase() = std::move(path);
+}
+
+QString WorkingDatabaseRefusal(const QString& path) {
+    const QString database = WorkingDatabase() ? WorkingDatabase()() : QString();
+    const std::optional<FileId> id = fileIdOf(path);
+    if (!id || id != fileIdOf(database)) return QString();
+    const auto shown = [](const QString& file) {
+        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    };
+    const QString named = shown(path);
+    // A link or another spelling: the name she knows the database by as well.
+    return QStringLiteral("Файл ") + named + QStringLiteral(" нельзя записать: ") +
+           OpenDatabaseTargetReason(named == shown(database) ? QString() : shown(database));
 }
 
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {

@@ -178,8 +178,18 @@ class Database {
 QString IntegrityProblem(const QString& path);
 
 // Why a file the user names is not written: it is the database in use (a file written in its
-// place would take it away from under its connection).
-QString OpenDatabaseTargetReason();
+// place would take it away from under its connection). `database`, when given, is named in it:
+// the database's own path where she named it otherwise.
+QString OpenDatabaseTargetReason(const QString& database = {});
+
+// The database she works in, which no dialog and no copy writes over, renames or removes: the
+// program tells where to find its path (the database in use, "" while none is); none is known
+// until it does.
+void SetWorkingDatabase(std::function<QString()> path);
+// The refusal of the file at `path` as a target to write, replace or remove when it is the
+// working database, by whatever name she gives it (a link, "..", a second name): "Файл …
+// нельзя записать: " and the reason above; "" for any other file.
+QString WorkingDatabaseRefusal(const QString& path);
 
 // The bytes of the file at `path`, for a letter's attachment or a file read as something else.
 // A database that a connection of this program holds is read through that connection, as a

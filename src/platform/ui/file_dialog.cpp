@@ -1,5 +1,6 @@
 #include "platform/ui/file_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QShortcut>
 #include <QTreeView>
 #include <cmath>
 #include <functional>
@@ -24,11 +26,26 @@ namespace kv::messages {
 
 namespace {
 
-// The size and date columns of the dialog's file list; Qt writes them by the machine's locale
-// and in binary units ("4.88 KiB", "13 Dec 2026").
-class RussianFileColumns : public QIdentityProxyModel {
+// The dialog's file list over Qt's. Its size and date columns in Russian forms: Qt writes them
+// by the machine's locale and in binary units ("4.88 KiB", "13 Dec 2026"). No file or folder of
+// it is dragged, dropped or renamed: a file moved or renamed from a dialog may be the database
+// the program works in. Only a folder with nothing in it takes a name: the one «Новая папка»
+// has just made.
+class DialogFileList : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QIdentityProxyModel::flags(index) & ~(Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || !files->isDir(mapToSource(index)) ||
+            !QDir(files->filePath(mapToSource(index)))
+                 .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            return false;
+        return QIdentityProxyModel::setData(index, value, role);
+    }
 
     QVariant data(const QModelIndex& index, int role) const override {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
@@ -59,6 +76,32 @@ void WidenFileDialog(QFileDialog& dialog) {
     }
     // The filter box stands beside its label and the dialog's buttons.
     dialog.resize(std::max(760, filters + 300), 480);
+}
+
+// No file is renamed, deleted or moved from a file dialog: Qt's own dialog renames and deletes
+// from its list's menu, deletes on the Delete key, renames on F2 and moves what is dragged onto
+// a folder, with no word that the file may be the database in use. A new folder is still made
+// and named: that writes over nothing.
+void KeepFilesInPlace(QFileDialog& dialog) {
+    for (const char* name : {"qt_rename_action", "qt_delete_action"}) {
+        if (auto* action = dialog.findChild<QAction*>(QString::fromLatin1(name))) {
+            action->setVisible(false);  // the list's menu shows only the actions that are
+            action->disconnect();
+        }
+    }
+    const QList<QKeySequence> deleteKeys = QKeySequence::keyBindings(QKeySequence::Delete);
+    for (QShortcut* shortcut : dialog.findChildren<QShortcut*>())
+        if (deleteKeys.contains(shortcut->key())) delete shortcut;
+    for (const char* name : {"listView", "treeView"}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QString::fromLatin1(name))) {
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            view->setDragDropMode(QAbstractItemView::NoDragDrop);
+        }
+    }
+    // The places' menu offers only «Удалить», which takes a place off the list: read on a
+    // folder's name, it says the folder goes.
+    if (auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
+        places->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 // The type and icon of a file by its name alone. Qt's own read the first bytes of a file whose
@@ -122,10 +165,8 @@ class FileDialog : public QFileDialog {
             return;
         }
         // The file she named is refused as it stands too ("zolk.mdb" for a PDF).
-        QString refusal;
-        if (request_.targetRefusal) refusal = request_.targetRefusal(chosen);
-        if (refusal.isEmpty() && request_.targetRefusal && named != chosen)
-            refusal = request_.targetRefusal(named);
+        QString refusal = TargetRefusal(request_, chosen);
+        if (refusal.isEmpty() && named != chosen) refusal = TargetRefusal(request_, named);
         if (refusal.isEmpty() && request_.existingRefusal && QFileInfo(named).isFile())
             refusal = request_.existingRefusal(named);
         if (!refusal.isEmpty()) {
@@ -169,7 +210,7 @@ QString RunFileDialog(FileRequest& r, QWidget* parent) {
     // Qt's own dialog: a desktop's dialog would speak the desktop's language, not the program's.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setIconProvider(&types);
-    dialog.setProxyModel(new RussianFileColumns(&dialog));
+    dialog.setProxyModel(new DialogFileList(&dialog));
     const QStringList filters = r.filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
     switch (r.kind) {
         case FileRequest::Directory:
@@ -187,7 +228,8 @@ QString RunFileDialog(FileRequest& r, QWidget* parent) {
             // adds it to a name with one too.
             dialog.setDefaultSuffix(r.defaultSuffix);
             // A file made anew is never offered to replace one: the refusal says so instead.
-            if (r.existingRefusal) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            if (r.existingRefusal || !r.askReplace)
+                dialog.setOption(QFileDialog::DontConfirmOverwrite);
             break;
     }
     if (!filters.isEmpty()) {
@@ -196,6 +238,7 @@ QString RunFileDialog(FileRequest& r, QWidget* parent) {
         if (!selected.isEmpty()) dialog.selectNameFilter(selected);
     }
     WidenFileDialog(dialog);
+    KeepFilesInPlace(dialog);
     if (dialog.exec() != QDialog::Accepted) return QString();
     const int chosen = int(filters.indexOf(dialog.selectedNameFilter()));
     if (chosen >= 0) r.filterIndex = chosen + 1;

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -27,6 +29,43 @@ namespace {
 
 QString PdfRefusal(const QString& path, const QString& why) {
     return QStringLiteral("Не удалось сохранить файл «%1»: %2").arg(path, why);
+}
+
+// The toolkit's print dialog held to the program's rules for the file it prints to: «...» opens
+// the program's file dialog, and «Печать» refuses the database in use as that file, before the
+// toolkit asks about replacing it and opens it to try it (a descriptor of it closed would drop
+// the program's locks on the database). The dialog stays open for another name.
+void GuardOutputFile(QPrintDialog& dialog) {
+    auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* browse = dialog.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!file || !browse || !buttons) return;  // the check after the dialog still holds
+    QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(browse, &QAbstractButton::clicked, &dialog, [file] {
+        const QString chosen = kv::messages::GetOutputFileName(
+            QStringLiteral("Печать в файл"), file->text(),
+            QStringLiteral("Документ PDF (*.pdf)|*.pdf|Все файлы (*.*)|*.*"));
+        if (!chosen.isEmpty()) file->setText(QDir::toNativeSeparators(chosen));
+    });
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+        if (file->isEnabled()) {
+            if (const QString refused = kv::dao::WorkingDatabaseRefusal(file->text());
+                !refused.isEmpty()) {
+                kv::messages::Show(refused, kv::messages::Icon::Exclamation);
+                file->setFocus(Qt::OtherFocusReason);
+                file->selectAll();
+                return;
+            }
+        }
+        // The toolkit's own checks of the file and the printer, then its accept.
+        if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
+    });
+}
+
+QString OrientationName(QPageLayout::Orientation orientation) {
+    return orientation == QPageLayout::Landscape ? QStringLiteral("альбомная")
+                                                 : QStringLiteral("книжная");
 }
 
 }  // namespace
@@ -136,9 +175,33 @@ void PrintPreview::showPage() {
 }
 
 void PrintPreview::printPages() {
+    const QPageLayout shown = printer_->pageLayout();
     QPrintDialog dialog(printer_, this);
     dialog.setWindowTitle(QStringLiteral("Печать"));
+    GuardOutputFile(dialog);
     if (kv::messages::Exec(dialog) != QDialog::Accepted) return;
+    if (printer_->outputFormat() == QPrinter::PdfFormat) {
+        if (const QString refused = kv::dao::WorkingDatabaseRefusal(printer_->outputFileName());
+            !refused.isEmpty()) {
+            printer_->setOutputFileName(QString());
+            kv::messages::Show(refused, kv::messages::Icon::Exclamation);
+            return;
+        }
+    }
+    // Paper changed in the dialog («Свойства»): the pages she saw are not those that would
+    // print. They are shown anew, and she prints once she has seen them.
+    if (const QPageLayout chosen = printer_->pageLayout(); !chosen.isEquivalentTo(shown)) {
+        (chosen.orientation() == QPageLayout::Landscape ? landscape_ : portrait_)->setChecked(true);
+        preview_->updatePreview();
+        showPage();
+        kv::messages::Show(
+            QStringLiteral("В окне печати изменены параметры страницы (%1, %2). "
+                           "Документ заново разбит на страницы для этой бумаги: "
+                           "проверьте его и нажмите «Печать» еще раз.")
+                .arg(chosen.pageSize().name(), OrientationName(chosen.orientation())),
+            kv::messages::Icon::Information);
+        return;
+    }
     {
         const kv::busy::Work work(QStringLiteral("Печать"));
         printing_ = true;

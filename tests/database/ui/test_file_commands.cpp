@@ -219,6 +219,7 @@ class TestFileCommands : public QObject {
     void init() {
         // The program wires its database windows at start; so does the test.
         kv::database::Seams().AskNewDatabaseParameters = kv::database::AskNewDatabaseParameters;
+        kv::dao::SetWorkingDatabase([] { return App().AppDb ? App().AppDb->Path() : QString(); });
         App().Reset();
         folder_ = env_.path(QStringLiteral("case%1").arg(++caseNo_));
         drive_ = env_.path(QStringLiteral("usb%1").arg(caseNo_));
@@ -270,8 +271,10 @@ class TestFileCommands : public QObject {
     void createRefusals() {
         {
             // An existing file is never replaced by a new database.
+            const QString existing = path(QStringLiteral("копия.mdb"));
+            QVERIFY(BackupDatabase(*App().AppDb, existing));
             ScriptedAnswerer answers;
-            answers.chooseFile(main_);
+            answers.chooseFile(existing);
             QVERIFY(!CreateDatabaseCommand());
             QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(answers.messages()[0].icon, Icon::Exclamation);
@@ -280,7 +283,18 @@ class TestFileCommands : public QObject {
             // replacing first.
             const auto& refusal = answers.fileRequests().at(0).existingRefusal;
             QVERIFY(refusal);
-            QCOMPARE(refusal(main_), answers.messages()[0].text);
+            QCOMPARE(refusal(existing), answers.messages()[0].text);
+        }
+        {
+            // The file in use is refused as what it is.
+            const kv::test::FileState before = kv::test::StateOf(main_);
+            ScriptedAnswerer answers;
+            answers.chooseFile(main_);
+            QVERIFY(!CreateDatabaseCommand());
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(answers.messages()[0].text, kv::dao::WorkingDatabaseRefusal(main_));
+            expectInUse(main_);
+            QCOMPARE(kv::test::StateOf(main_), before);
         }
         {
             // The new database fails while it is made: the old one stays in use.
@@ -884,6 +898,24 @@ class TestFileCommands : public QObject {
         QCOMPARE(Contents(*App().AppDb), contents);
         expectInUse(main_);
         QVERIFY(IntegrityProblem(path("нет.mdb")).size() > 0);
+    }
+
+    // A copy is never moved into the place of the file in use, whatever name the target gives
+    // it (a link, a second name): refused as the open database, the file as it was.
+    void copyNeverReplacesTheFileInUse() {
+        const QString symLink = path(QStringLiteral("ссылка.mdb"));
+        const QString hardLink = path(QStringLiteral("второе имя.mdb"));
+        QCOMPARE(::symlink(QFile::encodeName(main_), QFile::encodeName(symLink)), 0);
+        QCOMPARE(::link(QFile::encodeName(main_), QFile::encodeName(hardLink)), 0);
+        const kv::test::FileState before = kv::test::StateOf(main_);
+        for (const QString& target : {main_, symLink, hardLink}) {
+            QString why;
+            QVERIFY(!BackupDatabase(*App().AppDb, target, &why));
+            QCOMPARE(why, kv::dao::OpenDatabaseTargetReason());
+            QCOMPARE(kv::test::StateOf(main_), before);
+        }
+        expectInUse(main_);
+        QVERIFY(QFileInfo(symLink).isSymLink());
     }
 
     void archive() {

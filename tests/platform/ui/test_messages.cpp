@@ -46,31 +46,6 @@ class NameDialog : public QDialog {
     }
 };
 
-// She types `name` into the real file dialog's name box, over whatever it holds, as a keyboard
-// sends it; false while the dialog is not yet up with the cursor in that box (the platform
-// activates a shown window a moment later). Qt's own selectFile would not do: it leaves the box
-// as it is while the box has the focus.
-bool TypeFileName(QFileDialog& dialog, const QString& name) {
-    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    if (!box || !box->isVisible()) return false;
-    if (!dialog.isActiveWindow()) {
-        QApplication::setActiveWindow(&dialog);  // as the window manager does
-        return false;
-    }
-    if (!box->hasFocus()) {
-        QTest::mouseClick(box, Qt::LeftButton);
-        return false;
-    }
-    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Control, QString(), Qt::ControlModifier);
-    QTest::sendKeyEvent(QTest::Click, box, Qt::Key_A, QStringLiteral("\x01"), Qt::ControlModifier);
-    QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Control, QString(), Qt::NoModifier);
-    const bool russian = std::any_of(name.begin(), name.end(),
-                                     [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
-    kv::test::TypeAsKeyboard(box, name,
-                             russian ? kv::test::KeyboardLayout::Ru : kv::test::KeyboardLayout::Us);
-    return box->text() == name;
-}
-
 // A message box up: its text noted and Enter pressed on it, as she does.
 bool AnswerBox(QStringList& boxes) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -285,7 +260,7 @@ class TestMessages : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !TypeFileName(*dialog, typed)) return;
+            if (!dialog || !kv::test::TypeFileName(*dialog, typed)) return;
             poll.stop();
             static_cast<QDialog*>(dialog)->accept();    // as the Save button does
             if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
@@ -310,7 +285,8 @@ class TestMessages : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog || typed.isEmpty() || !TypeFileName(*dialog, typed.first())) return;
+            if (!dialog || typed.isEmpty() || !kv::test::TypeFileName(*dialog, typed.first()))
+                return;
             typed.removeFirst();
             static_cast<QDialog*>(dialog)->accept();    // as the Open button does
             if (dialog->isVisible()) dialog->reject();  // never leave a dialog waiting
@@ -361,7 +337,7 @@ class TestMessages : public QObject {
                 dialog->reject();  // never leave a dialog waiting
                 return;
             }
-            if (!TypeFileName(*dialog, file)) return;
+            if (!kv::test::TypeFileName(*dialog, file)) return;
             typed = true;
             QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
         });
@@ -418,8 +394,8 @@ class TestMessages : public QObject {
                 dialog->reject();  // never leave a dialog waiting
                 return;
             }
-            if (!TypeFileName(*dialog,
-                              named == 0 ? QStringLiteral("zolk") : QStringLiteral("новая")))
+            if (!kv::test::TypeFileName(
+                    *dialog, named == 0 ? QStringLiteral("zolk") : QStringLiteral("новая")))
                 return;
             ++named;
             // As the Save button does; outside this tick, so the poll answers any box it shows.
