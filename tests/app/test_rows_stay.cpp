@@ -158,9 +158,7 @@ struct Target {
         return {view->header()->sectionViewportPosition(kv::core::ShownColumn(*view)) + 8, y};
     }
     // The rectangle of the row `row`, in the viewport.
-    QRect RowRect(int row) const {
-        return view->visualRect(view->model()->index(row, kv::core::ShownColumn(*view)));
-    }
+    QRect RowRect(int row) const { return kv::core::RowRect(*view, row); }
     int RowHeight() const { return RowRect(0).height(); }
     // Every line of the view shows the row of `lines`; a scroll bar that came across its
     // bottom (a column widened for a longer text) may hide the last.
@@ -196,9 +194,13 @@ std::function<std::optional<qint32>(int)> ColumnKey(QTreeWidget* list, int colum
     };
 }
 
-// A press of `key` on the window of `widget`, as a keyboard sends it to the widget in focus.
+// A press of `key` on the window of `widget`, as a keyboard sends it to the widget in focus. A
+// modal window just shown takes no key through its window yet: there the key goes to `widget`.
 void PressKey(QWidget* widget, Qt::Key key) {
-    QTest::keyClick(widget->window()->windowHandle(), key);
+    if (qobject_cast<QDialog*>(widget->window()))
+        QTest::keyClick(widget, key);
+    else
+        QTest::keyClick(widget->window()->windowHandle(), key);
     Settle();
 }
 

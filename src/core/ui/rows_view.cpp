@@ -12,10 +12,6 @@ namespace kv::core {
 
 namespace {
 
-QRect RowRect(const QTreeView& view, int row) {
-    return view.visualRect(view.model()->index(row, ShownColumn(view)));
-}
-
 int RowAtHeight(const QTreeView& view, int y) {
     const QModelIndex at =
         view.indexAt(QPoint(view.header()->sectionViewportPosition(ShownColumn(view)) + 1, y));
@@ -31,6 +27,10 @@ RowKeys ItemKeys(const QTreeWidget& list,
     for (int r = 0; r < list.topLevelItemCount(); ++r)
         keys.push_back(key(*list.topLevelItem(r)));
     return keys;
+}
+
+QRect RowRect(const QTreeView& view, int row) {
+    return view.visualRect(view.model()->index(row, ShownColumn(view)));
 }
 
 int ShownColumn(const QTreeView& view) {

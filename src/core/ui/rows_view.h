@@ -75,6 +75,8 @@ class SeenRows {
 
 // The first column the view shows; its cells tell the rows' places.
 int ShownColumn(const QTreeView& view);
+// The row's rectangle in the view's viewport, in that column; it may lie out of view.
+QRect RowRect(const QTreeView& view, int row);
 
 template <class View>
 class RowsStay : public View {

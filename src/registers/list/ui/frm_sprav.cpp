@@ -920,10 +920,6 @@ kv::core::SeenRows frmSprav::seenRows(ListPart list) const {
     return view(list)->Seen(model(list)->RowKeys(), rewritingRows_);
 }
 
-QRect frmSprav::rowRect(ListPart list, int row) const {
-    return view(list)->visualRect(model(list)->index(row, kv::core::ShownColumn(*view(list))));
-}
-
 QString frmSprav::rowTitle(ListPart list, int row) const {
     QStringList title;
     if (layout_)
@@ -1078,7 +1074,7 @@ void frmSprav::selectRow(ListPart list, int row, bool intoView) {
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // A row she sees, even in part, stays where it lies; one out of sight comes into view.
-    const QRect rect = rowRect(list, row);
+    const QRect rect = kv::core::RowRect(*v, row);
     if (intoView && (rect.bottom() < 0 || rect.top() >= v->viewport()->height())) v->scrollTo(at);
 }
 

@@ -222,8 +222,6 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // What she has of a list before its rows are read again: the row under her pointer kept
     // there, unless her own command takes rows away (a delete, a fill, an import).
     kv::core::SeenRows seenRows(ListPart list) const;
-    // The row's rectangle in the viewport; it may lie out of view.
-    QRect rowRect(ListPart list, int row) const;
     // What names the row to her: the texts of the list's title columns.
     QString rowTitle(ListPart list, int row) const;
     // Her current row, named `title`, gone from the rows read again with the same filter.
