@@ -16,6 +16,7 @@
 #include "children_fixture.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/lookup_lists.h"
+#include "stock/ui/frm_pfsch.h"
 #include "vaccination/card/ui/frm_sprav2.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
 #include "walk_support.h"
@@ -46,8 +47,16 @@ QList<QByteArray> Fixture() {
                    .toUtf8();
     // The first staff member's examination of 2023 and her 30 yearly flu shots («Грипп»),
     // 15.10.1994 to 15.10.2023; every medicine allowed for «Манту»; 20 opening batches of «Йод»,
-    // Й01 to Й40; a plan of «Корь» for the first 100 children.
+    // Й01 to Й40; a plan of «Корь» for the first 100 children; an order of 40 lines of «Йод».
     sql << "INSERT INTO personal_med (pmdate, IDP) VALUES (#03/01/2023#, 1)";
+    sql << "INSERT INTO supplier (sname) VALUES (\"Аптека\")";
+    sql << "INSERT INTO orders (№docum, odate, IDS, status, status1) VALUES (\"1\", #05/01/2023#, "
+           "1, 0, 0)";
+    for (int line = 1; line <= 40; ++line)
+        sql << QStringLiteral(
+                   "INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (3, 1, %1, 1)")
+                   .arg(line)
+                   .toUtf8();
     for (int year = 1994; year <= 2023; ++year)
         sql << QStringLiteral(
                    "INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, P_DOZA, VAC, "
@@ -133,9 +142,9 @@ std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, frmSprav
 // The windows whose lists she works in, each list read again under her eyes: the lower lists
 // of «Журнал проведения медосмотров сотрудников» (a staff member's flu shots), «Остатки на
 // складе» (the batches of «Йод») and «Прививки» (the vaccines of «Манту»), the list of the
-// vaccination type card of «Манту», the children of «Выполнить прививочный план», and the rows
-// of a sheet she imports into «Дети».
-enum class Window { Exams, Stock, Vaccines, Card, Entry, Import };
+// vaccination type card of «Манту», the children of «Выполнить прививочный план», the rows
+// of a sheet she imports into «Дети», and the lines of an order.
+enum class Window { Exams, Stock, Vaccines, Card, Entry, Import, Lines };
 
 // A list she works in: the view, and the key of each of its rows.
 struct Target {
@@ -249,6 +258,7 @@ class TestRowsStay : public QObject {
                                   : window == Window::Stock  ? kv::core::RegStock
                                   : window == Window::Entry  ? kv::core::RegVaccinationRegister
                                   : window == Window::Import ? kv::core::RegChildren
+                                  : window == Window::Lines  ? kv::core::RegOrders
                                                              : kv::core::RegVaccinations;
         frmSprav* list = OpenList(code);
         QVERIFY(list);
@@ -263,7 +273,9 @@ class TestRowsStay : public QObject {
         const qint32 master = window == Window::Exams ? 1 : window == Window::Stock ? 3 : 1;
         int row = -1;
         for (int r = 0; r < list->RowCount(ListPart::Upper) && row < 0; ++r)
-            if (list->UpperModel()->MasterKey(r) == master) row = r;
+            if ((window == Window::Lines ? list->UpperModel()->RowKey(r)
+                                         : list->UpperModel()->MasterKey(r)) == master)
+                row = r;
         if (window != Window::Entry && window != Window::Import) {
             QVERIFY(row >= 0);
             QTreeView* upper = list->Спр();
@@ -287,6 +299,22 @@ class TestRowsStay : public QObject {
                          window != Window::Vaccines, window != Window::Vaccines};
                 QCOMPARE(list->CurrentRowMaster(ListPart::Upper), std::optional<qint32>(master));
                 run(t);
+                break;
+            }
+            case Window::Lines: {
+                answers.onDialog([&](QDialog& d) {
+                    auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&d);
+                    if (!document) return int(QDialog::Rejected);
+                    QApplication::setActiveWindow(document);
+                    QTreeWidget* lines = document->Спр;
+                    run(Target{lines, ColumnKey(lines, lines->columnCount() - 1),
+                               document->Toolbar1, false});
+                    return int(QDialog::Rejected);
+                });
+                const int name = list->Layout()->NameColumn(ListPart::Upper);
+                ClickRows(list,
+                          list->Спр()->visualRect(list->UpperModel()->index(row, name)).center(),
+                          true);
                 break;
             }
             case Window::Card: {
@@ -686,6 +714,9 @@ class TestRowsStay : public QObject {
         for (const char* way : {"Esc", "OK", "F5"})
             QTest::newRow(qPrintable(QStringLiteral("card, %1").arg(QString::fromUtf8(way))))
                 << int(Window::Card) << QString::fromUtf8(way);
+        for (const char* way : {"Esc", "OK"})
+            QTest::newRow(qPrintable(QStringLiteral("order lines, %1").arg(QString::fromUtf8(way))))
+                << int(Window::Lines) << QString::fromUtf8(way);
     }
     void rowsStayWhenReadAgain() {
         QFETCH(int, window);
@@ -800,15 +831,16 @@ class TestRowsStay : public QObject {
         QTest::addColumn<int>("window");
         QTest::addColumn<QString>("way");
         QTest::addColumn<bool>("top");
-        const std::pair<Window, const char*> windows[] = {{Window::Exams, "flu shots"},
-                                                          {Window::Stock, "batches"},
-                                                          {Window::Vaccines, "vaccines"},
-                                                          {Window::Card, "card"},
-                                                          {Window::Entry, "entry"}};
+        const std::pair<Window, const char*> windows[] = {
+            {Window::Exams, "flu shots"},   {Window::Stock, "batches"},
+            {Window::Vaccines, "vaccines"}, {Window::Card, "card"},
+            {Window::Entry, "entry"},       {Window::Lines, "order lines"}};
         for (const auto& [window, name] : windows)
             for (const char* way : {"Delete", "toolbar", "menu"}) {
-                // The children's list takes her out by its «Удалить» alone.
+                // The children's list takes her out by its «Удалить» alone; an order's lines
+                // have no menu of their own.
                 if (window == Window::Entry && QByteArray(way) != "toolbar") continue;
+                if (window == Window::Lines && QByteArray(way) == "menu") continue;
                 QTest::newRow(qPrintable(
                     QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QString::fromUtf8(way))))
                     << int(window) << QString::fromUtf8(way) << false;
