@@ -301,29 +301,19 @@ class TestRowsStay : public QObject {
                 run(t);
                 break;
             }
-            case Window::Lines: {
-                answers.onDialog([&](QDialog& d) {
-                    auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&d);
-                    if (!document) return int(QDialog::Rejected);
-                    QApplication::setActiveWindow(document);
-                    QTreeWidget* lines = document->Спр;
-                    run(Target{lines, ColumnKey(lines, lines->columnCount() - 1),
-                               document->Toolbar1, false});
-                    return int(QDialog::Rejected);
-                });
-                const int name = list->Layout()->NameColumn(ListPart::Upper);
-                ClickRows(list,
-                          list->Спр()->visualRect(list->UpperModel()->index(row, name)).center(),
-                          true);
-                break;
-            }
+            case Window::Lines:
             case Window::Card: {
+                // Her double click on the upper row opens the window of its lines.
                 answers.onDialog([&](QDialog& d) {
-                    auto* card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d);
-                    if (!card) return int(QDialog::Rejected);
-                    QApplication::setActiveWindow(card);
-                    run(Target{card->Спр2, ColumnKey(card->Спр2, 2), card->Toolbar1});
-                    kv::test::CloseByItsButton(*card);
+                    QApplication::setActiveWindow(&d);
+                    if (auto* card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d)) {
+                        run(Target{card->Спр2, ColumnKey(card->Спр2, 2), card->Toolbar1});
+                        kv::test::CloseByItsButton(*card);
+                    } else if (auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&d)) {
+                        QTreeWidget* lines = document->Спр;
+                        run(Target{lines, ColumnKey(lines, lines->columnCount() - 1),
+                                   document->Toolbar1, false});
+                    }
                     return int(QDialog::Rejected);
                 });
                 const int name = list->Layout()->NameColumn(ListPart::Upper);
