@@ -1,13 +1,15 @@
 #pragma once
 
-// A group full of children, for tests that need many rows of one group, and the program started
-// on a fixture made in code.
+// A group full of children, for tests that need many rows of one group, the program started on a
+// fixture made in code, and a workbook of children to import.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <vector>
 
+#include "../platform/test_workbook_writer.h"
 #include "program_walk.h"
 
 namespace kv::test::walk {
@@ -41,6 +43,32 @@ inline bool StartProgram(const QString& path, const QList<QByteArray>& fixture) 
     for (const QByteArray& s : fixture)
         sql.push_back(s.constData());
     return StartProgram(path, sql);
+}
+
+// A workbook of children in group "Солнышко" at `path`: the captions in row 1 and a row per
+// child ("surname name") below, with the day of arrival; each of `extraCaptions` is a column
+// more, holding "аллергия".
+inline QString ChildrenBook(const QString& path, const QStringList& names,
+                            const QStringList& extraCaptions = {}) {
+    const QStringList captions =
+        QStringList{"Фамилия", "Имя", "Дата зачисления", "Группа"} + extraCaptions;
+    QByteArray sheet;
+    for (int c = 0; c < captions.size(); ++c)
+        sheet += kv::test::xls::Label(1, c + 1, captions[c]);
+    for (int r = 0; r < names.size(); ++r) {
+        const QStringList cells =
+            QStringList{names[r].section(u' ', 0, 0), names[r].section(u' ', 1, 1), "01.10.2025",
+                        "Солнышко"} +
+            QStringList(extraCaptions.size(), QStringLiteral("аллергия"));
+        for (int c = 0; c < cells.size(); ++c)
+            sheet += kv::test::xls::Label(r + 2, c + 1, cells[c]);
+    }
+    kv::test::xls::Book book;
+    book.sheets.push_back(sheet);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return QString();
+    file.write(kv::test::xls::File(book));
+    return path;
 }
 
 }  // namespace kv::test::walk

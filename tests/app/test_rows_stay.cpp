@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
@@ -15,6 +16,9 @@
 #include "children_fixture.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/lookup_lists.h"
+#include "stock/ui/frm_pfsch.h"
+#include "vaccination/card/ui/frm_sprav2.h"
+#include "vaccination/group_entry/ui/frm_priv.h"
 #include "walk_support.h"
 
 using kv::messages::Answer;
@@ -40,6 +44,44 @@ QList<QByteArray> Fixture() {
                    "\"Сотрудникова%2 Анна\", #01/10/2020#, 0)")
                    .arg(i)
                    .arg(i, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
+    // The first staff member's examination of 2023 and her 30 yearly flu shots («Грипп»),
+    // 15.10.1994 to 15.10.2023; every medicine allowed for «Манту»; 20 opening batches of «Йод»,
+    // Й01 to Й40; a plan of «Корь» for the first 100 children; an order of 40 lines of «Йод».
+    sql << "INSERT INTO personal_med (pmdate, IDP) VALUES (#03/01/2023#, 1)";
+    sql << "INSERT INTO supplier (sname) VALUES (\"Аптека\")";
+    sql << "INSERT INTO orders (№docum, odate, IDS, status, status1) VALUES (\"1\", #05/01/2023#, "
+           "1, 0, 0)";
+    for (int line = 1; line <= 40; ++line)
+        sql << QStringLiteral(
+                   "INSERT INTO order_point (IDM, id_orders, quantity, cost) VALUES (3, 1, %1, 1)")
+                   .arg(line)
+                   .toUtf8();
+    for (int year = 1994; year <= 2023; ++year)
+        sql << QStringLiteral(
+                   "INSERT INTO J_PRIVIV_PERS (jpdate1, jpdate2, IDPR, IDP, DONE, P_DOZA, VAC, "
+                   "IDM, "
+                   "isPlan) VALUES (#10/15/%1#, #10/15/%1#, 4, 1, -1, 1, 0, 27, 0)")
+                   .arg(year)
+                   .toUtf8();
+    sql << "INSERT INTO MED_PRIV (idpr, idm) VALUES (4, 27)";
+    for (int medicine = 1; medicine <= 30; ++medicine)
+        sql << QStringLiteral("INSERT INTO MED_PRIV (idpr, idm) VALUES (1, %1)")
+                   .arg(medicine)
+                   .toUtf8();
+    for (int batch = 1; batch <= 40; ++batch)
+        sql << QStringLiteral(
+                   "INSERT INTO storage (IDM, quantity, quantity1, cost, status, seria, rddate, "
+                   "date_realization) VALUES (3, %1, %1, 1, -1, \"Й%2\", #12/01/2022#, "
+                   "#01/01/2030#)")
+                   .arg(batch + 9)
+                   .arg(batch, 2, 10, QLatin1Char('0'))
+                   .toUtf8();
+    for (int child = 1; child <= 100; ++child)
+        sql << QStringLiteral(
+                   "INSERT INTO j_priviv (jpdate1, IDPR, IDCH, DONE, VAC, isPlan) VALUES "
+                   "(#06/01/2024#, 8, %1, 0, -1, -1)")
+                   .arg(child)
                    .toUtf8();
     return sql;
 }
@@ -97,11 +139,238 @@ std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, frmSprav
     return opened;
 }
 
+// The windows whose lists she works in, each list read again under her eyes: the lower lists
+// of «Журнал проведения медосмотров сотрудников» (a staff member's flu shots), «Остатки на
+// складе» (the batches of «Йод») and «Прививки» (the vaccines of «Манту»), the list of the
+// vaccination type card of «Манту», the children of «Выполнить прививочный план», the rows
+// of a sheet she imports into «Дети», and the lines of an order.
+enum class Window { Exams, Stock, Vaccines, Card, Entry, Import, Lines };
+
+// A list she works in: the view, and the key of each of its rows.
+struct Target {
+    QTreeView* view = nullptr;
+    std::function<std::optional<qint32>(int)> key;
+    QToolBar* deleteBar = nullptr;  // the toolbar whose «Удалить» deletes its rows
+    bool rowMenu = true;            // a right click on a row offers «Удалить строку»
+    bool cards = true;              // a double click on a row opens its card
+
+    std::optional<qint32> Under(QPoint at) const {
+        const QModelIndex i = view->indexAt(at);
+        return i.isValid() ? key(i.row()) : std::nullopt;
+    }
+    std::optional<qint32> Current() const {
+        const QModelIndex i = view->currentIndex();
+        return i.isValid() ? key(i.row()) : std::nullopt;
+    }
+    // The point on the row drawn at height `y`, in a column the list shows.
+    QPoint At(int y) const {
+        return {view->header()->sectionViewportPosition(kv::core::ShownColumn(*view)) + 8, y};
+    }
+    // The rectangle of the row `row`, in the viewport.
+    QRect RowRect(int row) const { return kv::core::RowRect(*view, row); }
+    int RowHeight() const { return RowRect(0).height(); }
+    // Every line of the view shows the row of `lines`; a scroll bar that came across its
+    // bottom (a column widened for a longer text) may hide the last.
+    bool Keeps(const QStringList& lines) const {
+        const QStringList now = Lines();
+        const auto n = std::min(now.size(), lines.size());
+        if (n + 1 < lines.size() || now.mid(0, n) != lines.mid(0, n)) {
+            qWarning("lines %s, before %s", qPrintable(now.join(u' ')),
+                     qPrintable(lines.join(u' ')));
+            return false;
+        }
+        return true;
+    }
+    // The key of the row on each line of the view, from the top ("-" an empty line).
+    QStringList Lines() const {
+        QStringList lines;
+        const int h = std::max(1, RowHeight());
+        for (int y = h / 2; y < view->viewport()->height(); y += h) {
+            const std::optional<qint32> k = Under(At(y));
+            lines << (k ? QString::number(*k) : QStringLiteral("-"));
+        }
+        return lines;
+    }
+};
+
+// The key of a column list's row from the text of its key column.
+std::function<std::optional<qint32>(int)> ColumnKey(QTreeWidget* list, int column) {
+    return [list, column](int row) -> std::optional<qint32> {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        bool ok = false;
+        const qint32 key = item ? item->text(column).trimmed().toInt(&ok) : 0;
+        return ok && key > 0 ? std::optional<qint32>(key) : std::nullopt;
+    };
+}
+
+// A press of `key` on the window of `widget`, as a keyboard sends it to the widget in focus. A
+// modal window just shown takes no key through its window yet: there the key goes to `widget`.
+void PressKey(QWidget* widget, Qt::Key key) {
+    if (qobject_cast<QDialog*>(widget->window()))
+        QTest::keyClick(widget, key);
+    else
+        QTest::keyClick(widget->window()->windowHandle(), key);
+    Settle();
+}
+
+// Her click on the toolbar button `key` of `bar`.
+void ClickTool(QToolBar* bar, const QString& key) {
+    QWidget* button = bar->widgetForAction(bar->findChild<QAction*>(key));
+    QVERIFY(button && button->isVisible() && button->isEnabled());
+    kv::test::ClickOver(button, button->rect().center());
+    Settle();
+}
+
+// Her right click on the row at `at` and «Удалить строку» in the menu it opens.
+void DeleteByRowMenu(const Target& t, QPoint at) {
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup) return;
+        pick.stop();
+        for (QAction* a : popup->actions())
+            if (a->text().remove(u'&') == QStringLiteral("Удалить строку"))
+                popup->setActiveAction(a);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    pick.start(10);
+    QWidget* top = t.view->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, t.view->viewport()->mapTo(top, at),
+                      QApplication::doubleClickInterval() + 1);
+    Settle();
+    // A menu shown without its own loop is answered once it is up.
+    for (int i = 0; i < 50 && pick.isActive(); ++i)
+        QTest::qWait(10);
+}
+
 }  // namespace
 
 class TestRowsStay : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env;
+
+    // Opens `window` as she does and hands its list to `body`; the list shows the rows of
+    // the first staff member, of «Йод», of «Манту», of the plan of «Корь».
+    void inWindow(kv::messages::ScriptedAnswerer& answers, Window window,
+                  const std::function<void(Target&)>& body) {
+        using kv::core::RegisterCode;
+        const RegisterCode code = window == Window::Exams    ? kv::core::RegStaffMedicalExams
+                                  : window == Window::Stock  ? kv::core::RegStock
+                                  : window == Window::Entry  ? kv::core::RegVaccinationRegister
+                                  : window == Window::Import ? kv::core::RegChildren
+                                  : window == Window::Lines  ? kv::core::RegOrders
+                                                             : kv::core::RegVaccinations;
+        frmSprav* list = OpenList(code);
+        QVERIFY(list);
+        SubOf(list)->setGeometry(0, 0, 900, 640);
+        Settle();
+        // «Манту» is a reaction test.
+        if (code == kv::core::RegVaccinations) {
+            list->SetFilterIndex(0, list->Cm1(0)->findData(0, kv::core::kItemDataRole));
+            list->ref();
+            list->FinishFill();
+        }
+        const qint32 master = window == Window::Exams ? 1 : window == Window::Stock ? 3 : 1;
+        int row = -1;
+        for (int r = 0; r < list->RowCount(ListPart::Upper) && row < 0; ++r)
+            if ((window == Window::Lines ? list->UpperModel()->RowKey(r)
+                                         : list->UpperModel()->MasterKey(r)) == master)
+                row = r;
+        if (window != Window::Entry && window != Window::Import) {
+            QVERIFY(row >= 0);
+            QTreeView* upper = list->Спр();
+            upper->scrollTo(list->UpperModel()->index(row, 0));
+            Settle();
+            const int name = list->Layout()->NameColumn(ListPart::Upper);
+            ClickRows(list, upper->visualRect(list->UpperModel()->index(row, name)).center());
+            QTRY_VERIFY(!list->Filling());
+        }
+        bool ran = false;
+        const auto run = [&](Target t) {
+            ran = true;
+            body(t);
+        };
+        switch (window) {
+            case Window::Exams:
+            case Window::Stock:
+            case Window::Vaccines: {
+                Target t{list->Спр2(), [list](int r) { return list->LowerModel()->RowKey(r); },
+                         window == Window::Exams ? list->Toolbar_spr2() : list->Toolbar1(),
+                         window != Window::Vaccines, window != Window::Vaccines};
+                QCOMPARE(list->CurrentRowMaster(ListPart::Upper), std::optional<qint32>(master));
+                run(t);
+                break;
+            }
+            case Window::Lines:
+            case Window::Card: {
+                // Her double click on the upper row opens the window of its lines.
+                answers.onDialog([&](QDialog& d) {
+                    QApplication::setActiveWindow(&d);
+                    if (auto* card = qobject_cast<kv::vaccination::card::ui::FrmSprav2*>(&d)) {
+                        run(Target{card->Спр2, ColumnKey(card->Спр2, 2), card->Toolbar1});
+                        kv::test::CloseByItsButton(*card);
+                    } else if (auto* document = qobject_cast<kv::stock::ui::frmPFSch*>(&d)) {
+                        QTreeWidget* lines = document->Спр;
+                        run(Target{lines, ColumnKey(lines, lines->columnCount() - 1),
+                                   document->Toolbar1, false});
+                    }
+                    return int(QDialog::Rejected);
+                });
+                const int name = list->Layout()->NameColumn(ListPart::Upper);
+                ClickRows(list,
+                          list->Спр()->visualRect(list->UpperModel()->index(row, name)).center(),
+                          true);
+                break;
+            }
+            case Window::Entry: {
+                list->SetFilterIndex(1, list->Cm1(1)->findData(8, kv::core::kItemDataRole));
+                list->ref();
+                list->FinishFill();
+                answers.onDialog([&](QDialog& d) {
+                    auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(&d);
+                    if (!entry) return int(QDialog::Rejected);
+                    QApplication::setActiveWindow(entry);
+                    run(Target{entry->Спр, ColumnKey(entry->Спр, 3), entry->Toolbar1, false,
+                               false});
+                    // Given up: her removals stay unwritten.
+                    answers.answer(Answer::Yes);
+                    return int(QDialog::Rejected);
+                });
+                ClickTool(list->Toolbar1(), QStringLiteral("keyPlan"));
+                break;
+            }
+            case Window::Import: {
+                // 60 children, the last without his name: the check takes his row away.
+                QStringList names;
+                for (int i = 1; i <= 60; ++i)
+                    names << QStringLiteral("Ааа%1 Петя").arg(i, 2, 10, QLatin1Char('0'));
+                names.back() = names.back().section(u' ', 0, 0);
+                answers.chooseFile(ChildrenBook(env.path(QStringLiteral("children.xls")), names));
+                answers.onDialog([&](QDialog& d) {
+                    auto* rows = d.findChild<QTreeWidget*>(QStringLiteral("Спр"));
+                    if (!rows) return int(QDialog::Rejected);
+                    QApplication::setActiveWindow(&d);
+                    // A row's key: the number in its child's surname.
+                    int surname = 0;
+                    while (surname < rows->columnCount() &&
+                           rows->headerItem()->text(surname) != QStringLiteral("Фамилия"))
+                        ++surname;
+                    run(Target{rows,
+                               [rows, surname](int r) -> std::optional<qint32> {
+                                   bool ok = false;
+                                   const int k =
+                                       rows->topLevelItem(r)->text(surname).mid(3).toInt(&ok);
+                                   return ok ? std::optional<qint32>(k) : std::nullopt;
+                               },
+                               nullptr, false, false});
+                    return int(QDialog::Rejected);
+                });
+                ClickTool(list->Toolbar1(), QStringLiteral("keyImp"));
+                break;
+            }
+        }
+        QVERIFY2(ran, "the window did not open");
+    }
 
   private slots:
     void initTestCase() {
@@ -414,6 +683,217 @@ class TestRowsStay : public QObject {
         list->FinishFill();
         QCOMPARE(Under(list, at), clicked);
         QCOMPARE(list->CurrentRowKey(ListPart::Upper), clicked);
+    }
+
+    // Every list she works in, wheeled to its end, her row two thirds down the view clicked,
+    // read again by every way: her row's card closed by Esc with nothing changed, «Отмена», OK
+    // with nothing changed, OK with a change, Esc answered «Нет», its close button answered
+    // «Да»; F5 (the card's list: brought forward again). Every line shows the row it showed,
+    // her row is the current one, her change is stored on her row alone, and her next double
+    // click at the same point opens that row.
+    void rowsStayWhenReadAgain_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"Esc", "Отмена", "OK", "OK, changed", "Esc, Нет", "×, Да", "F5"})
+            QTest::newRow(qPrintable(QStringLiteral("flu shots, %1").arg(QString::fromUtf8(way))))
+                << int(Window::Exams) << QString::fromUtf8(way);
+        for (const char* way : {"Esc", "OK, changed", "F5"})
+            QTest::newRow(qPrintable(QStringLiteral("batches, %1").arg(QString::fromUtf8(way))))
+                << int(Window::Stock) << QString::fromUtf8(way);
+        QTest::newRow("vaccines, F5") << int(Window::Vaccines) << "F5";
+        for (const char* way : {"Esc", "OK", "F5"})
+            QTest::newRow(qPrintable(QStringLiteral("card, %1").arg(QString::fromUtf8(way))))
+                << int(Window::Card) << QString::fromUtf8(way);
+        for (const char* way : {"Esc", "OK"})
+            QTest::newRow(qPrintable(QStringLiteral("order lines, %1").arg(QString::fromUtf8(way))))
+                << int(Window::Lines) << QString::fromUtf8(way);
+    }
+    void rowsStayWhenReadAgain() {
+        QFETCH(int, window);
+        QFETCH(QString, way);
+        kv::messages::ScriptedAnswerer answers;
+        // Her change, and where it is stored.
+        const bool exams = Window(window) == Window::Exams;
+        const QString caption =
+            exams ? QStringLiteral("Реакция на прививку") : QStringLiteral("Серия");
+        const QString typed = exams ? QStringLiteral("покраснение") : QStringLiteral("Й99");
+        const QString stored =
+            exams ? QStringLiteral("SELECT count(*) FROM J_PRIVIV_PERS WHERE comment = ?")
+                  : QStringLiteral("SELECT count(*) FROM storage WHERE seria = ?");
+        const QString storedOn =
+            exams ? QStringLiteral(
+                        "SELECT count(*) FROM J_PRIVIV_PERS WHERE comment = ? AND "
+                        "IDJPRP = ?")
+                  : QStringLiteral("SELECT count(*) FROM storage WHERE seria = ? AND id = ?");
+        const auto putBack = qScopeGuard([] {
+            App().AppDb->Execute(QStringLiteral("UPDATE J_PRIVIV_PERS SET comment = NULL"));
+            App().AppDb->Execute(QStringLiteral("UPDATE storage SET seria = NULL WHERE seria = ?"),
+                                 {QStringLiteral("Й99")});
+        });
+        inWindow(answers, Window(window), [&](Target& t) {
+            QTreeView* v = t.view;
+            kv::test::WheelOver(v->viewport(), -100);
+            QScrollBar* bar = v->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum(), "not scrolled");
+            const QPoint at =
+                t.At(v->visualRect(v->indexAt(t.At(v->viewport()->height() * 2 / 3))).center().y());
+            const std::optional<qint32> seen = t.Under(at);
+            QVERIFY(seen);
+            kv::test::ClickOver(v->viewport(), at);
+            Settle();
+            QCOMPARE(t.Current(), seen);
+            const QStringList lines = t.Lines();
+
+            QStringList problems;
+            std::optional<qint32> opened;
+            if (way == u"F5") {
+                if (Window(window) == Window::Card) {
+                    // Another window in front, then the card again.
+                    QWidget* card = v->window();
+                    QApplication::setActiveWindow(MainWindow());
+                    Settle();
+                    QApplication::setActiveWindow(card);
+                    Settle();
+                } else {
+                    PressKey(MainWindow(), Qt::Key_F5);
+                }
+            } else {
+                answers.onDialog([&](QDialog& d) {
+                    auto* e = qobject_cast<frmSD1*>(&d);
+                    if (!e) return int(QDialog::Rejected);
+                    opened = App().CurrentRecordId;
+                    QApplication::setActiveWindow(e);
+                    if (way.contains(QStringLiteral("changed")) || way.contains(u',')) {
+                        if (!Enter(*e, caption, typed)) problems << caption;
+                        LeaveEveryField(*e);
+                    }
+                    if (way.startsWith(QStringLiteral("OK"))) {
+                        ConfirmOrGiveUp(*e, problems);
+                    } else if (way == u"Отмена") {
+                        kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
+                    } else if (way.startsWith(u'×')) {
+                        answers.answer(Answer::Yes);
+                        kv::test::CloseByItsButton(*e);
+                    } else {
+                        if (way.contains(QStringLiteral("Нет"))) answers.answer(Answer::No);
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    }
+                    if (e->isVisible()) problems << QStringLiteral("the card stayed open");
+                    return e->result();
+                });
+                kv::test::ClickOver(v->viewport(), at, true);
+                Settle();
+                QCOMPARE(opened, seen);
+            }
+            if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
+            for (const auto& m : answers.messages())
+                if (m.text != QStringLiteral("Сохранить изменения?")) problems << m.text;
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+            QVERIFY(t.Keeps(lines));
+            QCOMPARE(t.Under(at), seen);
+            QCOMPARE(t.Current(), seen);
+            if (Window(window) != Window::Card && way != u"F5") {
+                const bool saved = way == u"OK, changed" || way.startsWith(u'×');
+                QCOMPARE(Value(stored, {typed}), saved ? QStringLiteral("1") : QStringLiteral("0"));
+                if (saved) QCOMPARE(Value(storedOn, {typed, *seen}), QStringLiteral("1"));
+            }
+
+            // Her next double click at the same point opens her row.
+            if (!t.cards) return;
+            opened.reset();
+            answers.onDialog([&](QDialog& d) {
+                if (qobject_cast<frmSD1*>(&d)) opened = App().CurrentRecordId;
+                return int(QDialog::Rejected);
+            });
+            kv::test::ClickOver(v->viewport(), at, true);
+            Settle();
+            QCOMPARE(opened, seen);
+            QVERIFY(t.Keeps(lines));
+        });
+    }
+
+    // Every list she takes rows out of, wheeled to its end: End, then the last row deleted by
+    // the key, the toolbar's button or the row's menu, answered «Да»; the import's check taking
+    // away the last row of the sheet. The row is gone, every row above it stays on its line,
+    // its own line is empty, and the row above is the current one. The top row she sees
+    // deleted, the rows below it come up a line each.
+    void rowsTakenAwayKeepTheRowsAbove_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("top");
+        const std::pair<Window, const char*> windows[] = {
+            {Window::Exams, "flu shots"},   {Window::Stock, "batches"},
+            {Window::Vaccines, "vaccines"}, {Window::Card, "card"},
+            {Window::Entry, "entry"},       {Window::Lines, "order lines"}};
+        for (const auto& [window, name] : windows)
+            for (const char* way : {"Delete", "toolbar", "menu"}) {
+                // The children's list takes her out by its «Удалить» alone; an order's lines
+                // have no menu of their own.
+                if (window == Window::Entry && QByteArray(way) != "toolbar") continue;
+                if (window == Window::Lines && QByteArray(way) == "menu") continue;
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QString::fromUtf8(way))))
+                    << int(window) << QString::fromUtf8(way) << false;
+            }
+        QTest::newRow("flu shots, Delete, top row") << int(Window::Exams) << "Delete" << true;
+        QTest::newRow("card, Delete, top row") << int(Window::Card) << "Delete" << true;
+        QTest::newRow("entry, toolbar, top row") << int(Window::Entry) << "toolbar" << true;
+        QTest::newRow("import, «Проверка»") << int(Window::Import) << "Проверка" << false;
+    }
+    void rowsTakenAwayKeepTheRowsAbove() {
+        QFETCH(int, window);
+        QFETCH(QString, way);
+        QFETCH(bool, top);
+        kv::messages::ScriptedAnswerer answers;
+        inWindow(answers, Window(window), [&](Target& t) {
+            QTreeView* v = t.view;
+            kv::test::WheelOver(v->viewport(), -100);
+            QScrollBar* bar = v->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum(), "not scrolled");
+            const int h = t.RowHeight();
+            kv::test::ClickOver(v->viewport(), t.At(top ? h / 2 : v->viewport()->height() / 2));
+            Settle();
+            if (!top) PressKey(v, Qt::Key_End);
+            const int count = v->model()->rowCount();
+            const std::optional<qint32> gone = top ? t.Under(t.At(h / 2)) : t.key(count - 1);
+            QVERIFY(gone);
+            QCOMPARE(t.Current(), gone);
+            const QStringList lines = t.Lines();
+            const auto line = lines.indexOf(QString::number(*gone));
+            QVERIFY(line >= 0);
+            const QPoint at = t.At(h / 2 + int(line) * h);
+
+            const auto asked = answers.messages().size();
+            if (way == u"Проверка") {
+                answers.onDialog([](QDialog&) { return int(QDialog::Accepted); });
+                auto* check = v->window()->findChild<QPushButton*>(QStringLiteral("CheckIt"));
+                QVERIFY(check);
+                kv::test::ClickOver(check, check->rect().center());
+                Settle();
+            } else {
+                answers.answer(Answer::Yes);
+                if (way == u"Delete") {
+                    PressKey(v, Qt::Key_Delete);
+                } else if (way == u"toolbar") {
+                    ClickTool(t.deleteBar, QStringLiteral("keyDel"));
+                } else if (t.rowMenu) {
+                    DeleteByRowMenu(t, at);
+                } else {
+                    // The main window's menu «Удалить строку».
+                    MainWindow()->item(QStringLiteral("mnuDS4"))->trigger();
+                    Settle();
+                }
+                QCOMPARE(answers.messages().size(), asked + 1);
+            }
+            if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
+            QCOMPARE(v->model()->rowCount(), count - 1);
+            QStringList expected = lines;
+            expected.removeAt(line);
+            expected << QStringLiteral("-");
+            QCOMPARE(t.Lines(), expected);
+            if (way != u"Проверка")
+                QCOMPARE(t.Current(), t.Under(t.Under(at) ? at : at - QPoint(0, h)));
+        });
     }
 };
 

@@ -55,9 +55,9 @@ constexpr int kWholeTextRole = Qt::UserRole + 2;
 // type-ahead would make the row a typed letter finds the only one selected, and one selected row
 // imports every row. The list knows whether she picked rows by hand (a click, a key that moves
 // or extends the selection, Ctrl+A): OK then asks before it imports.
-class ImportList : public QTreeWidget {
+class ImportList : public core::RowsWidget {
   public:
-    using QTreeWidget::QTreeWidget;
+    using core::RowsWidget::RowsWidget;
     void keyboardSearch(const QString&) override {}
     bool PickedByHand() const { return pickedByHand_; }
 
@@ -289,6 +289,13 @@ ImportPass frmImport::makePass(const std::vector<int>& numbers) const {
 void frmImport::removeRows(const std::vector<bool>& keep) {
     const int count = list_->topLevelItemCount();
     if (std::all_of(keep.begin(), keep.end(), [](bool k) { return k; })) return;
+    // The rows above those taken away stay where she sees them.
+    const auto sheetRows = [this] {
+        return core::ItemKeys(*list_, [](const QTreeWidgetItem& item) -> std::optional<qint32> {
+            return item.data(0, kSheetRowRole).toInt();
+        });
+    };
+    const core::SeenRows seen = list_->Seen(sheetRows(), true);
     QList<QTreeWidgetItem*> kept, refused, selected;
     QTreeWidgetItem* current = list_->currentItem();
     for (int i = 0; i < count; ++i) {
@@ -309,6 +316,7 @@ void frmImport::removeRows(const std::vector<bool>& keep) {
         list_->selectionModel()->setCurrentIndex(list_->indexFromItem(current),
                                                  QItemSelectionModel::NoUpdate);
     qDeleteAll(refused);
+    list_->Show(seen, sheetRows());
 }
 
 bool frmImport::askAboutRows(const std::vector<bool>& flagged, const CheckOutcome& outcome,

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/ui/rows_view.h"
 #include "import/column_sets.h"
 #include "import/import_pass.h"
 #include "platform/workbook/workbook.h"
@@ -80,7 +81,7 @@ class frmImport : public QDialog {
     RegisterCode code_ = 0;
     ImportColumnSet columns_;
     std::vector<FieldInfo> types_;
-    QTreeWidget* list_;
+    kv::core::RowsWidget* list_;
     QLabel* label_;
     QPushButton* ok_;
     QPushButton* check_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/row_marks.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "registers/list/list_definition.h"
@@ -65,19 +66,9 @@ std::optional<qint32> MasterKey(const ListLayout& layout, const kv::dao::Records
 QDate RowPersonBirthDate(kv::dao::Database& db, const ListLayout& layout, ListPart list,
                          qint32 key);
 
-// A row told by its record key and its place among the rows of that key (rows without a key
-// count as rows of one key), so that the same rows read again find it whatever their order.
-struct RowMark {
-    std::optional<qint32> key;
-    int nth = 0;
-};
-// The mark of each row of the rows whose keys are `keys`.
-std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys);
-// The marks of the rows at `rows` alone, in that order: one pass that counts only their keys.
-std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys,
-                              const std::vector<int>& rows);
-// The row of each of `marks` in the rows whose keys are `keys`; -1 for a row that is gone.
-std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
-                             const std::vector<RowMark>& marks);
+// Rows told by their record keys (core/row_marks.h).
+using kv::core::RowMark;
+using kv::core::RowMarks;
+using kv::core::RowsOfMarks;
 
 }  // namespace kv::registers

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -494,13 +493,19 @@ void frmPFSch::ShowTotal(const QString& text) {
                 Frame1->height() - Frame2->height() - Frame4->height() - Px(340));
 }
 
-void frmPFSch::ref() {
+void frmPFSch::ref(bool ownDelete) {
     AppState& app = App();
     if (!app.AppDb || !Kind) return;
     // The keyboard stays on the same row number; no line is selected. The lines stay on the
     // lines she saw, a line deleted at the end included.
     const int currentRow = Спр->indexOfTopLevelItem(Спр->currentItem());
-    const int top = Спр->verticalScrollBar()->value();
+    const auto lineKeys = [this] {
+        return kv::core::ItemKeys(*Спр, [](const QTreeWidgetItem& item) -> std::optional<qint32> {
+            const qint32 key = LineKey(Cells(&item));
+            return key != 0 ? std::optional<qint32>(key) : std::nullopt;
+        });
+    };
+    const kv::core::SeenRows seen = Спр->Seen(lineKeys(), ownDelete);
     Спр->clear();
     QVector<LineRow> rows;
     if (!Step([&] { rows = ReadLines(*app.AppDb, *Kind, app.ParentRecordId); })) {
@@ -524,7 +529,7 @@ void frmPFSch::ref() {
                 Спр->model()->index(std::min(currentRow, int(items.size()) - 1), 0),
                 QItemSelectionModel::NoUpdate);
     }
-    Спр->ScrollTo(top);
+    Спр->Show(seen, lineKeys());
     if (Kind->IsStock()) {
         if (app.ParentRecordId != 0 && !CopyWithoutLines)
             StoreTotal();
@@ -964,7 +969,7 @@ void frmPFSch::DeleteSelectedLines() {
     if (!done) return;
     Спр->setFocus();
     if (deleted > 0) {
-        ref();
+        ref(true);
         position = std::min(position, Спр->topLevelItemCount());
         Спр->clearSelection();
         if (position > 0) {

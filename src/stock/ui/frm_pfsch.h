@@ -88,8 +88,9 @@ class frmPFSch : public QDialog, public FieldControls {
     HeaderState CurrentHeader() const;
     int FieldIndexByCaption(const QString& caption) const;
 
-    // Reloads the lines and the total.
-    void ref();
+    // Reloads the lines and the total, her lines kept where she sees them; `ownDelete`: her
+    // delete took lines away (the lines above them stay, whatever line her pointer rests on).
+    void ref(bool ownDelete = false);
     // The header save: RefreshAfterSave -1 when written, 0 when refused (nothing written when
     // nothing changed).
     void SaveDocumentHeader();

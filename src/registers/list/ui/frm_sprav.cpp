@@ -290,8 +290,6 @@ void frmSprav::buildControls() {
                 *v, layout_->TitleColumns(i == 0 ? ListPart::Upper : ListPart::Lower));
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
-        // Where her pointer rests over the rows, for the reloads that keep those rows there.
-        v->viewport()->setMouseTracking(true);
         const ListPart part = i == 0 ? ListPart::Upper : ListPart::Lower;
         connect(v->header(), &QHeaderView::sectionClicked, this, [this, part](int section) {
             part == ListPart::Upper ? UpperListColumnClick(section + 2)
@@ -754,7 +752,10 @@ void frmSprav::ref() {
     if (!App().AppDb || !layout_) {
         upperModel_->Clear();
         shownFilter_.reset();
-        if (layout_ && layout_->HasLower()) lowerModel_->Clear();
+        if (layout_ && layout_->HasLower()) {
+            lowerModel_->Clear();
+            lowerMaster_.reset();
+        }
         return;
     }
     QElapsedTimer slice;
@@ -874,18 +875,13 @@ void frmSprav::completeFill() {
     upperView_->viewport()->unsetCursor();
     // The rows she has highlighted now, those she chose while the rows were read included, are
     // the ones the new rows keep: her last click wins over the selection the refill began with.
-    const KeptRows upper = keptRows(ListPart::Upper);
-    const KeptRows lower = keptRows(ListPart::Lower);
     // The rows stay where she sees them: a reload puts nothing else under her pointer.
-    const ScreenPlace upperPlace = screenPlace(ListPart::Upper);
-    const ScreenPlace lowerPlace = screenPlace(ListPart::Lower);
-    const std::vector<std::optional<qint32>> before = upperModel_->RowKeys();
+    const kv::core::SeenRows upper = seenRows(ListPart::Upper);
     // Read again on the same filter, a row gone from the list was taken away from it (deleted,
     // moved to another group, dismissed): she is told when it was hers.
-    std::optional<LostRow> lost;
-    if (upper.current && shownFilter_ && *shownFilter_ == loadFilter_)
-        lost = LostRow{before, currentRow(ListPart::Upper),
-                       rowTitle(ListPart::Upper, currentRow(ListPart::Upper))};
+    std::optional<QString> lost;
+    if (upper.HadCurrent() && shownFilter_ && *shownFilter_ == loadFilter_)
+        lost = rowTitle(ListPart::Upper, upper.CurrentRow());
     upperModel_->ShowLoad();
     shownFilter_ = loadFilter_;
     showUpperSort();
@@ -893,156 +889,36 @@ void frmSprav::completeFill() {
     {
         // The lower list is read below for the row selected here.
         const QScopedValueRollback<bool> quiet(selectingTop_, true);
-        const Found found = restoreRows(ListPart::Upper, upper, before);
-        keptHerRows_ = found != Found::None;
-        if (found == Found::Current) lost.reset();
-        if (lost) takeNearestRow(*lost, found);
-        keepOnScreen(ListPart::Upper, upperPlace);
+        const kv::core::SeenRows::Found found =
+            upperView_->Keep(upper, upperModel_->RowKeys(), lost.has_value());
+        keptHerRows_ = found == kv::core::SeenRows::Found::Current ||
+                       found == kv::core::SeenRows::Found::Others;
+        if (found == kv::core::SeenRows::Found::Current) lost.reset();
     }
     widenForRows(ListPart::Upper);
     if (layout_ && layout_->HasLower()) {
         try {
-            const std::vector<std::optional<qint32>> lowerBefore = lowerModel_->RowKeys();
             fillLowerList(actedRow(ListPart::Upper));
-            if (keptHerRows_) restoreRows(ListPart::Lower, lower, lowerBefore);
-            keepOnScreen(ListPart::Lower, keptHerRows_ ? lowerPlace : ScreenPlace{});
         } catch (const std::exception&) {
             lowerModel_->Clear();
+            lowerMaster_.reset();
         }
     }
     if (lost && !rewritingRows_) tellRowGone(*lost);
 }
 
-frmSprav::KeptRows frmSprav::keptRows(ListPart list) const {
-    KeptRows kept;
-    const int current = currentRow(list);
-    if (current < 0) return kept;
-    std::vector<int> rows;
-    for (const QModelIndex& i : view(list)->selectionModel()->selectedRows())
-        rows.push_back(i.row());
-    rows.push_back(current);
-    std::vector<RowMark> marks = RowMarks(model(list)->RowKeys(), rows);
-    kept.current = marks.back();
-    marks.pop_back();
-    kept.selected = std::move(marks);
-    return kept;
-}
-
-frmSprav::Found frmSprav::restoreRows(ListPart list, const KeptRows& kept,
-                                      const std::vector<std::optional<qint32>>& before) {
-    if (!kept.current) return Found::None;
-    std::vector<RowMark> marks = kept.selected;
-    marks.push_back(*kept.current);
-    const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), marks);
-    int current = rows.back();
-    const Found found = current >= 0 ? Found::Current : Found::Others;
-    if (current < 0) {
-        // Her current row gone, the one of her other rows still listed nearest to it takes its
-        // place.
-        std::vector<int> listed;
-        for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-            if (rows[i] >= 0) listed.push_back(int(i));
-        if (listed.empty()) return Found::None;
-        const std::vector<int> was = RowsOfMarks(before, marks);
-        const int gone = was.back();
-        int best = listed.front();
-        for (int i : listed)
-            if (std::abs(was[std::size_t(i)] - gone) < std::abs(was[std::size_t(best)] - gone))
-                best = i;
-        current = rows[std::size_t(best)];
-    }
-    const ListModel* m = model(list);
-    QItemSelection selection;
-    for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-        if (rows[i] >= 0)
-            selection.select(m->index(rows[i], 0), m->index(rows[i], m->columnCount() - 1));
-    QItemSelectionModel* selected = view(list)->selectionModel();
-    selected->setCurrentIndex(m->index(current, 0), QItemSelectionModel::NoUpdate);
-    selected->select(selection, QItemSelectionModel::ClearAndSelect);
-    return found;
-}
-
-void frmSprav::takeNearestRow(const LostRow& lost, Found found) {
-    // Her other highlighted rows hold the current one already (restoreRows).
-    if (found != Found::None) return;
-    const std::vector<std::optional<qint32>> keys = upperModel_->RowKeys();
-    const std::vector<int> now = RowsOfMarks(keys, RowMarks(lost.keys));
-    // The row that came up into its place, else the one above it.
-    int nearest = -1;
-    for (int r = lost.row + 1; r < int(now.size()) && nearest < 0; ++r)
-        nearest = now[std::size_t(r)];
-    for (int r = std::min(lost.row, int(now.size())) - 1; r >= 0 && nearest < 0; --r)
-        nearest = now[std::size_t(r)];
-    // None of the rows before is left: the first row of the new ones.
-    if (nearest < 0 && !keys.empty()) nearest = 0;
-    if (nearest >= 0) selectRow(ListPart::Upper, nearest, false);
-}
-
-void frmSprav::tellRowGone(const LostRow& lost) {
-    QString text = lost.title.isEmpty()
-                       ? QStringLiteral("Выбранной строки больше нет в списке")
-                       : QStringLiteral("Строки «%1» больше нет в списке").arg(lost.title);
+void frmSprav::tellRowGone(const QString& title) {
+    QString text = title.isEmpty() ? QStringLiteral("Выбранной строки больше нет в списке")
+                                   : QStringLiteral("Строки «%1» больше нет в списке").arg(title);
     text += QStringLiteral(": запись удалена или больше не подходит под условия списка.");
     if (actedRow(ListPart::Upper) >= 0) text += QStringLiteral(" Выделена ближайшая строка.");
     kv::messages::Show(text, kv::messages::Icon::Information);
 }
 
-frmSprav::ScreenPlace frmSprav::screenPlace(ListPart list) const {
-    ScreenPlace place;
-    const QTreeView* v = view(list);
-    if (model(list)->rowCount() == 0) return place;
-    std::vector<int> rows;
+kv::core::SeenRows frmSprav::seenRows(ListPart list) const {
     // After her own delete (or fill, or import) the rows above the ones taken away stay and
     // those below close up, wherever her pointer rests; otherwise the row under it stays.
-    if (const std::optional<QPoint>& at = pointer_[list == ListPart::Upper ? 0 : 1];
-        at && !rewritingRows_)
-        if (const int r = rowAtHeight(list, at->y()); r >= 0) rows.push_back(r);
-    const int height = v->viewport()->height();
-    for (int r = rowAtHeight(list, 0); r >= 0 && r < model(list)->rowCount(); ++r) {
-        if (rowRect(list, r).top() >= height) break;
-        rows.push_back(r);
-    }
-    for (int r : rows)
-        place.tops.push_back(rowRect(list, r).top());
-    place.rows = RowMarks(model(list)->RowKeys(), rows);
-    return place;
-}
-
-void frmSprav::keepOnScreen(ListPart list, const ScreenPlace& place) {
-    kv::core::RowsView* v = view(list);
-    QScrollBar* bar = v->verticalScrollBar();
-    const std::vector<int> rows = RowsOfMarks(model(list)->RowKeys(), place.rows);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] < 0) continue;
-        const QRect at = rowRect(list, rows[i]);
-        const int shift = at.top() - place.tops[i];
-        // Scrolled by rows, the bar counts rows (of one height: uniformRowHeights).
-        v->ScrollTo(bar->value() + (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                                        ? shift / std::max(1, at.height())
-                                        : shift));
-        return;
-    }
-    // Rows she has not seen: from their top, as far down as her current row.
-    bar->setValue(0);
-    if (const QModelIndex current = v->currentIndex(); current.isValid()) v->scrollTo(current);
-}
-
-int frmSprav::shownColumn(ListPart list) const {
-    int column = 0;
-    while (column + 1 < model(list)->columnCount() && view(list)->isColumnHidden(column))
-        ++column;
-    return column;
-}
-
-QRect frmSprav::rowRect(ListPart list, int row) const {
-    return view(list)->visualRect(model(list)->index(row, shownColumn(list)));
-}
-
-int frmSprav::rowAtHeight(ListPart list, int y) const {
-    const QTreeView* v = view(list);
-    const QModelIndex at =
-        v->indexAt(QPoint(v->header()->sectionViewportPosition(shownColumn(list)) + 1, y));
-    return at.isValid() ? at.row() : -1;
+    return view(list)->Seen(model(list)->RowKeys(), rewritingRows_);
 }
 
 QString frmSprav::rowTitle(ListPart list, int row) const {
@@ -1105,13 +981,22 @@ void frmSprav::FillLowerList() {
 }
 
 void frmSprav::fillLowerList(int row) {
+    const bool hasLower = layout_ && layout_->HasLower();
+    const std::optional<qint32> master = hasLower && row >= 0 && row < upperModel_->rowCount()
+                                             ? upperModel_->MasterKey(row)
+                                             : std::nullopt;
+    // Read again for the upper row whose rows it shows (a reload, a card closed, her delete, a
+    // click on that row), the lower list keeps her rows where she sees them; another row's
+    // rows come from their top, the first one current.
+    const kv::core::SeenRows seen =
+        master && master == lowerMaster_ ? seenRows(ListPart::Lower) : kv::core::SeenRows();
     lowerModel_->Clear();
+    lowerMaster_.reset();
     lowerOwner_ = QPersistentModelIndex(upperModel_->index(row, 0));
-    if (!layout_ || !layout_->HasLower() || upperModel_->rowCount() == 0 || row < 0) {
-        if (layout_ && layout_->HasLower()) upperModel_->MarkRows({});
+    if (!hasLower || upperModel_->rowCount() == 0 || row < 0) {
+        if (hasLower) upperModel_->MarkRows({});
         return;
     }
-    const std::optional<qint32> master = upperModel_->MasterKey(row);
     if (!master) return;
     // The marked rows: the row passed, and in 18 and 27 every row of the same record.
     QSet<int> marked{row};
@@ -1126,11 +1011,13 @@ void frmSprav::fillLowerList(int row) {
     CellContext context;
     context.referenceDate = filter.from;
     lowerModel_->SetRows(std::move(rows), context);
+    lowerMaster_ = master;
     sortLower();
     widenForRows(ListPart::Lower);
     // As in the upper list, the first row is the current one: the toolbar's and the keys' row
     // commands act on it without a click first.
     selectTopRow(lowerView_);
+    lowerView_->Keep(seen, lowerModel_->RowKeys());
 }
 
 // ---- Lists --------------------------------------------------------------------------------
@@ -1188,7 +1075,7 @@ void frmSprav::selectRow(ListPart list, int row, bool intoView) {
             at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // A row she sees, even in part, stays where it lies; one out of sight comes into view.
-    const QRect rect = rowRect(list, row);
+    const QRect rect = kv::core::RowRect(*v, row);
     if (intoView && (rect.bottom() < 0 || rect.top() >= v->viewport()->height())) v->scrollTo(at);
 }
 
@@ -1473,13 +1360,6 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         if (watched == v->viewport()) {
-            std::optional<QPoint>& pointer = pointer_[part == ListPart::Upper ? 0 : 1];
-            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-                type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove ||
-                type == QEvent::Enter)
-                pointer = static_cast<QSinglePointEvent*>(event)->position().toPoint();
-            else if (type == QEvent::Leave)
-                pointer.reset();
             if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                 type == QEvent::MouseButtonDblClick)
                 lastClick_.start();

@@ -219,48 +219,13 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void selectRow(ListPart list, int row, bool intoView = true);
     void onSubWindowActivated(QMdiSubWindow* sub);
     void takeKeys();  // the upper list takes the focus, unless a list or a click has it
-    // The rows she left selected in a list and the current one among them, each by its key, so
-    // the reload of an activation can select them again.
-    struct KeptRows {
-        std::vector<RowMark> selected;
-        std::optional<RowMark> current;
-    };
-    KeptRows keptRows(ListPart list) const;
-    // Which of the kept rows a fill found again.
-    enum class Found { None, Others, Current };
-    // Selects the kept rows still listed again, the current one current (else the one of them
-    // nearest to it, by `before`: the rows' keys before the fill); the list is left as it was
-    // when none is listed.
-    Found restoreRows(ListPart list, const KeptRows& kept,
-                      const std::vector<std::optional<qint32>>& before);
-    // The rows she sees and where: the row under her pointer first, then every row in view from
-    // the top, each by its mark and its top in the viewport.
-    struct ScreenPlace {
-        std::vector<RowMark> rows;
-        std::vector<int> tops;
-    };
-    ScreenPlace screenPlace(ListPart list) const;
-    // Scrolls the rows read again so that the first of `place`'s rows still listed lies at the
-    // pixel it lay at; with none of them listed, the list shows its top (and its current row).
-    void keepOnScreen(ListPart list, const ScreenPlace& place);
-    int shownColumn(ListPart list) const;  // the first column not hidden
-    // The row's rectangle in the viewport; it may lie out of view.
-    QRect rowRect(ListPart list, int row) const;
-    // The row at height `y` of the viewport, -1 none.
-    int rowAtHeight(ListPart list, int y) const;
+    // What she has of a list before its rows are read again: the row under her pointer kept
+    // there, unless her own command takes rows away (a delete, a fill, an import).
+    kv::core::SeenRows seenRows(ListPart list) const;
     // What names the row to her: the texts of the list's title columns.
     QString rowTitle(ListPart list, int row) const;
-    // Her current row of the rows shown before, gone from the rows read again with the same
-    // filter: its key's place in those rows and its name.
-    struct LostRow {
-        std::vector<std::optional<qint32>> keys;
-        int row = -1;
-        QString title;
-    };
-    // The current row moves to the row nearest to the lost one still listed: among her other
-    // highlighted rows where some are listed, else among all (then it is the one highlighted).
-    void takeNearestRow(const LostRow& lost, Found found);
-    void tellRowGone(const LostRow& lost);
+    // Her current row, named `title`, gone from the rows read again with the same filter.
+    void tellRowGone(const QString& title);
 
     RegisterCode code_ = 0;
     const ListLayout* layout_ = nullptr;
@@ -289,10 +254,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // Her command that deletes rows or writes them anew runs (a delete, a fill, a copy, a move,
     // the import, the group entry): the rows it takes away are no news to her.
     bool rewritingRows_ = false;
-    // Where her pointer is over each list's rows, in the viewport; none while it is elsewhere.
-    std::array<std::optional<QPoint>, 2> pointer_{};
-    QElapsedTimer lastClick_;           // since her last press, release or double click on a list
-    QPersistentModelIndex lowerOwner_;  // the upper row the lower list shows the rows of
+    QElapsedTimer lastClick_;            // since her last press, release or double click on a list
+    QPersistentModelIndex lowerOwner_;   // the upper row the lower list shows the rows of
+    std::optional<qint32> lowerMaster_;  // and the key it shows them by, once they are read
     QTimer* fillTimer_ = nullptr;
     // A period date she completed on the wrong side of the other end, while she may still take
     // back its last digit: the order is kept when her typing ends, with the date it ends with.

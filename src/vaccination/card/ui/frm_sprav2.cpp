@@ -127,7 +127,7 @@ FrmSprav2::FrmSprav2(QWidget* parent) : QDialog(parent) {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
 
-    Спр2 = new QTreeWidget(this);
+    Спр2 = new kv::core::RowsWidget(this);
     Спр2->setObjectName(QStringLiteral("Спр2"));
     // Typing a name jumps to its row.
     kv::core::SetUpRowList(*Спр2, 1);
@@ -520,17 +520,7 @@ void FrmSprav2::SetStatus(const QString& text) {
 void FrmSprav2::Form_Activate() {
     SetMenuVisible(true);
     SetStatus(QString());
-    // The rows and their selection are kept where the list still has them.
-    std::vector<bool> selected;
-    for (int r = 0; r < RowCount(); ++r)
-        selected.push_back(Спр2->topLevelItem(r)->isSelected());
-    const int current = CurrentRow();
     FillVariantsList();
-    const QSignalBlocker block(Спр2);
-    if (current >= 0 && current < RowCount())
-        Спр2->setCurrentItem(Спр2->topLevelItem(current), 0, QItemSelectionModel::NoUpdate);
-    for (int r = 0; r < RowCount() && r < int(selected.size()); ++r)
-        Спр2->topLevelItem(r)->setSelected(selected[size_t(r)]);
 }
 
 void FrmSprav2::Form_Deactivate() {
@@ -579,7 +569,15 @@ void FrmSprav2::SelectOnly(int row) {
     Спр2->topLevelItem(row)->setSelected(true);
 }
 
-void FrmSprav2::FillVariantsList() {
+kv::core::RowKeys FrmSprav2::VariantKeys() const {
+    return kv::core::ItemKeys(*Спр2, [](const QTreeWidgetItem& item) -> std::optional<qint32> {
+        const qint32 key = VariantKey(item.text(kKeyColumn));
+        return key > 0 ? std::optional<qint32>(key) : std::nullopt;
+    });
+}
+
+void FrmSprav2::FillVariantsList(bool ownDelete) {
+    const kv::core::SeenRows seen = Спр2->Seen(VariantKeys(), ownDelete);
     Спр2->clear();
     SqlText = VariantsQuery(CardRecordId);
     if (!App().AppDb) return;
@@ -589,6 +587,7 @@ void FrmSprav2::FillVariantsList() {
         auto* item = new QTreeWidgetItem(Спр2, {QString(), row.name, row.key});
         kv::core::ApplyColumnAlignment(*item);
     }
+    Спр2->Keep(seen, VariantKeys());
 }
 
 QString FrmSprav2::StepsWhat() const {
@@ -628,11 +627,7 @@ bool FrmSprav2::SaveFirst(bool keepRow) {
     osbn = false;
     Ok_Click();
     if (!osbn) return false;
-    if (keepRow) {
-        const int row = CurrentRow();
-        FillVariantsList();
-        SelectOnly(row);
-    }
+    if (keepRow) FillVariantsList();
     return true;
 }
 
@@ -704,12 +699,7 @@ void FrmSprav2::DeleteSelectedVariants() {
             osbn = false;
             Ok_Click();
             if (!osbn) return;
-            std::vector<bool> selected;
-            for (int r = 0; r < RowCount(); ++r)
-                selected.push_back(Спр2->topLevelItem(r)->isSelected());
             FillVariantsList();
-            for (int r = 0; r < RowCount() && r < int(selected.size()); ++r)
-                Спр2->topLevelItem(r)->setSelected(selected[size_t(r)]);
         }
     } catch (const kv::Error& e) {
         SetStatus(QStringLiteral("Строка не удалена."));
@@ -747,7 +737,7 @@ void FrmSprav2::DeleteSelectedVariants() {
     }
     Спр2->setFocus();
     if (count > 0) {
-        FillVariantsList();
+        FillVariantsList(true);
         SelectOnly(RowAfterDelete(RowCount(), first));
     }
     SetStatus(QStringLiteral("Удалено строк: ") + QString::number(count));

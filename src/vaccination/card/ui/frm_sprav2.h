@@ -12,6 +12,7 @@
 
 #include "core/open_request.h"
 #include "core/step.h"
+#include "core/ui/rows_view.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/field_factory.h"
@@ -69,7 +70,7 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
     QFrame* Frame1 = nullptr;
-    QTreeWidget* Спр2 = nullptr;
+    kv::core::RowsWidget* Спр2 = nullptr;
     QMenu* mnuDSS = nullptr;
     QAction* mnuDSS1 = nullptr;
     QAction* mnuDSS2 = nullptr;
@@ -87,7 +88,9 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     void EditVariant();
     void CopyVariant();
     void DeleteSelectedVariants();
-    void FillVariantsList();
+    // Reads the vaccines again, keeping her rows where she sees them; `ownDelete`: her delete
+    // took rows away (the rows above them stay, whatever row her pointer rests on).
+    void FillVariantsList(bool ownDelete = false);
     void ShowListStatus();
     void Form_Activate();
     void Form_Deactivate();
@@ -123,12 +126,13 @@ class FrmSprav2 : public QDialog, public kv::registers::editor::ui::FieldControl
     void FieldChanged(int i);
     bool LeaveText(int i);  // false: refused, the box keeps the focus
     // A card never stored, or a copy, is saved first when the user agrees; false to end the
-    // command. `keepRow` reselects the list's row by its place after the save.
+    // command. `keepRow` reads the list again after the save, her rows kept.
     bool SaveFirst(bool keepRow);
     void OpenVariantEditor(kv::core::OpenRequest request);
     void SelectOnly(int row);
     int CurrentRow() const;
     int RowCount() const;
+    kv::core::RowKeys VariantKeys() const;  // the vaccines' keys, a row each
     void SetStatus(const QString& text);
     kv::messages::Answer Ask(const QString& text, kv::messages::Icon icon,
                              kv::messages::Buttons buttons = kv::messages::Buttons::Ok,

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
@@ -114,7 +113,7 @@ frmPriv::frmPriv(QWidget* parent) : QDialog(parent) {
     del->setToolTip(QStringLiteral("Удалить"));
     connect(Toolbar1, &QToolBar::actionTriggered, this, &frmPriv::Toolbar1_ButtonClick);
 
-    Спр = new QTreeWidget(this);
+    Спр = new kv::core::RowsWidget(this);
     Спр->setObjectName(QStringLiteral("Спр"));
     // Typing a name jumps to its row.
     kv::core::SetUpRowList(*Спр, 2);
@@ -740,7 +739,7 @@ std::vector<FaktRow> InShownOrder(const std::vector<FaktRow>& rows,
 
 }  // namespace
 
-void frmPriv::ref() {
+void frmPriv::ref(bool ownDelete) {
     if (!App().AppDb) return;
     if (WindowRegisterCode == RegVaccinationRegister) {
         const int disease = FieldIndexByCaption(caption::Disease);
@@ -762,10 +761,8 @@ void frmPriv::ref() {
         // or included); only a list built anew for her choice comes in its own order.
         const bool keep = !std::exchange(newOrder_, false);
         if (keep) rows = InShownOrder(rows, listed_);
-        QTreeWidgetItem* was = Спр->currentItem();
-        const qint32 current = keep && was ? was->text(3).trimmed().toInt() : 0;
-        const int wasAt = was ? Спр->indexOfTopLevelItem(was) : -1;
-        const int scrolled = Спр->verticalScrollBar()->value();
+        const kv::core::SeenRows seen =
+            keep ? Спр->Seen(ChildKeys(), ownDelete) : kv::core::SeenRows();
         listed_ = rows;
         // Namesakes read apart by their birth dates, so that she removes the child she means.
         std::vector<std::pair<QString, QDate>> names;
@@ -778,7 +775,6 @@ void frmPriv::ref() {
             return text.isEmpty() ? QStringLiteral(" ") : text;
         };
         QList<QTreeWidgetItem*> items;
-        QTreeWidgetItem* stay = nullptr;
         for (size_t i = 0; i < rows.size(); ++i) {
             const FaktRow& r = rows[i];
             auto* item = new SortableListItem;
@@ -792,29 +788,28 @@ void frmPriv::ref() {
                               item->text(2) + QStringLiteral(" (медотвод: ") + *exemption + u')');
                 ShowInclusion(*item, inList.contains(r.idch));
             }
-            if (current != 0 && r.idch == current && !stay) stay = item;
             items << item;
         }
         Спр->addTopLevelItems(items);
         for (QTreeWidgetItem* item : items)
             ApplyColumnAlignment(*item);
         Спр->clearSelection();
-        if (!stay && !items.isEmpty()) stay = items.first();
-        if (stay) {
-            Спр->setCurrentItem(stay);
-            stay->setSelected(true);
+        if (!items.isEmpty()) {
+            const kv::core::HoldStill still(*Спр);
+            Спр->setCurrentItem(items.first());
+            items.first()->setSelected(true);
         }
-        if (keep) {
-            // Her row stays where she sees it: the rows a rebuild took out or put in above it
-            // move the list, not her row.
-            int shift = 0;
-            if (stay && wasAt >= 0 && Спр->indexOfTopLevelItem(stay) != wasAt)
-                shift = (Спр->indexOfTopLevelItem(stay) - wasAt) *
-                        (Спр->verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                             ? 1
-                             : Спр->visualItemRect(stay).height());
-            Спр->verticalScrollBar()->setValue(std::max(0, scrolled + shift));
-        }
+        // Her rows stay where she sees them: the rows a rebuild took out or put in above them
+        // move the list, not her rows; she stays on her child, or the one nearest to him.
+        Спр->Keep(seen, ChildKeys());
+    });
+}
+
+kv::core::RowKeys frmPriv::ChildKeys() const {
+    return kv::core::ItemKeys(*Спр, [](const QTreeWidgetItem& item) -> std::optional<qint32> {
+        bool ok = false;
+        const qint32 child = item.text(3).trimmed().toInt(&ok);
+        return ok ? std::optional<qint32>(child) : std::nullopt;
     });
 }
 
@@ -987,7 +982,7 @@ void frmPriv::DeleteSelectedChildren(QTreeWidget& list) {
     }
     list.setFocus();
     if (deleted > 0) {
-        ref();
+        ref(true);
         const int count = list.topLevelItemCount();
         if (count < first) first = count;
         if (first > 0) {

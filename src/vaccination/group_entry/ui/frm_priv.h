@@ -15,6 +15,7 @@
 
 #include "core/proposal.h"
 #include "core/step.h"
+#include "core/ui/rows_view.h"
 #include "registers/editor/ui/field_factory.h"
 #include "vaccination/group_entry/children_list.h"
 #include "vaccination/group_entry/entry_screens.h"
@@ -57,7 +58,7 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
 
     // Controls; the field arrays are the FieldControls', the dates also under their own name.
     QToolBar* Toolbar1 = nullptr;
-    QTreeWidget* Спр = nullptr;
+    kv::core::RowsWidget* Спр = nullptr;
     QGroupBox* Frame1 = nullptr;
     QGroupBox* Frame2 = nullptr;
     QRadioButton* Option1 = nullptr;
@@ -74,7 +75,10 @@ class frmPriv : public QDialog, public kv::registers::editor::ui::FieldControls 
 
     // The children list.
     void BuildChildrenList();
-    void ref();
+    // Reads the list again; `ownDelete`: her delete took children out (the rows above them
+    // stay, whatever row her pointer rests on).
+    void ref(bool ownDelete = false);
+    kv::core::RowKeys ChildKeys() const;  // the children's keys, a row each
     void AddChildToList();
     void DeleteSelectedChildren(QTreeWidget& list);
     // A child left out by his medical exemption is included, or one she included left out
