@@ -374,16 +374,6 @@ QString UnreadDayLine(Database& db, RegisterCode code, const QString& sql, const
     return UnreadRecordLines({record}).value(0);
 }
 
-// A save compared with a record whose day does not read cannot tell whether the two meet: she
-// learns which record it is, to mend its day, rather than a guess being stored.
-QString UnreadDayRefusal(const QString& what, const QString& line) {
-    return what +
-           QStringLiteral(
-               " нельзя сверить с записью, дату которой программа не может "
-               "прочитать:\r\n\r\n") +
-           line + QStringLiteral("\r\n\r\nИсправьте дату этой записи.");
-}
-
 std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
     const int control = s.t.stockKeeping ? 9 : 8;
     if (s.isDate(control) && s.date(control) <= s.date(3))
