@@ -178,6 +178,23 @@ std::optional<Problem> UniqueDate(Database& db, const Screen& s, int i) {
     }
     if (CountRows(db, sql + u';', params) > 0)
         return At(DuplicateMessage(ShortDate(s.date(i)), s.caption(i)), i);
+    // A record of the fridge or room whose day is stored in a form no grid reads, written as
+    // this day, would be a second reading of it.
+    const bool fridge = s.t.code == RegFridgeTemperature;
+    QString others = fridge ? QStringLiteral("idr=?") : QString();
+    Params of = fridge ? Params{s.key(0)} : Params{};
+    if (!s.t.copyMode) {
+        others +=
+            (others.isEmpty() ? QString() : QStringLiteral(" AND ")) + key + QStringLiteral("<>?");
+        of << s.t.recordId;
+    }
+    for (const DayRegister& reg : GridDayRegisters())
+        if (reg.code == s.t.code)
+            if (const QString refusal = UnreadDayOfRefusal(
+                    db, reg, s.date(i), qint32(fridge ? s.key(1) : s.key(0)),
+                    QStringLiteral("Запись за ") + ShortDate(s.date(i)), others, of);
+                !refusal.isEmpty())
+                return At(refusal, i);
     return std::nullopt;
 }
 
