@@ -1290,6 +1290,60 @@ class TestStoredRows : public QObject {
              "result1=обнаружены"});
     }
 
+    // A repeated treatment stored ticked, with its day, medicine and dose, under a control
+    // stored off with its day and result (a file another tool wrote): «Лечение» unticked and
+    // ticked again gives back every section as it opened, by clicks and by Space (then Esc and
+    // «Да»), and the save stores what the screen shows: the row as it was.
+    void reTickGivesBackNestedSections_data() {
+        QTest::addColumn<bool>("bySpace");
+        QTest::newRow("clicks, OK") << false;
+        QTest::newRow("Space, Esc, «Да»") << true;
+    }
+    void reTickGivesBackNestedSections() {
+        QFETCH(bool, bySpace);
+        static const char* const agent[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (963, 'Острицы')"};
+        AddOnce(QStringLiteral("select * from infect_agents where IDIAG=963"), agent);
+        static const char* const row[] = {
+            "DELETE FROM J_REG_PAR WHERE IDJRPAR=963",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol, jdate2, result2, cure2, date_cure2, IDM2, doza2) VALUES (963, "
+            "901, '2024-02-01', 'обнаружены', 963, -1, '2024-02-02', 903, 1, 0, '2024-02-10', "
+            "'не обнаружены', -1, '2024-02-12', 903, 2)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const QStringList stored =
+            RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 963);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegParasiteScreening, 963);
+        QVERIFY(w);
+        const QStringList opened = Shown(*w);
+        const int repeat = w->FieldIndexByCaption(QStringLiteral("Повторное лечение"));
+        QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
+        QCheckBox* cure = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Лечение")))];
+        for (const bool ticked : {false, true}) {
+            if (bySpace) {
+                cure->setFocus(Qt::TabFocusReason);
+                kv::test::TypeToWindow(w->windowHandle(), QStringLiteral(" "));
+            } else {
+                kv::test::ClickOver(cure, QPoint(6, cure->height() / 2));
+            }
+            QCOMPARE(cure->isChecked(), ticked);
+        }
+        QCOMPARE(Shown(*w), opened);
+        if (bySpace) {
+            answers.answer(Answer::Yes);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+        }
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 963), stored);
+        w = OpenShown(RegParasiteScreening, 963);
+        QCOMPARE(Shown(*w), opened);
+        QCOMPARE(answers.messages().size(), bySpace ? 1 : 0);
+    }
+
     // A parasite screening whose treatment is unticked while the row still holds one (from an
     // older file): the section opens locked and shows what the row holds, and a save of another
     // change keeps it as the screen shows it; a list the row holds nothing in stays so.
