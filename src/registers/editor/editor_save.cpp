@@ -1563,6 +1563,28 @@ std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     return std::nullopt;
 }
 
+namespace {
+
+// A text longer than its column takes (typed, or stored so by an import or another tool and
+// shown whole): refused, saying how long it is and how long it may be, rather than as a value
+// that is wrong.
+Problem TooLong(Database& db, const Screen& s, int i, const QString& text) {
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(RegisterTables(s.t.code));
+    const kv::dao::FieldDef* field = def ? def->field(s.f(i).Column()) : nullptr;
+    const qsizetype limit = field ? field->size : 0;
+    QString message = QStringLiteral("Значение поля ") + Quoted(s.caption(i)) +
+                      QStringLiteral(" слишком длинное: ") + kv::convert::SignsText(text.size());
+    if (limit > 0 && limit < text.size())
+        message += QStringLiteral(", а поле вмещает не более ") + QString::number(limit) +
+                   QStringLiteral(". Сократите его на ") +
+                   kv::convert::SignsText(text.size() - limit) + u'.';
+    else
+        message += QStringLiteral(". Сократите его.");
+    return At(message, i);
+}
+
+}  // namespace
+
 std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Recordset& row) {
     const Screen s{task};
     const RegisterCode code = task.code;
@@ -1670,7 +1692,9 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                 comma.replace(u'.', u',');
                 row.SetChangedValue(column, comma);
             }
-        } catch (const kv::Error&) {
+        } catch (const kv::Error& e) {
+            if (e.number() == kv::err::FieldTooSmall && value->typeId() == QMetaType::QString)
+                return TooLong(db, s, i, value->toString());
             return At(BadValueMessage(shown, f.Caption()), i);
         }
         if (code == RegIllnessRegister && i == 0) {

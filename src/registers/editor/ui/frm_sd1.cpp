@@ -558,6 +558,18 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
         const QDate shown = OpenedRowDate(i, &setTag);
         if (shown.isValid() || box->allowEmpty()) box->setValue(shown);
         if (setTag) Tag[size_t(i)] = kv::convert::FormatDate(box->value());
+        // A stored day that names no day ("2026-02-30", "05/11/2020": 5 November or 11 May) is
+        // shown as stored while the box keeps it, as a time box shows its own, and named: an
+        // empty box would say there is none.
+        if (!box->value().isValid() && OpensUnreadDay(i)) {
+            const QString stored = kv::convert::ToText(Stored(i)).trimmed();
+            box->setSpecialValueText(stored);
+            box->setToolTip(QStringLiteral("Дата записана в виде, который программа не может "
+                                           "прочитать: «") +
+                            stored +
+                            QStringLiteral("». Она хранится как записана, пока вместо нее не "
+                                           "введена дата."));
+        }
     } else {
         NewDateInputs inputs;
         inputs.today = QDate::currentDate();

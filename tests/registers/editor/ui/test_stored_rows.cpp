@@ -1185,8 +1185,57 @@ class TestStoredRows : public QObject {
             QVERIFY2(false, qPrintable(m.text));
     }
 
+    // Days another tool wrote in a form of its own: one that reads one way ('26/09/2020') shows
+    // as that day; one that does not ('05/11/2026': 5 November or 11 May) shows as stored and
+    // says why, rather than as an empty box, and a save of another change keeps it as stored.
+    // The child's card and the staff member's alike.
+    void unreadDaysNamedInTheCard() {
+        static const char* const rows[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, date_issue, pol) VALUES (911, 'Кравцова', 'Ия', 901, -1, "
+            "'26/09/2020', '2022-09-01', 'Школа 1', '2026-06-01', '05/11/2026', 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 0, 901, '2022-09-01')",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW, born) VALUES (911, 'Кравцова "
+            "Ия', '2020-09-01', 0, 950, '05/11/1980')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        for (const auto& [code, table, key, unread, kept] :
+             {std::tuple{RegChildren, "child", "IDCH", "Дата выдачи документов на руки",
+                         "date_issue=05/11/2026"},
+              std::tuple{RegStaff, "personal", "IDP", "Дата рождения", "born=05/11/1980"}}) {
+            kv::messages::ScriptedAnswerer answers;
+            auto w = OpenShown(code, 911);
+            QVERIFY(w);
+            if (code == RegChildren)
+                QCOMPARE(w->DateValue(w->FieldIndexByCaption(QStringLiteral("Дата рождения"))),
+                         QDate(2020, 9, 26));
+            const int i = w->FieldIndexByCaption(QString::fromUtf8(unread));
+            QVERIFY(!w->DateValue(i).isValid());
+            const QString stored = QString::fromUtf8(kept).section(u'=', 1);
+            QCOMPARE(w->DT1[size_t(i)]->text(), stored);
+            QVERIFY2(w->DT1[size_t(i)]->toolTip().contains(QStringLiteral("не может прочитать: «") +
+                                                           stored + u'»'),
+                     qPrintable(w->DT1[size_t(i)]->toolTip()));
+            // Another change, typed as she types.
+            QLineEdit* other = w->Text1[size_t(w->FieldIndexByCaption(
+                code == RegChildren ? QStringLiteral("Отчество") : QStringLiteral("Телефоны")))];
+            other->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(other, QStringLiteral("ю"), kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(answers.messages().size(), 0);
+            const QStringList now = RowOf(QString::fromUtf8(table), QString::fromUtf8(key), 911);
+            QVERIFY2(now.contains(QString::fromUtf8(kept), Qt::CaseInsensitive),
+                     qPrintable(now.join(u' ')));
+            if (code == RegChildren)
+                QVERIFY2(now.contains(QStringLiteral("date_ofbirth=26.09.2020")),
+                         qPrintable(now.join(u' ')));
+        }
+    }
+
     // A text stored longer than its box takes (a foreign file) is shown whole, not cut: OK
-    // names it and stores nothing cut; emptied, the box takes no more than its column again.
+    // names it, saying how long it is and may be, and stores nothing cut; emptied, the box takes
+    // no more than its column again.
     void longerStoredTextKept() {
         const QString stored = QString(260, u'1');
         App().AppDb->Execute(
@@ -1205,7 +1254,9 @@ class TestStoredRows : public QObject {
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QCOMPARE(answers.messages().size(), 1);
-        QVERIFY(answers.messages().front().text.contains(QStringLiteral("поля \"СНИЛС\"")));
+        QCOMPARE(answers.messages().front().text,
+                 QStringLiteral("Значение поля \"СНИЛС\" слишком длинное: 260 знаков, а поле "
+                                "вмещает не более 255. Сократите его на 5 знаков."));
         QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
         QVERIFY2(now.contains(QStringLiteral("snils=") + stored), qPrintable(now.join(u' ')));
 
