@@ -1068,6 +1068,19 @@ class TestMonthGrid : public QObject {
              !rs.Eof(); rs.MoveNext())
             marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
         QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
+        // So is one whose day is stored with a time of day, named.
+        db().ExecNative(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, "
+                           "'2024-03-14 08:00:00', 'x', 1)"));
+        const FillOutcome timed = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 14));
+        QCOMPARE(timed.leftAsStored, QStringList{QStringLiteral("Иванов Петя")});
+        marks.clear();
+        for (auto rs = db().OpenRecordset(
+                 QStringLiteral("select IDCH, status from j_attend where jdate>=#03/14/2024# and "
+                                "jdate<#03/15/2024# order by IDCH"));
+             !rs.Eof(); rs.MoveNext())
+            marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
+        QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
 
         // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
         // to its end; Волкова only from the 20th; in April Антонова has gone. Белова's mark of
