@@ -25,8 +25,9 @@ std::optional<qint64> KeyOf(const QVariant& value) {
     return WholeKeyOf(value);
 }
 
-// A date or time as an older file may hold it: text in the Russian or the ISO form (with "T",
-// fractions of a second, "Z" or an offset), a day number as the old engine counted (days since
+// A date or time as an older file or another tool may hold it: text in the Russian or the ISO
+// form (with "T", fractions of a second, "Z" or an offset) or in another order or separator
+// that reads one way (ReadWrittenDay), a day number as the old engine counted (days since
 // 30.12.1899, the time as the fraction) or as the engine's own julian day. Each is read as
 // written, a value with a zone too.
 struct StoredMoment {
@@ -69,10 +70,9 @@ std::optional<StoredMoment> MomentOfDayNumber(double number) {
 }
 
 std::optional<StoredMoment> MomentOfText(const QString& raw) {
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?)?\s*(Z|[+-][0-9]{2}(?::?[0-9]{2})?)?$)"));
-    static const QRegularExpression russian(QStringLiteral(
-        R"(^([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?:\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?)?$)"));
+    // What may follow a day: its time of day, after a blank or "T", and a zone.
+    static const QRegularExpression after(QStringLiteral(
+        R"(^(?:(?:T|\s+)([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?)?\s*(Z|[+-][0-9]{2}(?::?[0-9]{2})?)?$)"));
     static const QRegularExpression timeOnly(
         QStringLiteral(R"(^([0-9]{1,2}):([0-9]{2})(?::([0-9]{2})(?:[.,][0-9]+)?)?$)"));
     const QString text = raw.trimmed();
@@ -89,25 +89,21 @@ std::optional<StoredMoment> MomentOfText(const QString& raw) {
         m.time = *time;
         return m;
     }
-    QRegularExpressionMatch d = iso.match(text);
-    int year = 0, month = 0, day = 0;
-    if (d.hasMatch()) {
-        year = d.captured(1).toInt();
-        month = d.captured(2).toInt();
-        day = d.captured(3).toInt();
-    } else if (d = russian.match(text); d.hasMatch()) {
-        day = d.captured(1).toInt();
-        month = d.captured(2).toInt();
-        year = d.captured(3).toInt();
-        if (d.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
-    } else {
+    // The day in every form the grids' reading knows (ReadWrittenDay): the two are one reading.
+    const WrittenDay written = ReadWrittenDay(text);
+    if (written.readings.empty()) {
         // A day number written as text.
         const std::optional<double> number = kv::convert::ParseNumber(text);
         return number ? MomentOfDayNumber(*number) : std::nullopt;
     }
-    const std::optional<QTime> time = timeOf(d, 4);
-    if (!time || !QDate::isValid(year, month, day)) return std::nullopt;
-    m.date = QDate(year, month, day);
+    // A day and a month that may change places is no guess: it stays as stored, named.
+    if (written.readings.size() != 1) return std::nullopt;
+    const QRegularExpressionMatch d = after.match(text.mid(written.end));
+    if (!d.hasMatch()) return std::nullopt;
+    const WrittenDay::Reading& day = written.readings.front();
+    const std::optional<QTime> time = timeOf(d, 1);
+    if (!time || !QDate::isValid(day.year, day.month, day.day)) return std::nullopt;
+    m.date = QDate(day.year, day.month, day.day);
     m.time = *time;
     // A zone after the time is left aside: the day she wrote is the day, on a machine of any
     // zone (read on this one's clock, midnight at +03 is the day before west of it).
@@ -218,6 +214,11 @@ void KeepRecordsInStep(Database& db) {
 TimeColumns& TimeOfDayColumnsSource() {
     static TimeColumns source;
     return source;
+}
+
+std::optional<QDate> StoredDayOf(const QVariant& value) {
+    const std::optional<QVariant> day = StoredFormOf(value, false);
+    return day ? std::optional<QDate>(day->toDate()) : std::nullopt;
 }
 
 StoredDates RewriteStoredDates(Database& db, QSet<qint32>& children) {

@@ -30,8 +30,8 @@ namespace kv::core {
 // The steps below read every record of the file: the pass runs them once a file. INF keeps
 // that it did (INF.RecordsInStep at this level); a file restored from a copy made before, or one
 // without that column, is put in step again, and so is one put in step by a version that knew
-// fewer of the steps (a lower level).
-inline constexpr int kRecordsInStepLevel = 5;
+// fewer of the steps or of the forms a day is read in (a lower level).
+inline constexpr int kRecordsInStepLevel = 6;
 bool RecordsInStep(kv::dao::Database& db);
 void KeepRecordsInStep(kv::dao::Database& db);
 
@@ -42,10 +42,11 @@ using TimeColumns = std::function<std::vector<std::pair<QString, QString>>()>;
 TimeColumns& TimeOfDayColumnsSource();
 
 // Every date column of the file whose value is not in the stored form gets the stored form of
-// what it reads as: in a column of days its day (a text "30.09.2024", "2026-11-16T08:30:00.000Z",
-// a date with a time of day, a day number with or without its fraction), in a column of times
-// of day its time. A value that reads as neither (a text in the stored form that names no day,
-// "2026-11-31", among them) stays as it is, where no grid shows it and no report counts it:
+// what it reads as: in a column of days its day (a text "30.09.2024", "17/11/2026",
+// "2026-11-16T08:30:00.000Z", a date with a time of day, a day number with or without its
+// fraction), in a column of times of day its time. A value that reads as neither (a text in the
+// stored form that names no day, "2026-11-31", and a day and a month that may change places,
+// "05/11/2026", among them) stays as it is, where no grid shows it and no report counts it:
 // those are named, with their register and whose record they are. The children whose history
 // or marks changed go into `children`.
 struct StoredDates {
@@ -53,6 +54,9 @@ struct StoredDates {
     std::vector<UnreadRecord> unreadable;
 };
 StoredDates RewriteStoredDates(kv::dao::Database& db, QSet<qint32>& children);
+// The day a value of a column of days reads as, as RewriteStoredDates reads it; none for a
+// value that names no day.
+std::optional<QDate> StoredDayOf(const QVariant& value);
 
 // Two marks of one person on one day in a month grid's register (attendance, staff hygiene): the
 // grid shows the last written of those it can show (an attendance status 1 to 3, a hygiene value

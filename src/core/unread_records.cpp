@@ -1,6 +1,7 @@
 #include "core/unread_records.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -60,26 +61,51 @@ int DayOrder(const QDate& day) {
     return day.year() * 10000 + day.month() * 100 + day.day();
 }
 
-std::optional<int> WrittenDayOrder(const QString& text) {
-    static const QRegularExpression iso(
-        QStringLiteral(R"(^\s*([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?![0-9]))"));
-    static const QRegularExpression russian(
-        QStringLiteral(R"(^\s*([0-9]{1,2})\.([0-9]{1,2})\.([0-9]{4}|[0-9]{2})(?![0-9]))"));
-    int year = 0, month = 0, day = 0;
-    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch()) {
-        year = m.captured(1).toInt();
-        month = m.captured(2).toInt();
-        day = m.captured(3).toInt();
-    } else if (const QRegularExpressionMatch r = russian.match(text); r.hasMatch()) {
-        day = r.captured(1).toInt();
-        month = r.captured(2).toInt();
-        year = r.captured(3).toInt();
-        // As the start-up pass reads a two-figure year.
-        if (r.capturedLength(3) == 2) year += year < 30 ? 2000 : 1900;
-    } else {
-        return std::nullopt;
+WrittenDay ReadWrittenDay(const QString& text) {
+    // [0-9], not \d: Qt's expressions match any Unicode digit with \d. The one separator twice.
+    static const QRegularExpression yearFirst(
+        QStringLiteral(R"(^\s*([0-9]{4})([./-])([0-9]{1,2})\2([0-9]{1,2})(?![0-9]))"));
+    static const QRegularExpression yearLast(
+        QStringLiteral(R"(^\s*([0-9]{1,2})([./-])([0-9]{1,2})\2([0-9]{4}|[0-9]{2})(?![0-9]))"));
+    WrittenDay written;
+    const auto read = [&](int year, int month, int day) {
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            written.readings.push_back({year, month, day});
+    };
+    if (const QRegularExpressionMatch m = yearFirst.match(text); m.hasMatch()) {
+        read(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        written.end = m.capturedEnd(0);
+    } else if (const QRegularExpressionMatch r = yearLast.match(text); r.hasMatch()) {
+        const bool russian = r.captured(2) == u'.';
+        int year = r.captured(4).toInt();
+        // A year of two figures only in the Russian form, read as the start-up pass reads it:
+        // "05/11/26" may be of any order.
+        if (r.capturedLength(4) == 2) {
+            if (!russian) return written;
+            year += year < 30 ? 2000 : 1900;
+        }
+        const int first = r.captured(1).toInt(), second = r.captured(3).toInt();
+        read(year, second, first);
+        // The month first, as a tool of another country writes it with "/" or "-": alone where
+        // the figures allow no other reading, beside the day first where they allow both. The
+        // Russian form has the day first.
+        if (first != second && !russian) read(year, first, second);
+        written.end = r.capturedEnd(0);
     }
-    return year * 10000 + month * 100 + day;
+    if (written.readings.empty()) written.end = 0;
+    return written;
+}
+
+std::vector<int> WrittenDayOrders(const QString& text) {
+    std::vector<int> days;
+    for (const WrittenDay::Reading& r : ReadWrittenDay(text).readings)
+        days.push_back(r.year * 10000 + r.month * 100 + r.day);
+    return days;
+}
+
+std::optional<int> WrittenDayOrder(const QString& text) {
+    const std::vector<int> days = WrittenDayOrders(text);
+    return days.size() == 1 ? std::optional<int>(days.front()) : std::nullopt;
 }
 
 RecordOwner RecordOwner::Of(Database& db, const QString& table) {
@@ -149,6 +175,12 @@ QString RecordOwner::NameOf(Database& db, const QVariant& value) const {
 
 std::span<const DayRegister> GridDayRegisters() {
     return kGridDays;
+}
+
+const DayRegister* GridDayRegisterOf(RegisterCode code) {
+    for (const DayRegister& reg : kGridDays)
+        if (reg.code == code) return &reg;
+    return nullptr;
 }
 
 QString TableTitle(const QString& table) {
@@ -224,20 +256,23 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
                    !kv::convert::ToText(rs.Value(c)).trimmed().isEmpty();
         };
         const bool first = unreadAt(1);
-        std::optional<int> firstDay, lastDay;
+        // Each day as written: a day and month that may change places, either way.
+        std::vector<int> written;
         for (int c = 1; c <= 2; ++c) {
             if (rs.IsNull(c)) continue;
-            std::optional<int>& written = c == 1 ? firstDay : lastDay;
             const QDate day = rs.Date(c);
-            written =
-                day.isValid() ? DayOrder(day) : WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+            if (day.isValid())
+                written.push_back(DayOrder(day));
+            else
+                for (const int d : WrittenDayOrders(kv::convert::ToText(rs.Value(c))))
+                    written.push_back(d);
         }
         // A day written past the month's last ("31.11") is of that month: before the next day.
-        const auto within = [&](const std::optional<int>& d) {
-            return d && *d >= DayOrder(from) && *d < DayOrder(to.addDays(1));
-        };
+        const bool within = std::any_of(written.begin(), written.end(), [&](int d) {
+            return d >= DayOrder(from) && d < DayOrder(to.addDays(1));
+        });
         const bool second = !last.isEmpty() && unreadAt(2);
-        if (within(firstDay) || within(lastDay) || (!firstDay && !lastDay))
+        if (within || written.empty())
             found.push_back(
                 {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
                  kv::convert::ToText(rs.Value(first ? 1 : 2)),
@@ -293,23 +328,50 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
     return found;
 }
 
-QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day) {
+QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day,
+                                          const QString& where, const QVariantList& params) {
     QHash<qint32, QString> found;
     const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
     if (!read || !day.isValid() || !read->last.isEmpty()) return found;
-    // Another form is found by its text, one of the stored form that does not read among the
-    // day's own through the index of days; each is taken at the day it writes.
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1, %3 FROM %2 WHERE %3 IS NOT NULL AND (%3 NOT LIKE '____-__-__%' OR (%4 "
-            "AND NOT IsDate(%3)))")
-            .arg(read->who(), read->table, read->day, DaysSql(read->day));
-    for (Recordset rs = db.OpenRecordset(sql, OnDay(day)); !rs.Eof(); rs.MoveNext()) {
+    // Another form is found by its text, one of the stored form that does not read ("2026-11-17
+    // утром") among the day's own through the index of days; each is taken at every day it may
+    // be written as.
+    QString sql = QStringLiteral(
+                      "SELECT %1, %3 FROM %2 WHERE %3 IS NOT NULL AND (%3 NOT LIKE '____-__-__%' "
+                      "OR (%3 >= ? AND %3 < ? AND NOT IsDate(%3)))")
+                      .arg(read->who(), read->table, read->day);
+    if (!where.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(where);
+    for (Recordset rs = db.OpenRecordset(sql, OnDay(day) + params); !rs.Eof(); rs.MoveNext()) {
         const QString stored = kv::convert::ToText(rs.Value(1));
-        if (!rs.IsNull(0) && WrittenDayOrder(stored) == DayOrder(day))
+        const std::vector<int> written = WrittenDayOrders(stored);
+        if (!rs.IsNull(0) &&
+            std::find(written.begin(), written.end(), DayOrder(day)) != written.end() &&
+            !found.contains(qint32(rs.Int(0))))
             found.insert(qint32(rs.Int(0)), stored);
     }
     return found;
+}
+
+QString UnreadDayRefusal(const QString& what, const QString& line) {
+    return what +
+           QStringLiteral(
+               " нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n") +
+           line + QStringLiteral("\r\n\r\nИсправьте дату этой записи.");
+}
+
+QString UnreadDayOfRefusal(Database& db, const DayRegister& reg, const QDate& day, qint32 who,
+                           const QString& what, const QString& where, const QVariantList& params) {
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read || read->owner.kind == RecordOwner::Kind::None) return {};
+    QString mine = read->who() + QStringLiteral("=?");
+    if (!where.isEmpty()) mine += QStringLiteral(" AND (%1)").arg(where);
+    const QHash<qint32, QString> found =
+        UnreadRecordsOfDay(db, reg, day, mine, QVariantList{who} + params);
+    if (found.isEmpty()) return {};
+    const UnreadRecord record{
+        read->title, read->nameOf(db, who), UnreadRecord::Kind::Day, found.value(who), {}};
+    return UnreadDayRefusal(what, UnreadRecordLines({record}).value(0));
 }
 
 QString DaysSql(const QString& column) {

@@ -46,13 +46,33 @@ struct RecordOwner {
 };
 // A day as yyyymmdd, so that days compare as numbers.
 int DayOrder(const QDate& day);
-// The day a stored text was written as, read by its figures whether or not a month has it:
-// "2026-11-31" and "31.11.2026" (after 30.11 and before 01.12), "2026-11-16 утром"; none for
-// a text of no day ("весна").
+
+// The day at the start of a stored text, in every form a tool may have written it: the year
+// first ("2026-11-17", "2026/11/17", "2026.11.17"), or last ("17.11.2026", "17.11.26",
+// "17/11/2026", "17-11-2026", and "11/17/2026", where only the month can come first); whatever
+// follows that is no figure ("2026-11-16 утром", "17/11/2026 08:30"). Read by its figures, a
+// month of 1 to 12 and a day of 1 to 31, whether or not the month has the day ("31.11.2026").
+// A day and a month with "/" or "-" that may change places ("05/11/2026": 5 November, or 11 May
+// as a tool of another country writes it) are read both ways, never as a guess; with "." the
+// day comes first. No reading for a text of no day ("весна", "2026-13-45", "01.13.2026").
+struct WrittenDay {
+    struct Reading {
+        int year = 0, month = 0, day = 0;
+    };
+    std::vector<Reading> readings;  // none, one, or the two of a day and month that may swap
+    qsizetype end = 0;              // where the day's figures end in the text
+};
+WrittenDay ReadWrittenDay(const QString& text);
+// The days (as DayOrder) a stored text may have been written as: one, two for a day and month
+// that may change places, none for a text of no day.
+std::vector<int> WrittenDayOrders(const QString& text);
+// The one day a stored text was written as; none for a text of no day or of two readings.
 std::optional<int> WrittenDayOrder(const QString& text);
 
 // The month grids' registers.
 std::span<const DayRegister> GridDayRegisters();
+// The month grid register of `code`; none for another register.
+const DayRegister* GridDayRegisterOf(RegisterCode code);
 
 struct UnreadRecord {
     enum class Kind { Day, NoDay, Mark, Time };  // Time: a time of day that does not read
@@ -107,11 +127,25 @@ inline QVariantList OnDay(const QDate& day) {
     return DaysBetween(day, day);
 }
 
-// The records of `reg` (one day a row) whose day is stored in a form no grid reads and is
-// written as `day` ("17.11.2026", "2026-11-17 утром"), by the key of whose record it is (IDCH,
-// IDP, IDFRG, IDR), with the day as stored: a fill leaves that person's day as it is.
+// The records of `reg` (one day a row) whose day is stored in a form no grid reads and is, or
+// may be, written as `day` ("17.11.2026", "17/11/2026", "2026-11-17 утром"; "05/11/2026" on 5
+// November and on 11 May), by the key of whose record it is (IDCH, IDP, IDFRG, IDR), with the
+// day as stored: a fill leaves that person's day as it is. `where`, of the register's own
+// columns with `params`: which of its records.
 QHash<qint32, QString> UnreadRecordsOfDay(kv::dao::Database& db, const DayRegister& reg,
-                                          const QDate& day);
+                                          const QDate& day, const QString& where = {},
+                                          const QVariantList& params = {});
+
+// A write compared with a record whose day does not read cannot tell whether the two meet: she
+// learns which record it is (`line`, as UnreadRecordLines names it), to mend its day, rather than
+// a guess or a second record of the day being stored. `what`: the write ("Отметку за ...").
+QString UnreadDayRefusal(const QString& what, const QString& line);
+// The refusal of `what` on `day` of `who` (the key of whose record it is) in `reg`, where one of
+// his records is stored with a day no grid reads written as that day (UnreadRecordsOfDay); ""
+// when none. `where`, `params`: as there.
+QString UnreadDayOfRefusal(kv::dao::Database& db, const DayRegister& reg, const QDate& day,
+                           qint32 who, const QString& what, const QString& where = {},
+                           const QVariantList& params = {});
 
 // SQL that holds where `column` stores a day no grid reads: not empty, and no day
 // ("2026-02-30") or not in the stored form ("17.11.2026").

@@ -859,14 +859,6 @@ inline void ImportPass::judgePlain(size_t k, const QString& value, Row& row, con
 }
 
 namespace {
-// «1 знак», «2 знака», «5 знаков».
-QString signsText(qsizetype n) {
-    const qsizetype last = n % 10, lastTwo = n % 100;
-    const char16_t* word = last == 1 && lastTwo != 11                                 ? u"знак"
-                           : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? u"знака"
-                                                                                      : u"знаков";
-    return QString::number(n) + u' ' + QString::fromUtf16(word);
-}
 // The end of what a cut keeps that she is shown: enough to see where it stops.
 constexpr qsizetype kKeptEndChars = 30;
 }  // namespace
@@ -884,9 +876,9 @@ bool ImportPass::shapeText(size_t k, const QString& value, QString& shaped, Row&
         const QStringView kept = QStringView(*text).first(type.size);
         QString& note = row.cuts;
         if (!note.isEmpty()) note += QStringLiteral("; ");
-        note += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' + signsText(text->size()) +
-                QStringLiteral(", а поле вмещает ") + QString::number(type.size) +
-                QStringLiteral(": текст обрезается после «");
+        note += QStringLiteral("в поле ") + quoted(caption(k)) + u' ' +
+                convert::SignsText(text->size()) + QStringLiteral(", а поле вмещает ") +
+                QString::number(type.size) + QStringLiteral(": текст обрезается после «");
         if (kept.size() > kKeptEndChars) note += u'…';
         note += kept.last(std::min(kept.size(), kKeptEndChars));
         note += QStringLiteral("», не входит ");

@@ -535,4 +535,12 @@ bool HoldsBreaks(QStringView text) {
     });
 }
 
+QString SignsText(qsizetype n) {
+    const qsizetype last = n % 10, lastTwo = n % 100;
+    const char16_t* word = last == 1 && lastTwo != 11                                 ? u"знак"
+                           : last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14) ? u"знака"
+                                                                                      : u"знаков";
+    return QString::number(n) + u' ' + QString::fromUtf16(word);
+}
+
 }  // namespace kv::convert

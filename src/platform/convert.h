@@ -91,4 +91,7 @@ QString OneLine(const QString& text);
 // Whether `text` holds a line break or a tab that OneLine would take out.
 bool HoldsBreaks(QStringView text);
 
+// A count of characters in words: «1 знак», «2 знака», «5 знаков».
+QString SignsText(qsizetype n);
+
 }  // namespace kv::convert

@@ -1314,7 +1314,8 @@ class TestFrmImport : public QObject {
 
     // The rules of a person's row serve both imports: a staff member dismissed without
     // «Дата увольнения» is refused and named as a child released without «Дата выпуска» is, and a
-    // run of blanks inside a name is stored as one blank in both (a name box finds «Петрова А»).
+    // run of blanks inside a name is stored as one blank in both (a name box finds «Петрова А»),
+    // as is one odd blank alone (a no-break space, a narrow one).
     void personRulesServeBothImports_data() {
         QTest::addColumn<bool>("staff");
         QTest::newRow("children") << false;
@@ -1324,8 +1325,10 @@ class TestFrmImport : public QObject {
         QFETCH(bool, staff);
         auto& db = *App().AppDb;
         const auto cleanup = qScopeGuard([&] {
-            db.Execute("DELETE FROM child WHERE fam IN ('Двойнова', 'Выпущенов')");
-            db.Execute("DELETE FROM personal WHERE pname LIKE 'Петрова%' OR pname LIKE 'Уволен%'");
+            db.Execute("DELETE FROM child WHERE fam IN ('Двойнова', 'Выпущенов', 'Одинова')");
+            db.Execute(
+                "DELETE FROM personal WHERE pname LIKE 'Петрова%' OR pname LIKE 'Уволен%' "
+                "OR pname LIKE 'Узкова%'");
         });
         if (db.OpenRecordset("SELECT count(*) FROM work WHERE wname = 'Няня'").Int(0) == 0)
             db.Execute("INSERT INTO work (wname) VALUES ('Няня')");
@@ -1337,10 +1340,12 @@ class TestFrmImport : public QObject {
         const QList<QStringList> rows =
             staff ? QList<QStringList>{{"Петрова  Анна", "Няня", "", ""},
                                        {"Уволенная Ольга", "Няня", "да", ""},
-                                       {"Уволенная  Ира", "Няня", "да", "10.10.2025"}}
+                                       {"Уволенная  Ира", "Няня", "да", "10.10.2025"},
+                                       {"Узкова\u202FВера\u00A0Ивановна", "Няня", "", ""}}
                   : QList<QStringList>{{"Двойнова", "Анна \u00A0Мария", in, group, "", ""},
                                        {"Выпущенов", "Ян", in, group, "да", ""},
-                                       {"Выпущенов", "Яков", in, group, "да", "31.05.2025"}};
+                                       {"Выпущенов", "Яков", in, group, "да", "31.05.2025"},
+                                       {"Одинова", "Анна\u00A0Мария", in, group, "", ""}};
         QByteArray sheet;
         for (int c = 0; c < captions.size(); ++c)
             sheet += xls::Label(1, c + 1, captions[c]);
@@ -1354,7 +1359,7 @@ class TestFrmImport : public QObject {
                    staff ? kv::core::RegStaff : kv::core::RegChildren, lists, msg::Answer::Ok);
         QCOMPARE(lists.size(), 1);
         QCOMPARE(lists[0].text,
-                 QStringLiteral("Импортировано строк: 2.\nНе импортировано строк: 1.\nСтрока 3: ") +
+                 QStringLiteral("Импортировано строк: 3.\nНе импортировано строк: 1.\nСтрока 3: ") +
                      (staff ? "сотрудник уволен: необходимо обязательно заполнить поле «Дата "
                               "увольнения»."
                             : "ребенок выпущен: необходимо обязательно заполнить поле «Дата "
@@ -1362,13 +1367,15 @@ class TestFrmImport : public QObject {
         QStringList stored;
         kv::dao::Recordset rs = db.OpenRecordset(
             staff ? "SELECT pname FROM personal WHERE pname LIKE 'Петрова%' OR pname LIKE "
-                    "'Уволен%' ORDER BY pname"
+                    "'Уволен%' OR pname LIKE 'Узкова%' ORDER BY pname"
                   : "SELECT fam & ' ' & name_sh FROM child WHERE fam IN ('Двойнова', "
-                    "'Выпущенов') ORDER BY fam");
+                    "'Выпущенов', 'Одинова') ORDER BY fam");
         for (; !rs.Eof(); rs.MoveNext())
             stored << rs.Text(0);
-        QCOMPARE(stored, staff ? QStringList({"Петрова Анна", "Уволенная Ира"})
-                               : QStringList({"Выпущенов Яков", "Двойнова Анна Мария"}));
+        QCOMPARE(
+            stored,
+            staff ? QStringList({"Петрова Анна", "Уволенная Ира", "Узкова Вера Ивановна"})
+                  : QStringList({"Выпущенов Яков", "Двойнова Анна Мария", "Одинова Анна Мария"}));
     }
 
     // Once she picks rows by hand (a click, Shift+click, Ctrl+click, Shift+↓, Ctrl+A, or ↓ that

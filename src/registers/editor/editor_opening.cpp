@@ -8,6 +8,7 @@
 
 #include "core/lookup_lists.h"
 #include "core/registers.h"
+#include "core/stay_mends.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
@@ -178,7 +179,10 @@ QDate StoredDate(const QVariant& value) {
         case QMetaType::QDateTime:
             return value.toDateTime().date();
         default:
-            return kv::convert::ParseDate(value.toString()).value_or(QDate());
+            // A day another tool wrote in a form of its own ("26/09/2020") is read as the
+            // start-up pass reads it; one that reads two ways ("05/11/2020") is none.
+            if (const auto day = kv::convert::ParseDate(value.toString())) return *day;
+            return kv::core::StoredDayOf(value).value_or(QDate());
     }
 }
 

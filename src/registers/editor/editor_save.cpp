@@ -178,6 +178,23 @@ std::optional<Problem> UniqueDate(Database& db, const Screen& s, int i) {
     }
     if (CountRows(db, sql + u';', params) > 0)
         return At(DuplicateMessage(ShortDate(s.date(i)), s.caption(i)), i);
+    // A record of the fridge or room whose day is stored in a form no grid reads, written as
+    // this day, would be a second reading of it.
+    const bool fridge = s.t.code == RegFridgeTemperature;
+    QString others = fridge ? QStringLiteral("idr=?") : QString();
+    Params of = fridge ? Params{s.key(0)} : Params{};
+    if (!s.t.copyMode) {
+        others +=
+            (others.isEmpty() ? QString() : QStringLiteral(" AND ")) + key + QStringLiteral("<>?");
+        of << s.t.recordId;
+    }
+    for (const DayRegister& reg : GridDayRegisters())
+        if (reg.code == s.t.code)
+            if (const QString refusal = UnreadDayOfRefusal(
+                    db, reg, s.date(i), qint32(fridge ? s.key(1) : s.key(0)),
+                    QStringLiteral("Запись за ") + ShortDate(s.date(i)), others, of);
+                !refusal.isEmpty())
+                return At(refusal, i);
     return std::nullopt;
 }
 
@@ -372,16 +389,6 @@ QString UnreadDayLine(Database& db, RegisterCode code, const QString& sql, const
     const UnreadRecord record{RegisterTitles(code), ChildOfRecord(db, rs.Value(0)),
                               UnreadRecord::Kind::Day, days.takeFirst(), days};
     return UnreadRecordLines({record}).value(0);
-}
-
-// A save compared with a record whose day does not read cannot tell whether the two meet: she
-// learns which record it is, to mend its day, rather than a guess being stored.
-QString UnreadDayRefusal(const QString& what, const QString& line) {
-    return what +
-           QStringLiteral(
-               " нельзя сверить с записью, дату которой программа не может "
-               "прочитать:\r\n\r\n") +
-           line + QStringLiteral("\r\n\r\nИсправьте дату этой записи.");
 }
 
 std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
@@ -1556,6 +1563,28 @@ std::optional<Problem> CheckFieldRules(Database& db, const SaveTask& task) {
     return std::nullopt;
 }
 
+namespace {
+
+// A text longer than its column takes (typed, or stored so by an import or another tool and
+// shown whole): refused, saying how long it is and how long it may be, rather than as a value
+// that is wrong.
+Problem TooLong(Database& db, const Screen& s, int i, const QString& text) {
+    const std::optional<kv::dao::TableDef> def = db.TableDefinition(RegisterTables(s.t.code));
+    const kv::dao::FieldDef* field = def ? def->field(s.f(i).Column()) : nullptr;
+    const qsizetype limit = field ? field->size : 0;
+    QString message = QStringLiteral("Значение поля ") + Quoted(s.caption(i)) +
+                      QStringLiteral(" слишком длинное: ") + kv::convert::SignsText(text.size());
+    if (limit > 0 && limit < text.size())
+        message += QStringLiteral(", а поле вмещает не более ") + QString::number(limit) +
+                   QStringLiteral(". Сократите его на ") +
+                   kv::convert::SignsText(text.size() - limit) + u'.';
+    else
+        message += QStringLiteral(". Сократите его.");
+    return At(message, i);
+}
+
+}  // namespace
+
 std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Recordset& row) {
     const Screen s{task};
     const RegisterCode code = task.code;
@@ -1663,7 +1692,9 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
                 comma.replace(u'.', u',');
                 row.SetChangedValue(column, comma);
             }
-        } catch (const kv::Error&) {
+        } catch (const kv::Error& e) {
+            if (e.number() == kv::err::FieldTooSmall && value->typeId() == QMetaType::QString)
+                return TooLong(db, s, i, value->toString());
             return At(BadValueMessage(shown, f.Caption()), i);
         }
         if (code == RegIllnessRegister && i == 0) {

@@ -27,6 +27,25 @@ kv::core::AttendanceMark StoredMark(const Recordset& rs) {
     return {int(status), rs.Bool(rs.FieldIndex(QStringLiteral("statusUch")))};
 }
 
+// The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day is
+// stored in a form no grid reads; "" when none.
+QString UnreadDayOfGrid(Database& db, const MonthGrid& grid, qint32 key, const QDate& day,
+                        const QString& what) {
+    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(grid.filter.code);
+    if (!reg) return {};
+    // A fridge's readings are of its room.
+    if (grid.filter.code == kFridge)
+        return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
+                                            {grid.filter.roomId});
+    return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what);
+}
+
+// Where a row is of the cell's day as the grid reads it (kv::core::DaysSql): a row whose day no
+// grid reads is none of the cell's, to change, open or take away unseen.
+QString DayRows() {
+    return kv::core::DaysSql(QStringLiteral("jdate"));
+}
+
 bool IsAbsenceMark(const QString& t) {
     return t == QStringLiteral("Б") || t == QStringLiteral("НБ") || t == QStringLiteral("П") ||
            t == QStringLiteral("НП");
@@ -107,10 +126,16 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     if (const QString reason = OutsideReason(db, grid, row, column); !reason.isEmpty())
         return {Outcome::Refused, reason};
     const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
+    // A mark of the child's day whose day is stored in a form the grid does not read may be her
+    // record of the day: no mark is written beside it, as the fill writes none.
+    if (const QString refusal = UnreadDayOfGrid(
+            db, grid, child, day, QStringLiteral("Отметку за ") + kv::convert::FormatDate(day));
+        !refusal.isEmpty())
+        return {Outcome::Refused, refusal};
     try {
-        Recordset rs = db.OpenRecordset(
-            QStringLiteral("select * from j_attend where IDCH=? and jdate>=? and jdate<?"),
-            QVariantList{child} + OnDay(day));
+        Recordset rs =
+            db.OpenRecordset(QStringLiteral("select * from j_attend where IDCH=? and ") + DayRows(),
+                             QVariantList{child} + OnDay(day));
         const kv::core::AttendanceMark before = StoredMark(rs);
         // Another mark than an illness's on a day an illness marks: only on her word.
         if (status != 2 && before.status != status)
@@ -149,8 +174,7 @@ Outcome ToggleCounted(Database& db, MonthGrid& grid, int row, int column) {
     try {
         const QDate day = grid.CellDate(column);
         db.Execute(
-            QStringLiteral(
-                "UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND jdate>=? AND jdate<?"),
+            QStringLiteral("UPDATE j_attend SET statusUch=?, IDG=? WHERE IDCH=? AND ") + DayRows(),
             QVariantList{counted, grid.DayGroup(row, day.day()), grid.rowKeys[size_t(row)]} +
                 OnDay(day));
     } catch (const kv::Error& e) {
@@ -183,7 +207,7 @@ bool DeleteAttendance(Database& db, const MonthGrid& grid, int row, int column,
             question = kv::core::DeleteQuestion({name}, {}, QStringLiteral("Удалить запись?"));
         if (!question.isEmpty() && (!ask || !ask(question))) return false;
     }
-    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and jdate>=? and jdate<?"),
+    db.Execute(QStringLiteral("DELETE * from j_attend where idch=? and ") + DayRows(),
                QVariantList{child} + OnDay(day));
     return true;
 }
@@ -217,9 +241,8 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
         details.kind = CellDetails::Absence;
         details.counted = text == QStringLiteral("Б") || text == QStringLiteral("П");
         details.absenceText = AbsenceText(text);
-        db.Execute(
-            QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND jdate>=? AND jdate<?"),
-            QVariantList{*details.counted, child} + OnDay(day));
+        db.Execute(QStringLiteral("UPDATE j_attend SET statusUch=? WHERE IDCH=? AND ") + DayRows(),
+                   QVariantList{*details.counted, child} + OnDay(day));
         return details;
     }
     details.kind = CellDetails::Present;
@@ -246,10 +269,10 @@ CellDetails ShowCellDetails(Database& db, const MonthGrid& grid, int row, int co
 
 qint32 AttendanceRowId(Database& db, const MonthGrid& grid, int row, int column) {
     if (grid.filter.code != kAttendance || !grid.IsStayCell(row, column)) return 0;
-    Recordset rs = db.OpenRecordset(
-        QStringLiteral(
-            "select IDJA from j_attend where idch=? and jdate>=? and jdate<? order by IDJA"),
-        QVariantList{grid.rowKeys[size_t(row)]} + OnDay(grid.CellDate(column)));
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("select IDJA from j_attend where idch=? and ") + DayRows() +
+                             QStringLiteral(" order by IDJA"),
+                         QVariantList{grid.rowKeys[size_t(row)]} + OnDay(grid.CellDate(column)));
     return rs.Eof() ? 0 : qint32(rs.Int(0));
 }
 
@@ -269,18 +292,24 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
         const qint32 key = grid.rowKeys[size_t(row)];
         if (code == kFridge)
             rs = db.OpenRecordset(QStringLiteral("select idjtrej from j_temp_rej where idr=? and "
-                                                 "idfrg=? and jdate>=? and jdate<?"),
+                                                 "idfrg=? and ") +
+                                      DayRows(),
                                   QVariantList{grid.filter.roomId, key} + OnDay(day));
         else if (code == kStoreroom)
             rs = db.OpenRecordset(
-                QStringLiteral("select JTVR from J_TEMP_VL_R where IDR=? and jdate>=? and jdate<?"),
+                QStringLiteral("select JTVR from J_TEMP_VL_R where IDR=? and ") + DayRows(),
                 QVariantList{key} + OnDay(day));
         else
             rs = db.OpenRecordset(
-                QStringLiteral(
-                    "select idjzsotr from j_zdor_sotrud where idp=? and jdate>=? and jdate<?"),
+                QStringLiteral("select idjzsotr from j_zdor_sotrud where idp=? and ") + DayRows(),
                 QVariantList{key} + OnDay(day));
         record.recordId = rs.Eof() ? 0 : qint32(rs.Int(0));
+        if (record.recordId == 0) {
+            record.refusal =
+                UnreadDayOfGrid(db, grid, key, day,
+                                QStringLiteral("Новую запись за ") + kv::convert::FormatDate(day));
+            if (!record.refusal.isEmpty()) return record;
+        }
     } else {
         return record;
     }
@@ -311,15 +340,13 @@ bool DeleteCellRecord(Database& db, const MonthGrid& grid, int row, int column) 
     const qint32 key = grid.rowKeys[size_t(row)];
     if (code == kFridge)
         db.Execute(
-            QStringLiteral(
-                "DELETE * from j_temp_rej where idr= ? and idfrg= ? and jdate>=? and jdate<?"),
+            QStringLiteral("DELETE * from j_temp_rej where idr= ? and idfrg= ? and ") + DayRows(),
             QVariantList{grid.filter.roomId, key} + OnDay(day));
     else if (code == kStaffHygiene)
-        db.Execute(
-            QStringLiteral("DELETE * from  j_zdor_sotrud where idp=? and jdate>=? and jdate<?"),
-            QVariantList{key} + OnDay(day));
+        db.Execute(QStringLiteral("DELETE * from  j_zdor_sotrud where idp=? and ") + DayRows(),
+                   QVariantList{key} + OnDay(day));
     else if (code == kStoreroom)
-        db.Execute(QStringLiteral("DELETE * from J_TEMP_VL_R where idr=? and jdate>=? and jdate<?"),
+        db.Execute(QStringLiteral("DELETE * from J_TEMP_VL_R where idr=? and ") + DayRows(),
                    QVariantList{key} + OnDay(day));
     else
         return false;

@@ -75,12 +75,15 @@ CellDetails ShowCellDetails(kv::dao::Database& db, const MonthGrid& grid, int ro
 qint32 AttendanceRowId(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 
 // The record behind a cell of the illness, fridge, staff-hygiene or storeroom grid: its key (0
-// for a new one), the row's key and the cell's date. `open` is false outside the data cells.
+// for a new one), the row's key and the cell's date. `open` is false outside the data cells,
+// and where a new record would stand beside one of the row's day stored in a form no grid reads:
+// `refusal` names it.
 struct CellRecord {
     bool open = false;
     qint32 recordId = 0;
     qint32 rowKey = 0;
     QDate date;
+    QString refusal;
 };
 CellRecord FindCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 

@@ -35,13 +35,12 @@ QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Par
 QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
                                    const QDate& day) {
     QHash<qint32, QString> named;
-    for (const kv::core::DayRegister& reg : kv::core::GridDayRegisters()) {
-        if (reg.code != code) continue;
-        const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, reg, day);
-        for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
-            if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]); it != stored.constEnd())
-                named.insert(it.key(), grid.text(r, 1) + QStringLiteral(" — дата «") + *it + u'»');
-    }
+    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(code);
+    if (!reg) return named;
+    const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
+    for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+        if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]); it != stored.constEnd())
+            named.insert(it.key(), grid.text(r, 1) + QStringLiteral(" — дата «") + *it + u'»');
     return named;
 }
 

@@ -2090,6 +2090,47 @@ class TestEditorSave : public QObject {
             QCOMPARE(CheckFieldRules(db(), t).has_value(), refused);
         }
     }
+
+    // A reading of the same fridge of the room, or of the same storeroom, whose day is stored as
+    // another tool writes it, on the day written there: the save names it rather than store a
+    // second reading of the day; another fridge, another room, another day, the reading itself
+    // are saved as ever.
+    void readingBesideAnUnreadOne() {
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO J_TEMP_REJ (IDR, IDFRG, jdate) VALUES (1, 1, '12/06/2024')"));
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO J_TEMP_VL_R (JTVR, IDR, jdate) VALUES (77, 1, '2024-06-03 утром')"));
+        for (const auto& [code, room, fridge, day, unread] :
+             {std::tuple{RegFridgeTemperature, 1, 1, 12, "12/06/2024"},
+              std::tuple{RegFridgeTemperature, 1, 2, 12, ""},
+              std::tuple{RegFridgeTemperature, 2, 1, 12, ""},
+              std::tuple{RegFridgeTemperature, 1, 1, 13, ""},
+              std::tuple{RegStoreroomClimate, 1, 0, 3, "2024-06-03 утром"},
+              std::tuple{RegStoreroomClimate, 2, 0, 3, ""}}) {
+            SaveTask t = Task(code);
+            Choose(t, 0, room);
+            const int date = code == RegFridgeTemperature ? 2 : 1;
+            if (code == RegFridgeTemperature) Choose(t, 1, fridge);
+            Day(t, date, QDate(2024, 6, day));
+            // A storeroom's other fields, left empty, are asked for after the day.
+            const std::optional<Problem> p = CheckFieldRules(db(), t);
+            const QString named = QString::fromUtf8(unread);
+            const bool besideUnread = p && p->text.contains(QStringLiteral("нельзя сверить"));
+            QCOMPARE(besideUnread, !named.isEmpty());
+            if (!besideUnread) continue;
+            QVERIFY2(p->text.startsWith(QStringLiteral("Запись за %1.06.2024 нельзя сверить")
+                                            .arg(day, 2, 10, QLatin1Char('0'))) &&
+                         p->text.contains(QStringLiteral("дата «") + named + u'»'),
+                     qPrintable(p->text));
+            QCOMPARE(p->field, date);
+        }
+        // The reading whose day it is, given a day she types, is no other of itself.
+        SaveTask own = Task(RegStoreroomClimate, 77);
+        Choose(own, 0, 1);
+        Day(own, 1, QDate(2024, 6, 3));
+        const std::optional<Problem> p = CheckFieldRules(db(), own);
+        QVERIFY(!p || !p->text.contains(QStringLiteral("нельзя сверить")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEditorSave)

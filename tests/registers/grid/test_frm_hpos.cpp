@@ -898,6 +898,76 @@ class TestFrmHPos : public QObject {
         QVERIFY(off->Notes()->isHidden());
     }
 
+    // A mark stored as another tool writes its day ('14.03.2024' «Б») is named under the grid,
+    // and her double-click in «Пришел» over its empty cell, Enter and Space in each mode, say why
+    // no mark goes beside it, naming it; Enter on a fridge's cell over a reading of '12/03/2024'
+    // opens no second reading of the day. Nothing is written.
+    void unreadDayTakesNoMarkBeside() {
+        newDatabase(true);
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '14.03.2024', "
+            "2, -1, 1)"));
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (1, 1, '12/03/2024', 4)"));
+        const QString before = StoredMarks();
+        int opened = 0;
+        ui::SetRecordEditorOpener([&] { ++opened; });
+        const auto cleanup = qScopeGuard([] { ui::SetRecordEditorOpener({}); });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(kAttendance);
+        w->List1()->setCurrentRow(2);  // Солнышко
+        w->resize(1300, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->Notes()->text().contains(QStringLiteral("дата «14.03.2024»")));
+        QTableWidget* hf1 = w->HF1();
+        const int ivanov = RowOf(*w, QStringLiteral("Иванов Петя"));
+        const int day14 = w->Grid().DayColumn(14);
+        QCOMPARE(hf1->item(ivanov, day14)->text(), QString());
+        Press(*w, "prishel");
+        hf1->setCurrentCell(ivanov, day14);
+        const QPoint cell = hf1->visualRect(hf1->model()->index(ivanov, day14)).center();
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {},
+                           hf1->viewport()->mapTo(w.get(), cell));
+        for (const char* mode : {"prop_ill", "prop_not_ill"}) {
+            Press(*w, mode);
+            hf1->setCurrentCell(ivanov, day14);
+            hf1->setFocus();
+            QTest::keyClick(hf1, Qt::Key_Return);
+            QTest::keyClick(hf1, Qt::Key_Space);
+        }
+        QCOMPARE(answers.messages().size(), 5);
+        for (const auto& m : answers.messages())
+            QVERIFY2(m.text.startsWith(QStringLiteral("Отметку за 14.03.2024 нельзя сверить")) &&
+                         m.text.contains(
+                             QStringLiteral("«Журнал учета посещаемости детей»: Иванов Петя — дата "
+                                            "«14.03.2024»")),
+                     qPrintable(m.text));
+        QCOMPARE(hf1->item(ivanov, day14)->text(), QString());
+
+        auto fridges = Open(kFridge);
+        fridges->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fridges.get()));
+        QTableWidget* grid = fridges->HF1();
+        const int fridge = RowOf(*fridges, QStringLiteral("Холодильник 1"));
+        QVERIFY(fridge > 0);
+        grid->setCurrentCell(fridge, fridges->Grid().DayColumn(12));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened, 0);
+        QCOMPARE(answers.messages().size(), 6);
+        QVERIFY2(answers.messages().last().text.startsWith(
+                     QStringLiteral("Новую запись за 12.03.2024 нельзя сверить")) &&
+                     answers.messages().last().text.contains(
+                         QStringLiteral("Холодильник 1 — дата «12/03/2024»")),
+                 qPrintable(answers.messages().last().text));
+        // The next day opens a new reading as ever.
+        grid->setCurrentCell(fridge, fridges->Grid().DayColumn(13));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(opened, 1);
+        QCOMPARE(StoredMarks(), before);
+    }
+
     // The «Примечание» box shows the day's comment and takes no focus: a click there and her
     // typing go nowhere they would be lost, the comment stays as stored.
     void noteBoxShowsTheComment() {

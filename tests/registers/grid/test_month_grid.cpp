@@ -6,8 +6,10 @@
 
 #include "core/app_state.h"
 #include "core/illness_attendance.h"
+#include "core/unread_records.h"
 #include "database/create.h"
 #include "grid_fixture.h"
+#include "platform/convert.h"
 #include "platform/dao/database.h"
 #include "registers/grid/edits.h"
 #include "registers/grid/fills.h"
@@ -1066,6 +1068,19 @@ class TestMonthGrid : public QObject {
              !rs.Eof(); rs.MoveNext())
             marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
         QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
+        // So is one whose day is stored with a time of day, named.
+        db().ExecNative(
+            QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, "
+                           "'2024-03-14 08:00:00', 'x', 1)"));
+        const FillOutcome timed = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 14));
+        QCOMPARE(timed.leftAsStored, QStringList{QStringLiteral("Иванов Петя")});
+        marks.clear();
+        for (auto rs = db().OpenRecordset(
+                 QStringLiteral("select IDCH, status from j_attend where jdate>=#03/14/2024# and "
+                                "jdate<#03/15/2024# order by IDCH"));
+             !rs.Eof(); rs.MoveNext())
+            marks << rs.Value(0).toString() + u':' + rs.Value(1).toString();
+        QCOMPARE(marks, (QStringList{"1:x", "4:1", "5:1"}));
 
         // Staff: those employed on the day. Антонова, dismissed on the month's last day, works
         // to its end; Волкова only from the 20th; in April Антонова has gone. Белова's mark of
@@ -1151,6 +1166,102 @@ class TestMonthGrid : public QObject {
         QCOMPARE(o.unreadDays, QStringList{QStringLiteral("Белова — дата «14.03.2024»")});
         QCOMPARE(o.written, 1);  // Антонова; Волкова comes on the 20th
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from J_ZDOR_SOTRUD where IDP=1")), 2);
+    }
+
+    // A day stored in another form than the grids read, as another tool writes it, is of the
+    // day it is written as for every write of the grids: the marking in each mode, and a new
+    // record of a staff member, a fridge or a storeroom on that day, are refused naming it; both
+    // fills leave that person's day and name it; a report of that day's month names it. A day
+    // and a month that may change places ("12/03/2024") are both days. The day after is marked
+    // as any other.
+    void daysInEveryFormTakeNoMarkBeside_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QList<QDate>>("days");
+        for (const char* form : {"14.03.2024", "14/03/2024", "14-03-2024", "2024/03/14",
+                                 "03/14/2024", "2024-03-14 утром"})
+            QTest::newRow(form) << QString::fromUtf8(form) << QList<QDate>{QDate(2024, 3, 14)};
+        QTest::newRow("12 March or 3 December")
+            << QStringLiteral("12/03/2024") << QList<QDate>{QDate(2024, 3, 12), QDate(2024, 12, 3)};
+    }
+    void daysInEveryFormTakeNoMarkBeside() {
+        QFETCH(QString, stored);
+        QFETCH(QList<QDate>, days);
+        for (const char* sql :
+             {"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '%1', 2, "
+              "-1, 1)",
+              "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) VALUES (1, '%1', 1)",
+              "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (1, 1, '%1', 4)",
+              "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp) VALUES (2, '%1', 18)"})
+            db().ExecNative(QString::fromUtf8(sql).arg(stored));
+        const QString named = QStringLiteral("дата «") + stored + u'»';
+        const auto rowOf = [](const MonthGrid& g, qint32 key) {
+            return int(std::find(g.rowKeys.begin() + 1, g.rowKeys.end(), key) - g.rowKeys.begin());
+        };
+        // The person's records the grids read on the day.
+        const auto ofDay = [&](const char* table, const char* who, const QDate& day) {
+            return db()
+                .OpenRecordset(QStringLiteral("select count(*) from %1 where %2=1 and ")
+                                       .arg(QString::fromUtf8(table), QString::fromUtf8(who)) +
+                                   kv::core::DaysSql(QStringLiteral("jdate")),
+                               kv::core::OnDay(day))
+                .Int(0);
+        };
+        for (const QDate& day : days) {
+            const QString on = day.toString(Qt::ISODate);
+            MonthFilter f = March(kAttendance, 1);
+            f.month = day.month();
+            MonthGrid g = Build(f);
+            const int ivanov = RowOf(g, QStringLiteral("Иванов Петя"));
+            const int column = g.DayColumn(day.day());
+            QCOMPARE(g.text(ivanov, column), QString());
+            for (const MarkMode mode : {MarkMode::Present, MarkMode::Ill, MarkMode::Other}) {
+                const Outcome o = MarkAttendance(db(), g, ivanov, column, mode, true);
+                QCOMPARE(int(o.kind), int(Outcome::Refused));
+                QVERIFY2(o.message.startsWith(QStringLiteral("Отметку за ") +
+                                              kv::convert::FormatDate(day)) &&
+                             o.message.contains(QStringLiteral(
+                                 "«Журнал учета посещаемости детей»: Иванов Петя")) &&
+                             o.message.contains(named),
+                         qPrintable(on + u' ' + o.message));
+            }
+            FillOutcome fill = FillDayAttendanceDefault(db(), g, day);
+            QVERIFY(fill.ok && fill.written > 0);
+            QCOMPARE(fill.unreadDays, QStringList{QStringLiteral("Иванов Петя — ") + named});
+            f.code = kStaffHygiene;
+            f.groupId = 0;
+            f.allGroups = true;
+            const MonthGrid staff = Build(f);
+            fill = FillDayStaffHealthDefault(db(), staff, day);
+            QVERIFY(fill.unreadDays.contains(QStringLiteral("Белова — ") + named));
+            for (const auto& [code, key, room, owner] : {std::tuple{kStaffHygiene, 1, 0, "Белова"},
+                                                         std::tuple{kFridge, 1, 1, "Холодильник 1"},
+                                                         std::tuple{kStoreroom, 2, 0, "Склад"}}) {
+                f.code = code;
+                f.roomId = room;
+                const MonthGrid cells = BuildMonthGrid(db(), f);
+                const int at = cells.DayColumn(day.day());
+                const CellRecord record = FindCellRecord(db(), cells, rowOf(cells, key), at);
+                QVERIFY2(!record.open && record.refusal.contains(QString::fromUtf8(owner)) &&
+                             record.refusal.contains(named),
+                         qPrintable(on + u' ' + record.refusal));
+                QVERIFY(FindCellRecord(db(), cells, rowOf(cells, key), at + 1).open);
+            }
+            const std::vector<kv::core::UnreadRecord> report = kv::core::UnreadDays(
+                db(), {kAttendance, "jdate", nullptr}, QDate(day.year(), day.month(), 1),
+                QDate(day.year(), day.month(), day.daysInMonth()));
+            QVERIFY2(kv::core::UnreadRecordLines(report).join(u' ').contains(named),
+                     qPrintable(on));
+            // Nothing of theirs was written on the day; the next day takes a mark.
+            QCOMPARE(ofDay("j_attend", "IDCH", day), 0);
+            QCOMPARE(ofDay("J_ZDOR_SOTRUD", "IDP", day), 0);
+            QCOMPARE(int(MarkAttendance(db(), g, ivanov, column + 1, MarkMode::Present, true).kind),
+                     int(Outcome::Done));
+            QCOMPARE(ofDay("j_attend", "IDCH", day.addDays(1)), 1);
+        }
+        // A report of another month leaves it out.
+        QVERIFY(kv::core::UnreadDays(db(), {kAttendance, "jdate", nullptr}, QDate(2024, 4, 1),
+                                     QDate(2024, 4, 30))
+                    .empty());
     }
 
     // «?» in a grid is named in its legend, on screen and on paper, as its register means it.

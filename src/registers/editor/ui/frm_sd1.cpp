@@ -359,6 +359,10 @@ void frmSD1::FieldValueChanged(int i) {
     // A status or tick switches its fields off or on before its own rules run, so that they
     // propose over what the screen will store.
     const FieldKind kind = Fields[size_t(i)].kind;
+    // A tick the window empties or gives back as it follows a head is not her click: the rules
+    // that answer her clicks do not undo what comes back (a later section stored ticked under
+    // an earlier one off); the rules of her own click run after, over it all.
+    const bool followed = followingHeads_;
     if (!IsLoading && (kind == FieldKind::CheckBox || kind == FieldKind::List)) {
         if (size_t(i) < touchedHeads_.size()) touchedHeads_[size_t(i)] = true;
         FollowHeads();
@@ -366,7 +370,7 @@ void frmSD1::FieldValueChanged(int i) {
     switch (kind) {
         case FieldKind::CheckBox:
             if (!IsLoading) Events().FieldChanged(*this, i);
-            Events().Ch1_Click(*this, i);
+            if (!followed) Events().Ch1_Click(*this, i);
             break;
         case FieldKind::List:
             if (!IsLoading) Events().FieldChanged(*this, i);
@@ -554,6 +558,18 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
         const QDate shown = OpenedRowDate(i, &setTag);
         if (shown.isValid() || box->allowEmpty()) box->setValue(shown);
         if (setTag) Tag[size_t(i)] = kv::convert::FormatDate(box->value());
+        // A stored day that names no day ("2026-02-30", "05/11/2020": 5 November or 11 May) is
+        // shown as stored while the box keeps it, as a time box shows its own, and named: an
+        // empty box would say there is none.
+        if (!box->value().isValid() && OpensUnreadDay(i)) {
+            const QString stored = kv::convert::ToText(Stored(i)).trimmed();
+            box->setSpecialValueText(stored);
+            box->setToolTip(QStringLiteral("Дата записана в виде, который программа не может "
+                                           "прочитать: «") +
+                            stored +
+                            QStringLiteral("». Она хранится как записана, пока вместо нее не "
+                                           "введена дата."));
+        }
     } else {
         NewDateInputs inputs;
         inputs.today = QDate::currentDate();

@@ -1103,6 +1103,8 @@ void frmHPos::openCellRecord() {
     CellRecord record;
     Guarded(QStringLiteral("Запись не открыта."),
             [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
+    if (!record.refusal.isEmpty())
+        return void(kv::messages::Show(record.refusal, Icon::Exclamation));
     if (!record.open) return;
     kv::core::OpenRequest request;
     request.registerCode = code_;

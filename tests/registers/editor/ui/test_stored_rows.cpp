@@ -1185,8 +1185,57 @@ class TestStoredRows : public QObject {
             QVERIFY2(false, qPrintable(m.text));
     }
 
+    // Days another tool wrote in a form of its own: one that reads one way ('26/09/2020') shows
+    // as that day; one that does not ('05/11/2026': 5 November or 11 May) shows as stored and
+    // says why, rather than as an empty box, and a save of another change keeps it as stored.
+    // The child's card and the staff member's alike.
+    void unreadDaysNamedInTheCard() {
+        static const char* const rows[] = {
+            "INSERT INTO child (IDCH, fam, name_sh, IDG, status, date_ofbirth, date_arrival, "
+            "direction, date_direction, date_issue, pol) VALUES (911, 'Кравцова', 'Ия', 901, -1, "
+            "'26/09/2020', '2022-09-01', 'Школа 1', '2026-06-01', '05/11/2026', 0)",
+            "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 0, 901, '2022-09-01')",
+            "INSERT INTO personal (IDP, pname, pdate, status, IDW, born) VALUES (911, 'Кравцова "
+            "Ия', '2020-09-01', 0, 950, '05/11/1980')",
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        for (const auto& [code, table, key, unread, kept] :
+             {std::tuple{RegChildren, "child", "IDCH", "Дата выдачи документов на руки",
+                         "date_issue=05/11/2026"},
+              std::tuple{RegStaff, "personal", "IDP", "Дата рождения", "born=05/11/1980"}}) {
+            kv::messages::ScriptedAnswerer answers;
+            auto w = OpenShown(code, 911);
+            QVERIFY(w);
+            if (code == RegChildren)
+                QCOMPARE(w->DateValue(w->FieldIndexByCaption(QStringLiteral("Дата рождения"))),
+                         QDate(2020, 9, 26));
+            const int i = w->FieldIndexByCaption(QString::fromUtf8(unread));
+            QVERIFY(!w->DateValue(i).isValid());
+            const QString stored = QString::fromUtf8(kept).section(u'=', 1);
+            QCOMPARE(w->DT1[size_t(i)]->text(), stored);
+            QVERIFY2(w->DT1[size_t(i)]->toolTip().contains(QStringLiteral("не может прочитать: «") +
+                                                           stored + u'»'),
+                     qPrintable(w->DT1[size_t(i)]->toolTip()));
+            // Another change, typed as she types.
+            QLineEdit* other = w->Text1[size_t(w->FieldIndexByCaption(
+                code == RegChildren ? QStringLiteral("Отчество") : QStringLiteral("Телефоны")))];
+            other->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(other, QStringLiteral("ю"), kv::test::KeyboardLayout::Ru);
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(answers.messages().size(), 0);
+            const QStringList now = RowOf(QString::fromUtf8(table), QString::fromUtf8(key), 911);
+            QVERIFY2(now.contains(QString::fromUtf8(kept), Qt::CaseInsensitive),
+                     qPrintable(now.join(u' ')));
+            if (code == RegChildren)
+                QVERIFY2(now.contains(QStringLiteral("date_ofbirth=26.09.2020")),
+                         qPrintable(now.join(u' ')));
+        }
+    }
+
     // A text stored longer than its box takes (a foreign file) is shown whole, not cut: OK
-    // names it and stores nothing cut; emptied, the box takes no more than its column again.
+    // names it, saying how long it is and may be, and stores nothing cut; emptied, the box takes
+    // no more than its column again.
     void longerStoredTextKept() {
         const QString stored = QString(260, u'1');
         App().AppDb->Execute(
@@ -1205,7 +1254,9 @@ class TestStoredRows : public QObject {
         QTest::mouseClick(w->Ok, Qt::LeftButton);
         QCOMPARE(w->result(), int(QDialog::Rejected));
         QCOMPARE(answers.messages().size(), 1);
-        QVERIFY(answers.messages().front().text.contains(QStringLiteral("поля \"СНИЛС\"")));
+        QCOMPARE(answers.messages().front().text,
+                 QStringLiteral("Значение поля \"СНИЛС\" слишком длинное: 260 знаков, а поле "
+                                "вмещает не более 255. Сократите его на 5 знаков."));
         QStringList now = RowOf(QStringLiteral("child"), QStringLiteral("IDCH"), 909);
         QVERIFY2(now.contains(QStringLiteral("snils=") + stored), qPrintable(now.join(u' ')));
 
@@ -1288,6 +1339,60 @@ class TestStoredRows : public QObject {
             [&](frmSD1& w) { click(w, "Лечение"); },
             {"kontrol=0", "result2=Null", "jdate2=Null", "cure1=0", "date_cure1=Null",
              "result1=обнаружены"});
+    }
+
+    // A repeated treatment stored ticked, with its day, medicine and dose, under a control
+    // stored off with its day and result (a file another tool wrote): «Лечение» unticked and
+    // ticked again gives back every section as it opened, by clicks and by Space (then Esc and
+    // «Да»), and the save stores what the screen shows: the row as it was.
+    void reTickGivesBackNestedSections_data() {
+        QTest::addColumn<bool>("bySpace");
+        QTest::newRow("clicks, OK") << false;
+        QTest::newRow("Space, Esc, «Да»") << true;
+    }
+    void reTickGivesBackNestedSections() {
+        QFETCH(bool, bySpace);
+        static const char* const agent[] = {
+            "INSERT INTO infect_agents (IDIAG, name) VALUES (963, 'Острицы')"};
+        AddOnce(QStringLiteral("select * from infect_agents where IDIAG=963"), agent);
+        static const char* const row[] = {
+            "DELETE FROM J_REG_PAR WHERE IDJRPAR=963",
+            "INSERT INTO J_REG_PAR (IDJRPAR, IDCH, jdate1, result1, IDIAG, cure1, date_cure1, "
+            "IDM1, doza1, kontrol, jdate2, result2, cure2, date_cure2, IDM2, doza2) VALUES (963, "
+            "901, '2024-02-01', 'обнаружены', 963, -1, '2024-02-02', 903, 1, 0, '2024-02-10', "
+            "'не обнаружены', -1, '2024-02-12', 903, 2)",
+        };
+        kv::test::ExecuteAll(*App().AppDb, row);
+        const QStringList stored =
+            RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 963);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = OpenShown(RegParasiteScreening, 963);
+        QVERIFY(w);
+        const QStringList opened = Shown(*w);
+        const int repeat = w->FieldIndexByCaption(QStringLiteral("Повторное лечение"));
+        QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
+        QCheckBox* cure = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Лечение")))];
+        for (const bool ticked : {false, true}) {
+            if (bySpace) {
+                cure->setFocus(Qt::TabFocusReason);
+                kv::test::TypeToWindow(w->windowHandle(), QStringLiteral(" "));
+            } else {
+                kv::test::ClickOver(cure, QPoint(6, cure->height() / 2));
+            }
+            QCOMPARE(cure->isChecked(), ticked);
+        }
+        QCOMPARE(Shown(*w), opened);
+        if (bySpace) {
+            answers.answer(Answer::Yes);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(w->Ok, Qt::LeftButton);
+        }
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(RowOf(QStringLiteral("J_REG_PAR"), QStringLiteral("IDJRPAR"), 963), stored);
+        w = OpenShown(RegParasiteScreening, 963);
+        QCOMPARE(Shown(*w), opened);
+        QCOMPARE(answers.messages().size(), bySpace ? 1 : 0);
     }
 
     // A parasite screening whose treatment is unticked while the row still holds one (from an

@@ -512,7 +512,9 @@ class TestUntouchedRecords : public QObject {
     // A head over another (a section that needs the one before it, lice found under the lice
     // check), on a stored row whose lower head is off while the fields under it are filled (a
     // file another program wrote): the upper head unticked by her click empties on screen, at
-    // once, everything OK then stores empty, at every depth.
+    // once, everything OK then stores empty, at every depth; unticked and ticked again, it gives
+    // back all it took (a section stored ticked under the one off too), and OK stores what the
+    // screen then shows: the row as it was.
     void headOverAnOffHeadEmptiesAll() {
         Database& db = *App().AppDb;
         QStringList faults, tried;
@@ -529,16 +531,37 @@ class TestUntouchedRecords : public QObject {
                 if (lower.code != upper.code || lower.stock != upper.stock ||
                     std::count(under.begin(), under.end(), lower.rule.controller) == 0)
                     continue;
-                SetRow(db, upper.table, upper.key, rows[upper.table]);
                 const QString name =
                     QStringLiteral("%1 %2 over %3").arg(upper.code).arg(upper.column, lower.column);
                 kv::messages::ScriptedAnswerer answers;
-                if (!StoreEveryHeadOn(db, upper)) {
+                const auto lowerOff = [&] {
+                    SetRow(db, upper.table, upper.key, rows[upper.table]);
+                    if (!StoreEveryHeadOn(db, upper)) return false;
+                    db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
+                                   .arg(upper.table, lower.column, upper.key));
+                    return true;
+                };
+                if (!lowerOff()) {
                     faults << name + QStringLiteral(": not opened");
                     continue;
                 }
-                db.Execute(QStringLiteral("UPDATE [%1] SET [%2] = 0 WHERE [%3] = 9001")
-                               .arg(upper.table, lower.column, upper.key));
+                const QVariantList stored = RowValues(db, upper.table, upper.key);
+                QStringList opened;
+                {
+                    auto w = OpenRow(upper.code, 9001);
+                    opened = Shown(*w);
+                    Toggle(*w, upper.rule.controller);
+                    Toggle(*w, upper.rule.controller);
+                    if (Shown(*w) != opened)
+                        faults << name + QStringLiteral(" back: opened ") + opened.join(u',') +
+                                      QStringLiteral(", given back ") + Shown(*w).join(u',');
+                    QTest::mouseClick(w->Ok, Qt::LeftButton);
+                }
+                if (auto w = OpenRow(upper.code, 9001); Shown(*w) != opened)
+                    faults << name + QStringLiteral(" back: stored ") + Shown(*w).join(u',');
+                if (RowValues(db, upper.table, upper.key) != stored)
+                    faults << name + QStringLiteral(" back: the row changed");
+                lowerOff();
                 QStringList beforeOk;
                 {
                     auto w = OpenRow(upper.code, 9001);
