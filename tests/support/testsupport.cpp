@@ -839,6 +839,9 @@ void WaitTillKeysTaken() {
 
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,
                   const std::function<void()>& between) {
+    // Her hand types into a window she has seen: not within a double-click's time after a
+    // question or dialog came or went (the program takes no key then).
+    WaitTillKeysTaken();
     SendTyped(text, layout,
               [window, &between](QTest::KeyAction action, Qt::Key key, const QString& sent,
                                  Qt::KeyboardModifiers modifiers) {

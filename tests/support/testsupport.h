@@ -163,7 +163,8 @@ void TypeAsKeyboard(QWidget* widget, const QString& text,
 void WaitTillKeysTaken();
 
 // Types `text` as TypeAsKeyboard does, each key sent to `window` as the platform sends it (the
-// window gives it to the widget in its focus); `between`, when given, runs after each key.
+// window gives it to the widget in its focus); `between`, when given, runs after each key. It
+// first waits, as her hand would, until the window takes keys again (WaitTillKeysTaken).
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout = KeyboardLayout::Us,
                   const std::function<void()>& between = {});
 

@@ -1195,8 +1195,8 @@ class TestStoredRows : public QObject {
             "direction, date_direction, date_issue, pol) VALUES (911, 'Кравцова', 'Ия', 901, -1, "
             "'26/09/2020', '2022-09-01', 'Школа 1', '2026-06-01', '05/11/2026', 0)",
             "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (911, 0, 901, '2022-09-01')",
-            "INSERT INTO personal (IDP, pname, pdate, status, IDW, born) VALUES (911, 'Кравцова "
-            "Ия', '2020-09-01', 0, 950, '05/11/1980')",
+            ("INSERT INTO personal (IDP, pname, pdate, status, IDW, born) VALUES (911, 'Кравцова "
+             "Ия', '2020-09-01', 0, 950, '05/11/1980')"),
         };
         kv::test::ExecuteAll(*App().AppDb, rows);
         for (const auto& [code, table, key, unread, kept] :
