@@ -1263,26 +1263,29 @@ void frmMain::mnuWindowTileVertical_Click() {
 
 void frmMain::Tile(Qt::Orientation orientation) {
     // Horizontal: the windows one above the other, each as wide as the frame; vertical: side
-    // by side, each as high as the frame. Minimised windows keep their place.
+    // by side, each as high as the frame. Minimised windows keep their place. A window too
+    // short (or narrow) for its rows in an equal share gets the room it needs to show them.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
         if (w->isVisible() && !w->isMinimized()) windows << w;
     }
     if (windows.isEmpty()) return;
     const QRect area = mdiArea_->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows.at(i);
+    const bool across = orientation == Qt::Horizontal;
+    QList<int> minimums;
+    for (QMdiSubWindow* w : windows) {
         if (w->isMaximized()) w->showNormal();
-        if (orientation == Qt::Horizontal) {
-            const int top = area.height() * i / n;
-            const int bottom = area.height() * (i + 1) / n;
-            w->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / n;
-            const int right = area.width() * (i + 1) / n;
-            w->setGeometry(left, 0, right - left, area.height());
-        }
+        const QSize least = w->minimumSizeHint();
+        minimums << std::max(across ? least.height() : least.width(), 0);
+    }
+    const QList<int> spans = TileSpans(across ? area.height() : area.width(), minimums);
+    int at = 0;
+    for (int i = 0; i < int(windows.size()); ++i) {
+        if (across)
+            windows.at(i)->setGeometry(0, at, area.width(), spans.at(i));
+        else
+            windows.at(i)->setGeometry(at, 0, spans.at(i), area.height());
+        at += spans.at(i);
     }
 }
 

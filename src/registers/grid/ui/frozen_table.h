@@ -33,6 +33,9 @@ class FrozenTable : public QTableWidget {
     // The view, the table or one of its panes, whose viewport `viewport` is; nullptr for none.
     QTableView* ViewOf(const QObject* viewport) const;
 
+    // The least size at which the kept rows and kv::core::kRowsInSight rows under them show.
+    QSize minimumSizeHint() const override;
+
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

@@ -29,6 +29,7 @@
 #include "core/app_state.h"
 #include "core/group_history.h"
 #include "core/log.h"
+#include "core/placement.h"
 #include "core/record_names.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
@@ -1804,6 +1805,34 @@ void frmSprav::generalPrint() {
 
 int frmSprav::px(int twips) const {
     return int(std::lround(double(twips) * logicalDpiX() / 1440.0));
+}
+
+namespace {
+
+// The height of a list that shows its heading and kRowsInSight rows, and the scroll bar under
+// them.
+int RowsInSightHeight(const QTreeView& v) {
+    const int row = v.model() && v.model()->rowCount() > 0
+                        ? std::max(v.sizeHintForRow(0), v.fontMetrics().height())
+                        : v.fontMetrics().height() + 4;
+    const int heading = v.header()->isHidden() ? 0 : v.header()->sizeHint().height();
+    return 2 * v.frameWidth() + heading + kv::core::kRowsInSight * row +
+           v.horizontalScrollBar()->sizeHint().height();
+}
+
+}  // namespace
+
+QSize frmSprav::minimumSizeHint() const {
+    // As layOut places the lists: under the toolbar, the upper list 40 % of the window where a
+    // lower one shares it.
+    const int top = std::max(toolbar1_->sizeHint().height(), px(400)) + px(50);
+    const int upper = RowsInSightHeight(*upperView_);
+    if (!layout_ || !layout_->HasLower()) return {0, top + upper + px(50)};
+    const int lowerTop =
+        top + px(50) +
+        (code_ == kv::core::RegStaffMedicalExams ? toolbar2_->sizeHint().height() : 0);
+    const int lower = RowsInSightHeight(*lowerView_) + lowerTop + px(50);
+    return {0, int(std::ceil(std::max(upper / 0.4, lower / 0.6)))};
 }
 
 void frmSprav::resizeEvent(QResizeEvent* event) {

@@ -126,6 +126,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void FinishFill();
     bool mouseClick() const { return mouseClick_; }
 
+    // The least size at which the lists still show their heading and first rows.
+    QSize minimumSizeHint() const override;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
