@@ -623,10 +623,10 @@ void frmPFSch::SaveDocumentHeader() {
     ApplySave(kv::stock::SaveDocumentHeader(*app.AppDb, *Kind, header, request));
 }
 
-bool frmPFSch::SaveFirst() {
-    if (kv::messages::Show(
-            QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
-            Icon::Question, Buttons::OkCancel) != Answer::Ok)
+bool frmPFSch::SaveFirst(bool agreed) {
+    if (!agreed && kv::messages::Show(
+                       QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
+                       Icon::Question, Buttons::OkCancel) != Answer::Ok)
         return false;
     // The field she is in is left first, as a click on OK leaves it.
     if (!factory_.FinishFocusedField()) return false;
@@ -697,13 +697,13 @@ void frmPFSch::CopyDocumentLines() {
 
 // ---- OK and closing ---------------------------------------------------------------------------
 
-bool frmPFSch::OKButton_Click() {
+bool frmPFSch::OKButton_Click(bool saveAgreed) {
     AppState& app = App();
     if (!app.AppDb) return false;
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
     if (!factory_.FinishFocusedField()) return false;
-    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return false;
+    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst(saveAgreed)) return false;
     if (Kind->IsStock()) {
         const qint32 key = app.ParentRecordId;
         bool draftWithoutQuestion = false;
@@ -811,8 +811,9 @@ bool frmPFSch::Form_QueryUnload() {
     switch (kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
                                Buttons::YesNoCancel)) {
         case Answer::Yes:
-            // A refused save keeps the window, and what was typed, open.
-            return OKButton_Click();
+            // Her «Да» is her word to save: a new document is not asked about again. A refused
+            // save keeps the window, and what was typed, open.
+            return OKButton_Click(true);
         case Answer::No:
             if ((copyOnTrial_ || emptyDraft) && !TakeBackTrial()) return false;
             IsModified = false;
