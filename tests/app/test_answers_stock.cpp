@@ -305,6 +305,69 @@ class TestAnswersStock : public QObject {
             QCOMPARE(WholeDatabase(), before);
     }
 
+    // The draft issue 2, her comment typed in its header, its line deleted by the key or all its
+    // lines by the toolbar: the question says the delete is written at once and that «Отмена»
+    // will not bring the line back. Да deletes it, and «Отмена» on the window, «Нет» to storing
+    // the comment, leaves it deleted and the comment unstored; any other answer deletes nothing.
+    void lineDeleteAnsweredEachWay_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("Delete: %s", qPrintable(HandName(hand))) << "Delete" << int(hand);
+        for (Hand hand : {Hand::Yes, Hand::Esc})
+            QTest::addRow("all lines: %s", qPrintable(HandName(hand))) << "keyAllDay" << int(hand);
+    }
+    void lineDeleteAnsweredEachWay() {
+        QFETCH(QString, way);
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = WholeDatabase();
+        kv::messages::ScriptedAnswerer windows;
+        HandAnswers answers;
+        QStringList linesLeft;
+        QVERIFY(Document(windows, "mnuExpense", "keyEdit", 2, [&](frmPFSch& w) {
+            w.Text4->setFocus();
+            kv::test::TypeAsKeyboard(w.Text4, QStringLiteral("срочно"));
+            QTreeWidget* lines = w.Спр;
+            QCOMPARE(lines->topLevelItemCount(), 1);
+            kv::test::ClickOver(lines->viewport(),
+                                lines->visualItemRect(lines->topLevelItem(0)).center());
+            answers.queue({Hand(hand)});
+            if (way == QStringLiteral("Delete"))
+                QTest::keyClick(lines, Qt::Key_Delete);
+            else
+                Press(w.Toolbar1, w.Button(way));
+            kv::test::walk::Settle();
+            for (int r = 0; r < lines->topLevelItemCount(); ++r)
+                linesLeft << lines->topLevelItem(r)->text(1);
+            answers.queue({Hand::No});  // her comment given up
+            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            kv::test::walk::Settle();
+            QVERIFY(!w.isVisible());
+        }));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const QString question = answers.asked.value(0);
+        QVERIFY2(question.startsWith(way == QStringLiteral("Delete")
+                                         ? QStringLiteral("Удалить выделенную строку?")
+                                         : QStringLiteral("Удалить все строки (1)?")) &&
+                     question.endsWith(QStringLiteral(
+                         "\r\n\r\nСтрока удаляется сразу: «Отмена» в этом окне ее не вернет.")),
+                 qPrintable(question));
+        QCOMPARE(answers.asked.value(1), kLeave);
+        const bool deleted = Hand(hand) == Hand::Yes;
+        QCOMPARE(linesLeft.size(), deleted ? 0 : 1);
+        if (!deleted) {
+            QCOMPARE(WholeDatabase(), before);
+            return;
+        }
+        QCOMPARE(kv::test::walk::Rows(
+                     QStringLiteral("SELECT count(*) FROM expense WHERE id_expence_docum = 2")),
+                 QStringList{"0"});
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                     "SELECT №docum, ddate, status, sum, comment FROM expence_docum ORDER BY id")),
+                 (QStringList{"1|2024-04-02|-1|-|-", "2|2024-04-03|0|0|-"}));
+    }
+
     // A new write-off offers the batches in stock past their dates: only Да writes them off
     // (batches 1 and 3 with their whole remainders); any other answer opens it empty.
     void autoWriteOffAnsweredEachWay_data() {

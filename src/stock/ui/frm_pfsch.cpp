@@ -88,6 +88,13 @@ const ToolButton kButtons[] = {
     {"keyPrint", "Печать", "document-print", "printer"},
 };
 
+// What a delete question says besides: the lines go at once, not with the document's OK, and
+// «Отмена» on the window gives up her other changes but does not bring them back.
+QString DeletedAtOnce(qsizetype lines) {
+    return lines < 2 ? QStringLiteral("Строка удаляется сразу: «Отмена» в этом окне ее не вернет.")
+                     : QStringLiteral("Строки удаляются сразу: «Отмена» в этом окне их не вернет.");
+}
+
 LineRow Cells(const QTreeWidgetItem* item) {
     LineRow cells;
     for (int c = 0; c < item->columnCount(); ++c)
@@ -947,7 +954,8 @@ void frmPFSch::DeleteSelectedLines() {
     QVector<qint32> chosen;
     for (int r = 0; r < Спр->topLevelItemCount(); ++r)
         if (Спр->topLevelItem(r)->isSelected()) chosen << LineKey(Cells(Спр->topLevelItem(r)));
-    if (!kv::core::AskDelete(kv::core::DeleteQuestion(LineNames(chosen)))) {
+    if (!kv::core::AskDelete(
+            kv::core::DeleteQuestion(LineNames(chosen), DeletedAtOnce(chosen.size())))) {
         Спр->setFocus();
         return;
     }
@@ -986,7 +994,7 @@ void frmPFSch::DeleteAllLines() {
         keys << LineKey(Cells(Спр->topLevelItem(r)));
     const QStringList names = LineNames(keys);
     if (!kv::core::AskDelete(kv::core::DeleteQuestion(
-            names, {},
+            names, names.isEmpty() ? QString() : DeletedAtOnce(names.size()),
             QStringLiteral("Удалить все строки") +
                 (names.isEmpty() ? QString()
                                  : QStringLiteral(" (") + QString::number(names.size()) + u')') +
