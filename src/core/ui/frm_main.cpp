@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -795,8 +796,15 @@ void frmMain::DefaultSchoolYearMonth() {
 }
 
 void frmMain::DatabaseChanged() {
-    // The open windows show rows of the file that was in use: they close.
-    mdiArea_->closeAllSubWindows();
+    // The open windows show rows of the file that was in use: they close. The active one leaves
+    // as she leaves it; none comes forward on the way to read the new file and speak of rows it
+    // does not hold.
+    mdiArea_->setActiveSubWindow(nullptr);
+    {
+        const QSignalBlocker quiet(mdiArea_);
+        mdiArea_->closeAllSubWindows();
+    }
+    UpdateRowMenu();
     // The state a load with this database (or with none) gives.
     ApplyDatabaseState(false);
     ApplyStockMode();
@@ -1068,9 +1076,15 @@ void frmMain::LogCaption(const QString& itemName) {
 void frmMain::FileCommand(const QString& itemName) {
     // The command logs its own caption.
     bool changed = false;
-    Command(NotDone(item(itemName)->text()), [&] {
-        if (MainSeams().RunFileCommand) changed = MainSeams().RunFileCommand(itemName);
-    });
+    {
+        // The child windows show the file in use, which the command may put another in place
+        // of before its last box: the activations its boxes and windows bring do not have them
+        // read the file again. Nothing they show changes meanwhile but by the command.
+        const QSignalBlocker quiet(mdiArea_);
+        Command(NotDone(item(itemName)->text()), [&] {
+            if (MainSeams().RunFileCommand) changed = MainSeams().RunFileCommand(itemName);
+        });
+    }
     if (changed) DatabaseChanged();
 }
 
