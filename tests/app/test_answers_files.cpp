@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -116,15 +117,20 @@ class ActivationBack : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A box that the window coming forward shows is up before the frame is active again.
         if (event->type() != QEvent::Show || !qobject_cast<QMessageBox*>(watched) ||
-            !kv::test::walk::MainWindow())
+            !kv::test::walk::MainWindow() || activating_)
             return false;
         QMdiArea* frame = kv::test::walk::MainWindow()->mdiArea();
         QMdiSubWindow* active = frame->currentSubWindow();
+        const QScopedValueRollback<bool> activating(activating_, true);
         frame->setActiveSubWindow(nullptr);
         if (active) frame->setActiveSubWindow(active);
         return false;
     }
+
+  private:
+    bool activating_ = false;
 };
 
 // The first column of the rows of `sql` in the database file at `path`, read beside the
