@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -525,7 +526,10 @@ void frmMain::BuildMenus() {
                 menu->setObjectName(name);
                 action = menu->menuAction();
                 open << menu;
-                if (name == QLatin1String("mnuDeySpr")) mnuDeySpr_ = menu;
+                if (name == QLatin1String("mnuDeySpr")) {
+                    mnuDeySpr_ = menu;
+                    connect(menu, &QMenu::aboutToShow, this, &frmMain::FillRowMenu);
+                }
                 if (name == QLatin1String("mnuWindow")) {
                     mnuWindow_ = menu;
                     connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateWindowMenu);
@@ -1225,6 +1229,33 @@ void frmMain::RowCommand(const QString& key) {
     if (!button) return;
     Command(NotDone(button->toolTip().isEmpty() ? button->text() : button->toolTip()),
             [&] { child->Toolbar1_ButtonClick(button); });
+}
+
+void frmMain::FillRowMenu() {
+    for (QAction* a : std::exchange(rowMenuCommands_, {})) {
+        mnuDeySpr_->removeAction(a);
+        a->deleteLater();
+    }
+    RegisterChild* child = AsRegisterChild(ActiveChild());
+    QToolBar* toolbar = child ? child->CommandToolbar() : nullptr;
+    // A row command whose button the window has not would do nothing there.
+    const std::pair<const char*, const char*> rowCommands[] = {
+        {"mnuDS1", "keyAdd"}, {"mnuDS2", "keyEdit"}, {"mnuDS3", "keyCopy"}, {"mnuDS4", "keyDel"}};
+    QStringList rowKeys;
+    bool anyRow = false;
+    for (const auto& [name, key] : rowCommands) {
+        rowKeys << QString::fromLatin1(key);
+        const bool offered = ToolbarButton(toolbar, rowKeys.last()) != nullptr;
+        SetShown(QString::fromLatin1(name), offered);
+        anyRow = anyRow || offered;
+    }
+    if (!toolbar) return;
+    // Then every other command of the window's toolbar, so that the keyboard reaches them all.
+    const QList<QAction*> rows = mnuDeySpr_->actions();
+    if (anyRow) mnuDeySpr_->addSeparator();
+    AddToolbarCommands(*mnuDeySpr_, *toolbar, rowKeys);
+    for (QAction* a : mnuDeySpr_->actions())
+        if (!rows.contains(a)) rowMenuCommands_ << a;
 }
 
 void frmMain::mnuDS1_Click() {

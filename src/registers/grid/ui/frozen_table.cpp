@@ -239,6 +239,14 @@ bool FrozenTable::InView(const QModelIndex& index) const {
     return index.isValid() && visualRect(index).intersects(free);
 }
 
+QRect FrozenTable::ShownRect(const QModelIndex& index) const {
+    QRect cell = visualRect(index);
+    if (!index.isValid()) return cell;
+    if (index.column() < columns_) cell.translate(horizontalOffset(), 0);
+    if (index.row() < rows_) cell.translate(0, verticalOffset());
+    return cell;
+}
+
 void FrozenTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int across = horizontalScrollBar()->value(), down = verticalScrollBar()->value();
     QTableWidget::scrollTo(index, hint);

@@ -38,6 +38,9 @@ class FrozenTable : public QTableWidget {
 
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
+    // Where the cell shows in the viewport: a kept row or column where its pane holds it,
+    // whatever the scroll.
+    QRect ShownRect(const QModelIndex& index) const;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // A letter, digit or sign typed on a cell moves nothing: the view's own search would carry
     // her cell to another person's mark that starts so, and her next Space or Delete there.
