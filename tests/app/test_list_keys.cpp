@@ -850,8 +850,14 @@ class TestListKeys : public QObject {
         QMdiSubWindow* sub = area()->currentSubWindow();
         QVERIFY(sub);
         auto* child = kv::core::AsRegisterChild(sub);
-        QVERIFY(child && child->ShowsRowMenu());
-        QVERIFY(main->mnuDeySpr()->menuAction()->isVisible());
+        QVERIFY(child);
+        // Shown where the window has a command: the illness grid has none.
+        bool commands = false;
+        for (QAction* a : child->Toolbar1()->actions())
+            commands = commands || (a->isVisible() && qobject_cast<QToolButton*>(
+                                                          child->Toolbar1()->widgetForAction(a)));
+        QCOMPARE(main->mnuDeySpr()->menuAction()->isVisible(), commands);
+        QCOMPARE(commands, item != QStringLiteral("mnuDayMenu"));
         const auto check = [&](QToolBar* toolbar) {
             emit main->mnuDeySpr()->aboutToShow();
             QHash<QString, QAction*> entries;

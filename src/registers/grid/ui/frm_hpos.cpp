@@ -1200,6 +1200,12 @@ void frmHPos::HF1_KeyDown(int key) {
     HF1_Click();
 }
 
+bool frmHPos::ShowsRowMenu() const {
+    for (QAction* a : toolbar_->actions())
+        if (a->isVisible() && qobject_cast<QToolButton*>(toolbar_->widgetForAction(a))) return true;
+    return false;
+}
+
 void frmHPos::HF1_MenuKey() {
     auto* main = kv::core::frmMain::Instance();
     QMenu* menu = main ? main->mnuDeySpr() : nullptr;

@@ -52,8 +52,8 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void ref() override { Form_Activate(); }
     void bPrint_Click() override;
     QToolBar* Toolbar1() override { return toolbar_; }
-    // "Действия" holds the toolbar's commands, for the keyboard.
-    bool ShowsRowMenu() const override { return true; }
+    // "Действия" holds the toolbar's commands, for the keyboard: shown where it has any.
+    bool ShowsRowMenu() const override;
     void Toolbar1_ButtonClick(QAction* button) override;
     void Toolbar1_ButtonMenuClick(QAction* item);
 
