@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionToolButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -90,8 +91,10 @@ void Choose(QMenu& menu, const QString& text) {
     QTest::keyClick(&menu, Qt::Key_Escape);
 }
 
-// The Menu key, or Shift+F10 with Shift pressed as a key of its own, to the frame's window.
+// The Menu key, or Shift+F10 with Shift pressed as a key of its own, to the frame's window; after
+// the double-click interval, in which no window takes a key after a question has come or gone.
 void PressMenuKey(bool shiftF10) {
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     QWindow* window = MainWindow()->windowHandle();
     if (!shiftF10) {
         QTest::keyClick(window, Qt::Key_Menu);
