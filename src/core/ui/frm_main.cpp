@@ -1231,6 +1231,10 @@ void frmMain::RowCommand(const QString& key) {
             [&] { child->Toolbar1_ButtonClick(button); });
 }
 
+void frmMain::PopUpRowMenu(const QPoint& at) {
+    if (mnuDeySpr_) mnuDeySpr_->exec(at);
+}
+
 void frmMain::FillRowMenu() {
     for (QAction* a : std::exchange(rowMenuCommands_, {})) {
         mnuDeySpr_->removeAction(a);

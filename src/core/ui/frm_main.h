@@ -63,6 +63,9 @@ class frmMain : public QMainWindow {
     // active window's other toolbar commands follow its row commands there. It is also the
     // context menu of their lists and grids.
     QMenu* mnuDeySpr() const { return mnuDeySpr_; }
+    // "Действия" as the context menu of a list or grid, at `at` on the screen; the command she
+    // chooses has run when it returns.
+    void PopUpRowMenu(const QPoint& at);
     // Shows "Действия" when the active child window offers it, hides it otherwise. Decided from
     // the window that is active now, never from the one that asks, so that the order in which
     // windows hear of an activation does not matter. Runs at every change of the active child;

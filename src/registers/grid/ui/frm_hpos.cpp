@@ -1208,8 +1208,7 @@ bool frmHPos::ShowsRowMenu() const {
 
 void frmHPos::HF1_MenuKey() {
     auto* main = kv::core::frmMain::Instance();
-    QMenu* menu = main ? main->mnuDeySpr() : nullptr;
-    if (!menu) return;
+    if (!main) return;
     QPoint at = hf1_->viewport()->rect().topLeft();
     // The commands act on her cell (the day of the day fill): it is in sight as she chooses.
     if (const QModelIndex index = hf1_->currentIndex(); index.isValid()) {
@@ -1219,7 +1218,7 @@ void frmHPos::HF1_MenuKey() {
         at =
             QPoint(std::clamp(under.x(), 0, port.right()), std::clamp(under.y(), 0, port.bottom()));
     }
-    menu->exec(hf1_->viewport()->mapToGlobal(at));
+    main->PopUpRowMenu(hf1_->viewport()->mapToGlobal(at));
 }
 
 void frmHPos::Command2_Click() {

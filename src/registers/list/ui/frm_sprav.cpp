@@ -133,8 +133,7 @@ std::function<void(const kv::reports::Report&)>& frmSprav::ReportShower() {
 
 std::function<void(frmSprav&, const QPoint&)>& frmSprav::PopupMenuRunner() {
     static std::function<void(frmSprav&, const QPoint&)> runner = [](frmSprav&, const QPoint& at) {
-        if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-            if (QMenu* menu = main->mnuDeySpr()) menu->exec(at);
+        if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->PopUpRowMenu(at);
     };
     return runner;
 }
