@@ -134,6 +134,52 @@ QRect CascadeRect(const QSize& frame, const QSize& size, std::optional<QPoint> p
     return QRect(at, fitted.boundedTo(QSize(frame.width() - at.x(), frame.height() - at.y())));
 }
 
+QList<int> TileSpans(int room, const QList<int>& minimums) {
+    const int n = int(minimums.size());
+    QList<int> spans;
+    if (n == 0) return spans;
+    room = std::max(room, 0);
+    // Equal shares, divided as the edges room * i / n fall.
+    const auto divide = [](int length, int parts) {
+        QList<int> shares;
+        for (int i = 0; i < parts; ++i)
+            shares << int(qint64(length) * (i + 1) / parts - qint64(length) * i / parts);
+        return shares;
+    };
+    qint64 needed = 0;
+    for (int m : minimums)
+        needed += std::max(m, 0);
+    if (needed > room) {
+        // Too little room for all: each the same part of its minimum, the last takes the rest.
+        qint64 given = 0, before = 0;
+        for (int i = 0; i < n; ++i) {
+            before += std::max(minimums[i], 0);
+            const qint64 edge = i == n - 1 ? room : needed > 0 ? room * before / needed : 0;
+            spans << int(edge - given);
+            given = edge;
+        }
+        return spans;
+    }
+    // The windows whose minimum is above the share left to them keep their minimum; the
+    // others divide what remains.
+    QList<bool> atMinimum(n, false);
+    int free = room, sharing = n;
+    for (bool changed = true; changed && sharing > 0;) {
+        changed = false;
+        for (int i = 0; i < n; ++i) {
+            if (atMinimum[i] || qint64(minimums[i]) * sharing <= free) continue;
+            atMinimum[i] = true;
+            free -= minimums[i];
+            --sharing;
+            changed = true;
+        }
+    }
+    const QList<int> shares = divide(free, sharing);
+    for (int i = 0, k = 0; i < n; ++i)
+        spans << (atMinimum[i] ? minimums[i] : shares[k++]);
+    return spans;
+}
+
 QRect FitInside(const QSize& frame, const QRect& window) {
     const QSize fitted = window.size().boundedTo(frame).expandedTo(QSize(0, 0));
     const int x = std::clamp(window.x(), 0, std::max(0, frame.width() - fitted.width()));

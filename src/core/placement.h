@@ -82,6 +82,17 @@ MainPlacement DecideMainPlacement(const PlacementReader& read, const TwipRect& p
 // passes the middle of the frame.
 QRect CascadeRect(const QSize& frame, const QSize& size, std::optional<QPoint> previous, int step);
 
+// The rows a register window keeps in sight however small it is made (the frame's tiling): a list
+// or grid of its heading alone shows nothing to work on.
+inline constexpr int kRowsInSight = 3;
+
+// The lengths of `minimums.size()` windows tiled one after another across `room` pixels: equal
+// shares (the room divided at room * i / n), except that a window whose minimum (the length at
+// which it still shows its rows) is above its share gets that minimum and the others share what
+// is left. When the minimums together exceed the room, each window gets the same part of its
+// minimum. The lengths add up to the room.
+QList<int> TileSpans(int room, const QList<int>& minimums);
+
 // `window` moved (and shrunk where larger) so far as it must to lie wholly inside a frame of
 // `frame` size.
 QRect FitInside(const QSize& frame, const QRect& window);

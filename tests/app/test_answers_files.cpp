@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -19,6 +24,7 @@
 #include "core/ui/child_window.h"
 #include "database/file_commands.h"
 #include "database/ui/frm_drive.h"
+#include "database/ui/frm_spros.h"
 #include "hand_answers.h"
 #include "import/ui/frm_import.h"
 #include "platform/dao/database.h"
@@ -73,6 +79,34 @@ void EveryHand() {
 void Press(QPushButton* button) {
     kv::test::ClickOver(button, button->rect().center());
 }
+
+// The desktop while it lives: a message box shown takes the activation from the frame, whose
+// active window is deactivated, and the frame is made active again while the box is up (a press
+// on it, the desktop's own order of windows): its active window comes forward once more.
+class ActivationBack : public QObject {
+  public:
+    ActivationBack() { qApp->installEventFilter(this); }
+    ~ActivationBack() override { qApp->removeEventFilter(this); }
+    ActivationBack(const ActivationBack&) = delete;
+    ActivationBack& operator=(const ActivationBack&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A box that the window coming forward shows is up before the frame is active again.
+        if (event->type() != QEvent::Show || !qobject_cast<QMessageBox*>(watched) ||
+            !kv::test::walk::MainWindow() || activating_)
+            return false;
+        QMdiArea* frame = kv::test::walk::MainWindow()->mdiArea();
+        QMdiSubWindow* active = frame->currentSubWindow();
+        const QScopedValueRollback<bool> activating(activating_, true);
+        frame->setActiveSubWindow(nullptr);
+        if (active) frame->setActiveSubWindow(active);
+        return false;
+    }
+
+  private:
+    bool activating_ = false;
+};
 
 // The first column of the rows of `sql` in the database file at `path`, read beside the
 // program's own connection.
@@ -225,6 +259,78 @@ class TestAnswersFiles : public QObject {
                 QCOMPARE(RowsOfFile(other, groups), (QStringList{"Солнышко", "Радуга", "Ромашка"}));
         }
         kv::database::SetDriveSource(nullptr);
+    }
+
+    // The list of children and the attendance grid open on Иванов Петя, and the database in use
+    // replaced by a restored copy, or by a new database, in which he is not: the windows, which
+    // showed the file of before, close without a word; the command's own questions and notices
+    // are all she is shown.
+    void windowsOfTheFileBeforeCloseSilently_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("restore") << QStringLiteral("mnuFileOpenFrom");
+        QTest::newRow("new database") << QStringLiteral("mnuFileCr");
+    }
+    void windowsOfTheFileBeforeCloseSilently() {
+        QFETCH(QString, item);
+        restore();
+        const bool restoring = item == QStringLiteral("mnuFileOpenFrom");
+        const QString drive = env_.path(QStringLiteral("usb%1").arg(++caseNo_));
+        QVERIFY(QDir().mkpath(drive));
+        kv::database::SetDriveSource([drive] {
+            return QList<kv::database::DriveEntry>{{drive, QStringLiteral("USB")}};
+        });
+        const auto forget = qScopeGuard([] { kv::database::SetDriveSource(nullptr); });
+        const QString copy = QDir(drive).filePath(QFileInfo(main_).fileName());
+        QVERIFY(kv::database::BackupDatabase(*App().AppDb, copy));
+        kv::dao::Database::Open(copy)->Execute(QStringLiteral("DELETE * FROM child"));
+
+        auto* list = kv::test::walk::OpenByMenu<frmSprav>("mnuChild1");
+        QVERIFY(list);
+        list->Cm1(0)->setCurrentIndex(list->Cm1(0)->findData(1));  // Солнышко
+        list->FinishFill();
+        QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+        frmHPos* grid = OpenGrid(kv::core::RegAttendance, 3);
+        QVERIFY(grid);
+        const int row = RowOf(grid, QStringLiteral("Иванов Петя"));
+        QVERIFY(row > 0);
+        grid->HF1()->setCurrentCell(row, grid->Grid().DayColumn(4));
+        // Her list in front, the grid behind it.
+        SubOf(list)->showNormal();
+        MainWindow()->mdiArea()->setActiveSubWindow(SubOf(list));
+        kv::test::walk::Settle();
+
+        kv::messages::ScriptedAnswerer windows;
+        windows.chooseFile(env_.path(QStringLiteral("new%1.mdb").arg(caseNo_)));
+        windows.onDialog([](QDialog& d) {
+            if (auto* w = qobject_cast<kv::database::frmDrive*>(&d)) Press(w->OKButton);
+            if (auto* w = qobject_cast<kv::database::frmSpros*>(&d)) Press(w->Command1);
+            return d.result();
+        });
+        HandAnswers answers;
+        const ActivationBack desktop;
+        // Every activation comes in a second of its own, when the window reads its rows again.
+        const std::function<QTime()> clock = frmSprav::Clock();
+        const auto keepClock = qScopeGuard([clock] { frmSprav::Clock() = clock; });
+        frmSprav::Clock() = [at = QTime(8, 0)]() mutable { return at = at.addSecs(1); };
+        if (restoring)
+            answers.queue({Hand::Yes, Hand::Ok});
+        else
+            answers.queue({Hand::Ok});  // the parameters as proposed
+        MainWindow()->item(item)->trigger();
+        kv::test::walk::Settle();
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        QStringList expected;
+        if (restoring)
+            expected << QStringLiteral("Продолжить?")
+                     << QStringLiteral("База данных восстановлена");
+        else
+            expected << QStringLiteral("База данных будет создана с параметрами");
+        QCOMPARE(answers.asked.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(answers.asked[i].contains(expected[i]), qPrintable(answers.asked.join(u'\n')));
+        QCOMPARE(MainWindow()->mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral("SELECT count(*) FROM child")),
+                 QStringList{"0"});
     }
 
     // The import of children from the list's toolbar, each question answered each way: on a

@@ -16,6 +16,8 @@
 #include "../stock/stock_fixture.h"
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
+#include "core/ui/frm_main.h"
+#include "ending_support.h"
 #include "hand_answers.h"
 #include "platform/messages.h"
 #include "registers/editor/editor_save.h"
@@ -220,6 +222,150 @@ class TestAnswersStock : public QObject {
         QCOMPARE(stored,
                  (Hand(hand) == Hand::Ok ? QStringList{"-1", "0", "0"} : QStringList{"-1", "0"}));
         QCOMPARE(WholeDatabase(), before);
+    }
+
+    // A new receipt, its supplier chosen, left by each way a window is left: her «Да» to
+    // «Сохранить изменения?» is her word to store it, and she is not asked again whether to store
+    // it, only whether to execute it (Да); «Нет» stores nothing and closes it; «Отмена», Esc and
+    // × keep it open with her choice in it, and the main window too.
+    void newReceiptLeftEachWay_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close})
+            QTest::addRow("main window's close: %s", qPrintable(HandName(hand)))
+                << "main" << int(hand);
+        for (const char* way : {"×", "Esc", "Отмена"})
+            for (Hand hand : {Hand::Yes, Hand::Cancel})
+                QTest::addRow("%s: %s", way, qPrintable(HandName(hand))) << way << int(hand);
+    }
+    void newReceiptLeftEachWay() {
+        QFETCH(QString, way);
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = WholeDatabase();
+        const QString receipts = QStringLiteral(
+            "SELECT r.id, s.sname, r.status FROM receipt r INNER JOIN supplier s ON s.IDS = r.IDS "
+            "ORDER BY r.id");
+        const QStringList receiptsBefore = kv::test::walk::Rows(receipts);
+        auto* list = kv::test::walk::OpenByMenu<kv::registers::ui::frmSprav>("mnuReceip");
+        QVERIFY(list);
+        list->FinishFill();
+        // The document runs modal, as the program shows it: the main window's close finds it
+        // over the main window.
+        kv::messages::ScriptedAnswerer windows;
+        kv::test::ending::RealWindows real(windows);
+        HandAnswers answers;
+        bool opened = false;
+        bool keptOpen = false;
+        bool mainClosed = false;
+        QString supplier;
+        real.onWindow([&](QDialog& d) {
+            auto* w = qobject_cast<frmPFSch*>(&d);
+            QVERIFY(w);
+            opened = true;
+            QComboBox* from = w->Cm1[2];
+            from->setCurrentIndex(from->findText(QStringLiteral("Медторг")));
+            answers.queue({Hand(hand)});
+            if (Hand(hand) == Hand::Yes) answers.queue({Hand::Yes});  // executed
+            if (way == QStringLiteral("main")) {
+                // The main window's close asks the windows over it first.
+                mainClosed = kv::core::CloseWindowsOverMain();
+            } else if (way == QStringLiteral("×")) {
+                kv::test::CloseByItsButton(*w);
+            } else if (way == QStringLiteral("Esc")) {
+                QTest::keyClick(w, Qt::Key_Escape);
+            } else {
+                kv::test::ClickOver(w->bCancel, w->bCancel->rect().center());
+            }
+            kv::test::walk::Settle();
+            keptOpen = w->isVisible();
+            supplier = from->currentText();
+            if (keptOpen) {
+                answers.queue({Hand::No});
+                w->close();
+            }
+        });
+        answers.queue({Hand::No});  // not from an order
+        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyAdd"))->trigger();
+        kv::test::walk::Settle();
+        QVERIFY(opened);
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const bool stored = Hand(hand) == Hand::Yes;
+        const bool stays = Hand(hand) != Hand::Yes && Hand(hand) != Hand::No;
+        QStringList questions{QStringLiteral("Выполнить приход по заказу?"), kLeave};
+        if (stored) questions << QStringLiteral("Выполнить приход?");
+        if (stays) questions << kLeave;  // given up at the end of the case
+        QVERIFY2(AskedInTurn(answers, questions), qPrintable(answers.asked.join(u'\n')));
+        QCOMPARE(keptOpen, stays);
+        QCOMPARE(mainClosed, way == QStringLiteral("main") && !stays);
+        if (stays) QCOMPARE(supplier, QStringLiteral("Медторг"));
+        if (stored)
+            QCOMPARE(kv::test::walk::Rows(receipts), receiptsBefore + QStringList{"3|Медторг|-1"});
+        else
+            QCOMPARE(WholeDatabase(), before);
+    }
+
+    // The draft issue 2, her comment typed in its header, its line deleted by the key or all its
+    // lines by the toolbar: the question says the delete is written at once and that «Отмена»
+    // will not bring the line back. Да deletes it, and «Отмена» on the window, «Нет» to storing
+    // the comment, leaves it deleted and the comment unstored; any other answer deletes nothing.
+    void lineDeleteAnsweredEachWay_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("Delete: %s", qPrintable(HandName(hand))) << "Delete" << int(hand);
+        for (Hand hand : {Hand::Yes, Hand::Esc})
+            QTest::addRow("all lines: %s", qPrintable(HandName(hand))) << "keyAllDay" << int(hand);
+    }
+    void lineDeleteAnsweredEachWay() {
+        QFETCH(QString, way);
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = WholeDatabase();
+        kv::messages::ScriptedAnswerer windows;
+        HandAnswers answers;
+        QStringList linesLeft;
+        QVERIFY(Document(windows, "mnuExpense", "keyEdit", 2, [&](frmPFSch& w) {
+            w.Text4->setFocus();
+            kv::test::TypeAsKeyboard(w.Text4, QStringLiteral("срочно"));
+            QTreeWidget* lines = w.Спр;
+            QCOMPARE(lines->topLevelItemCount(), 1);
+            kv::test::ClickOver(lines->viewport(),
+                                lines->visualItemRect(lines->topLevelItem(0)).center());
+            answers.queue({Hand(hand)});
+            if (way == QStringLiteral("Delete"))
+                QTest::keyClick(lines, Qt::Key_Delete);
+            else
+                Press(w.Toolbar1, w.Button(way));
+            kv::test::walk::Settle();
+            for (int r = 0; r < lines->topLevelItemCount(); ++r)
+                linesLeft << lines->topLevelItem(r)->text(1);
+            answers.queue({Hand::No});  // her comment given up
+            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            kv::test::walk::Settle();
+            QVERIFY(!w.isVisible());
+        }));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const QString question = answers.asked.value(0);
+        QVERIFY2(question.startsWith(way == QStringLiteral("Delete")
+                                         ? QStringLiteral("Удалить выделенную строку?")
+                                         : QStringLiteral("Удалить все строки (1)?")) &&
+                     question.endsWith(QStringLiteral(
+                         "\r\n\r\nСтрока удаляется сразу: «Отмена» в этом окне ее не вернет.")),
+                 qPrintable(question));
+        QCOMPARE(answers.asked.value(1), kLeave);
+        const bool deleted = Hand(hand) == Hand::Yes;
+        QCOMPARE(linesLeft.size(), deleted ? 0 : 1);
+        if (!deleted) {
+            QCOMPARE(WholeDatabase(), before);
+            return;
+        }
+        QCOMPARE(kv::test::walk::Rows(
+                     QStringLiteral("SELECT count(*) FROM expense WHERE id_expence_docum = 2")),
+                 QStringList{"0"});
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                     "SELECT №docum, ddate, status, sum, comment FROM expence_docum ORDER BY id")),
+                 (QStringList{"1|2024-04-02|-1|-|-", "2|2024-04-03|0|0|-"}));
     }
 
     // A new write-off offers the batches in stock past their dates: only Да writes them off

@@ -5,19 +5,33 @@
 
 #include <QFontMetrics>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QtTest>
 
+#include "children_fixture.h"
+#include "core/placement.h"
 #include "core/ui/dispatcher.h"
 #include "program_walk.h"
+#include "registers/grid/ui/frm_hpos.h"
 #include "registers/list/ui/frm_sprav.h"
 
 namespace {
 
 using namespace kv::test::walk;
 
-const char* const kFixture[] = {
-    "INSERT INTO work (wname) VALUES (\"Воспитатель\")",
-};
+// A post, and twelve children of Солнышко: a list and a grid of more rows than a tiled window
+// holds.
+QList<QByteArray> Fixture() {
+    QList<QByteArray> sql{
+        "INSERT INTO work (wname) VALUES (\"Воспитатель\")",
+        "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
+        "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
+        "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
+    };
+    sql << ChildrenOfOneGroup(12);
+    return sql;
+}
 
 // The five reference books a nurse opens first.
 const char* const kBooks[] = {"mnuChild1", "mnuGroup", "mnuTypeGroup", "mnuIll1", "mnuWork"};
@@ -58,7 +72,7 @@ class TestFrame : public QObject {
     void init() {
         QVERIFY(StartProgram(
             env_.path(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".mdb")),
-            kFixture));
+            Fixture()));
         QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
     }
     void cleanup() {
@@ -135,6 +149,53 @@ class TestFrame : public QObject {
             Settle();
         }
         QCOMPARE(Frame()->subWindowList().size(), 0);
+    }
+
+    // Tiled either way beside the list of children, on the frame of a restored window on the
+    // small screen, the attendance grid shows its heading and the first children under it, and
+    // the list its first rows.
+    void tileShowsRows_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("horizontally") << QStringLiteral("mnuWindowTileHorizontal");
+        QTest::newRow("vertically") << QStringLiteral("mnuWindowTileVertical");
+    }
+    void tileShowsRows() {
+        QFETCH(QString, tile);
+        MainWindow()->setGeometry(0, 30, 1366, 640);
+        Settle();
+        auto* list = OpenByMenu<kv::registers::ui::frmSprav>("mnuChild1");
+        QVERIFY(list);
+        auto* grid = OpenByMenu<kv::registers::grid::ui::frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        MainWindow()->item(tile)->trigger();
+        Settle();
+        QVERIFY2(OutsideTheFrame().isEmpty(), qPrintable(OutsideTheFrame().join(u'\n')));
+        // The windows share the frame without lying over each other.
+        const QList<QMdiSubWindow*> windows = Frame()->subWindowList();
+        QCOMPARE(windows.size(), 2);
+        QVERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
+
+        const QRect rows = list->Спр()->viewport()->rect();
+        for (int r = 0; r < kv::core::kRowsInSight; ++r) {
+            const QRect row = list->Спр()->visualRect(list->Спр()->model()->index(r, 1));
+            QVERIFY2(rows.contains(row), qPrintable(QStringLiteral("list row %1").arg(r)));
+        }
+        // The grid's heading stays over the rows; the children's rows show under it, whole.
+        QTableWidget* cells = grid->HF1();
+        const int heading = cells->rowHeight(0);
+        const QRect port = cells->viewport()->rect();
+        const int first = grid->Grid().firstChildRow();
+        for (int r = first; r < first + kv::core::kRowsInSight; ++r) {
+            const QRect cell = cells->visualRect(cells->model()->index(r, 1));
+            QVERIFY2(cell.top() >= heading && port.contains(cell),
+                     qPrintable(QStringLiteral("grid row %1 at %2, room %3")
+                                    .arg(r)
+                                    .arg(cell.top())
+                                    .arg(port.height())));
+        }
+        // Nothing of the grid's window is cut off at its foot: the day's details show whole.
+        QWidget* details = grid->Frame1()->parentWidget();
+        QVERIFY(grid->rect().contains(details->geometry()));
     }
 };
 

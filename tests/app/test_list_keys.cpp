@@ -12,6 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionToolButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -21,13 +24,18 @@
 
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/ui/child_window.h"
 #include "core/ui/lookup_lists.h"
+#include "hand_answers.h"
+#include "registers/grid/ui/frozen_table.h"
 #include "registers/list/list_command_seams.h"
 #include "registers/list/ui/frm_sprav.h"
 #include "reports/report.h"
 #include "walk_support.h"
 
+using kv::registers::grid::ui::FrozenTable;
 using kv::registers::ui::frmSprav;
+using kv::test::Hand;
 using kv::test::KeyboardLayout;
 using kv::test::TypeAsKeyboard;
 
@@ -42,7 +50,73 @@ const char* const kFixture[] = {
     ("INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) "
      "VALUES (1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)"),
     "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
+    // The rooms and fridges, for the grids of the hygiene registers.
+    "INSERT INTO room (IDR, rname) VALUES (1, \"Кухня\")",
+    "INSERT INTO fridge (IDFRG, name) VALUES (1, \"Холодильник 1\")",
 };
+
+// The menu a key opens, as she sees it and as `act` then works it, while `press` sends the key:
+// each shown entry by its text, "*" after a ticked one, "(нет)" after one she cannot choose, "-"
+// for a separator; empty when no menu opened.
+QStringList MenuByKey(const std::function<void()>& press, const std::function<void(QMenu&)>& act) {
+    QStringList seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        poll.stop();
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible()) continue;
+            QString entry = a->isSeparator() ? QStringLiteral("-") : a->text();
+            if (a->isChecked()) entry += QStringLiteral(" *");
+            if (!a->isSeparator() && !a->isEnabled()) entry += QStringLiteral(" (нет)");
+            seen << entry;
+        }
+        act(*menu);
+    });
+    poll.start(5);
+    press();
+    Settle();
+    return seen;
+}
+
+// Her choice of the entry `text` of `menu`, by the arrows and Enter.
+void Choose(QMenu& menu, const QString& text) {
+    for (QAction* a : menu.actions())
+        if (a->isVisible() && a->text() == text) {
+            menu.setActiveAction(a);
+            QTest::keyClick(&menu, Qt::Key_Return);
+            return;
+        }
+    QTest::keyClick(&menu, Qt::Key_Escape);
+}
+
+// The Menu key, or Shift+F10 with Shift pressed as a key of its own, to the frame's window; after
+// the double-click interval, in which no window takes a key after a question has come or gone.
+void PressMenuKey(bool shiftF10) {
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QWindow* window = MainWindow()->windowHandle();
+    if (!shiftF10) {
+        QTest::keyClick(window, Qt::Key_Menu);
+        return;
+    }
+    QTest::sendKeyEvent(QTest::Press, window, Qt::Key_Shift, QString(), Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::sendKeyEvent(QTest::Release, window, Qt::Key_Shift, QString(), Qt::NoModifier);
+}
+
+// The attendance grid's entries in "Действия": its toolbar's commands, the print's items after
+// the print, no row command.
+const QStringList kAttendanceCommands{"Заполнить текущий день по умолчанию",
+                                      "-",
+                                      "Пришел *",
+                                      "Пропуск по болезни",
+                                      "Пропуск по другим причинам",
+                                      "-",
+                                      "Печать журнала",
+                                      "Журнал учета посещаемости детей",
+                                      "Табель учета ежедневной посещаемости детей",
+                                      "Табель учета по форме 0504608"};
 
 }  // namespace
 
@@ -635,6 +709,201 @@ class TestListKeys : public QObject {
             QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
             QCOMPARE(shown.size(), 1);
             CloseAll();
+        }
+    }
+
+    // In the attendance grid the Menu key and Shift+F10 open "Действия" at her cell, with the
+    // toolbar's commands as the buttons stand; a day of hers out of sight comes into view
+    // first. The mark chosen there is the mode the buttons show.
+    void gridCommandsByMenuKey() {
+        frmHPos* grid = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        // The frame wholly on the screen: her cell at the grid's right edge is on it.
+        const QRect frame = MainWindow()->geometry();
+        const auto keep = qScopeGuard([frame] { MainWindow()->setGeometry(frame); });
+        MainWindow()->setGeometry(
+            QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+        area()->activeSubWindow()->showMaximized();
+        ShowMonth2024(grid, 3);
+        QTableWidget* cells = grid->HF1();
+        const int row = RowOf(grid, QStringLiteral("Иванов Петя"));
+        QVERIFY(row > 0);
+        cells->setFocus();
+        cells->setCurrentCell(row, grid->Grid().DayColumn(28));
+        cells->horizontalScrollBar()->setValue(0);
+        Settle();
+        const QModelIndex day = cells->currentIndex();
+        QVERIFY(!static_cast<FrozenTable*>(cells)->InView(day));
+        QRect opened;
+        QRect cell;
+        QCOMPARE(MenuByKey([] { PressMenuKey(false); },
+                           [&](QMenu& menu) {
+                               opened = menu.geometry();
+                               const QRect at = cells->visualRect(day);
+                               cell =
+                                   QRect(cells->viewport()->mapToGlobal(at.topLeft()), at.size());
+                               Choose(menu, QStringLiteral("Пропуск по болезни"));
+                           }),
+                 kAttendanceCommands);
+        QVERIFY(static_cast<FrozenTable*>(cells)->InView(day));
+        // Under her cell, beside it as far as the screen's edge lets it.
+        QVERIFY2(opened.top() == cell.bottom() && opened.left() <= cell.left() &&
+                     cell.left() < opened.right(),
+                 qPrintable(QStringLiteral("menu at %1,%2, cell at %3,%4")
+                                .arg(opened.left())
+                                .arg(opened.top())
+                                .arg(cell.left())
+                                .arg(cell.bottom())));
+        QVERIFY(grid->Button(QStringLiteral("prop_ill"))->isChecked());
+        QVERIFY(!grid->Button(QStringLiteral("prishel"))->isChecked());
+        // Shift+F10 shows the mode she chose; Esc closes the menu and changes nothing.
+        QStringList again = kAttendanceCommands;
+        again[2] = QStringLiteral("Пришел");
+        again[3] = QStringLiteral("Пропуск по болезни *");
+        QCOMPARE(MenuByKey([] { PressMenuKey(true); },
+                           [](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_Escape); }),
+                 again);
+        QVERIFY(grid->Button(QStringLiteral("prop_ill"))->isChecked());
+        // The keys go back to her cell.
+        QCOMPARE(MainWindow()->focusWidget(), cells);
+    }
+
+    // The day fill chosen by Shift+F10 asks first, naming her day; only ОК fills it.
+    void gridDayFillByMenuKey_data() {
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close})
+            QTest::addRow("%s", qPrintable(kv::test::HandName(hand))) << int(hand);
+    }
+    void gridDayFillByMenuKey() {
+        QFETCH(int, hand);
+        App().AppDb->Execute(QStringLiteral("DELETE * FROM j_attend"));
+        frmHPos* grid = OpenByMenu<frmHPos>("mnuPlan");
+        QVERIFY(grid);
+        ShowMonth2024(grid, 3);
+        const int row = RowOf(grid, QStringLiteral("Иванов Петя"));
+        QVERIFY(row > 0);
+        grid->HF1()->setFocus();
+        grid->HF1()->setCurrentCell(row, grid->Grid().DayColumn(4));
+        Settle();
+        const QStringList before = kv::test::WholeDatabase();
+        kv::test::HandAnswers answers;
+        answers.queue({Hand(hand)});
+        MenuByKey([] { PressMenuKey(true); },
+                  [](QMenu& menu) {
+                      Choose(menu, QStringLiteral("Заполнить текущий день по умолчанию"));
+                  });
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        QCOMPARE(
+            answers.asked,
+            QStringList{QStringLiteral("Заполнить выбранный день (04.03.2024) по умолчанию?")});
+        const QString days = QStringLiteral("SELECT IDCH, jdate FROM j_attend ORDER BY jdate");
+        if (Hand(hand) == Hand::Ok)
+            QCOMPARE(Rows(days), QStringList{QStringLiteral("1|2024-03-04")});
+        else
+            QCOMPARE(kv::test::WholeDatabase(), before);
+    }
+
+    // In the vaccination register the Menu key opens "Действия" at her row: the row commands,
+    // then the rest of the toolbar's; the plan ("Прививочный план") chosen there opens the group
+    // entry as its button does.
+    void listCommandsByMenuKey() {
+        frmSprav* list = openList("mnuJPriviv");
+        QVERIFY(list);
+        list->Спр()->setFocus();
+        kv::messages::ScriptedAnswerer windows;
+        QString entry;
+        windows.onDialog([&](QDialog& d) {
+            entry = d.objectName();
+            return int(QDialog::Rejected);
+        });
+        const QStringList seen =
+            MenuByKey([] { PressMenuKey(false); },
+                      [](QMenu& menu) { Choose(menu, QStringLiteral("Прививочный план")); });
+        QCOMPARE(seen.mid(0, 5), (QStringList{"Новая строка", "Изменить (открыть)",
+                                              "Копировать строку", "Удалить строку", "-"}));
+        QVERIFY2(seen.contains(QStringLiteral("Прививочный план")) &&
+                     seen.contains(QStringLiteral("Выполнить прививочный план")) &&
+                     seen.contains(QStringLiteral("Печать")),
+                 qPrintable(seen.join(u'|')));
+        QCOMPARE(entry, QStringLiteral("frmPriv"));
+    }
+
+    // Every command of a register window's toolbar is in its "Действия", whatever window it
+    // is: each button shown, with the items of its drop-down list, by its name, and chosen only
+    // where the button may be pressed. The staff examinations' lower list offers the toolbar
+    // above it.
+    void everyToolbarCommandInTheMenu_data() {
+        QTest::addColumn<QString>("item");
+        for (const char* item : {"mnuDayMenu", "mnuPlan", "mnuVih", "mnuJtempRej", "mnuJTempVlR",
+                                 "mnuZdorSotr", "mnuChild1", "mnuGroup", "mnuJPriviv",
+                                 "mnuTypeMenu", "mnuDays", "mnuReceip", "mnuMeds"})
+            QTest::newRow(item) << QString::fromLatin1(item);
+    }
+    void everyToolbarCommandInTheMenu() {
+        QFETCH(QString, item);
+        // A member of the staff, for the staff's grid; the lists of staff are tried without.
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO personal (pname, pdate, status) VALUES (\"Белова Анна\", "
+                           "#01/10/2020#, 0)"));
+        const auto leave =
+            qScopeGuard([] { App().AppDb->Execute(QStringLiteral("DELETE FROM personal")); });
+        kv::core::frmMain* main = MainWindow();
+        main->item(item)->trigger();
+        Settle();
+        QMdiSubWindow* sub = area()->currentSubWindow();
+        QVERIFY(sub);
+        auto* child = kv::core::AsRegisterChild(sub);
+        QVERIFY(child);
+        // Shown where the window has a command: the illness grid has none.
+        bool commands = false;
+        for (QAction* a : child->Toolbar1()->actions())
+            commands = commands || (a->isVisible() && qobject_cast<QToolButton*>(
+                                                          child->Toolbar1()->widgetForAction(a)));
+        QCOMPARE(main->mnuDeySpr()->menuAction()->isVisible(), commands);
+        QCOMPARE(commands, item != QStringLiteral("mnuDayMenu"));
+        const auto check = [&](QToolBar* toolbar) {
+            emit main->mnuDeySpr()->aboutToShow();
+            QHash<QString, QAction*> entries;
+            for (QAction* a : main->mnuDeySpr()->actions())
+                if (a->isVisible() && !a->isSeparator()) {
+                    QVERIFY2(!a->text().isEmpty(), qPrintable(a->objectName()));
+                    entries.insert(a->objectName(), a);
+                }
+            const std::map<QString, QString> rows{{"keyAdd", "mnuDS1"},
+                                                  {"keyEdit", "mnuDS2"},
+                                                  {"keyCopy", "mnuDS3"},
+                                                  {"keyDel", "mnuDS4"}};
+            for (QAction* button : toolbar->actions()) {
+                if (!button->isVisible() || button->isSeparator() ||
+                    !qobject_cast<QToolButton*>(toolbar->widgetForAction(button)))
+                    continue;
+                QList<QAction*> commands{button};
+                if (button->menu())
+                    for (QAction* a : button->menu()->actions())
+                        if (a->isVisible()) commands << a;
+                for (QAction* command : commands) {
+                    const QString key = command->objectName();
+                    const auto row = rows.find(key);
+                    QAction* e = entries.value(row != rows.end() ? row->second : key);
+                    QVERIFY2(e, qPrintable(item + u' ' + key));
+                    if (row == rows.end())
+                        QVERIFY2(e->isEnabled() == command->isEnabled(),
+                                 qPrintable(item + u' ' + key));
+                }
+            }
+        };
+        check(child->Toolbar1());
+        if (auto* staff = qobject_cast<frmSprav*>(sub->widget());
+            staff && staff->WindowRegisterCode() == kv::core::RegStaffMedicalExams) {
+            // Opened by the Menu key over the lower list.
+            QToolBar* lower = staff->findChild<QToolBar*>(QStringLiteral("Toolbar_spr2"));
+            QVERIFY(lower);
+            staff->Спр2()->setFocus();
+            const QStringList seen =
+                MenuByKey([] { PressMenuKey(false); },
+                          [](QMenu& menu) { QTest::keyClick(&menu, Qt::Key_Escape); });
+            QCOMPARE(seen, (QStringList{"Новая строка", "Изменить (открыть)", "Копировать строку",
+                                        "Удалить строку", "-", "Печать"}));
         }
     }
 

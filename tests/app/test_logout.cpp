@@ -154,10 +154,9 @@ class TestLogout : public QObject {
         const bool opened = openWith(kind, answers, [&](QDialog& d) {
             const auto before = answers.messages().size();
             answers.answer(answer);
-            // The illness rewrites the attendance it covers; a receipt is saved before it
-            // is approved.
-            if (answer == Answer::Yes)
-                answers.answer(kind == Window::NewReceipt ? Answer::Ok : Answer::Yes);
+            // The illness rewrites the attendance it covers; a receipt, stored on her «Да», is
+            // executed.
+            if (answer == Answer::Yes) answers.answer(Answer::Yes);
             QCOMPARE(::kill(::getpid(), signal), 0);
             QTRY_VERIFY(answers.messages().size() > before);
             asked = answers.messages()[before].text;
@@ -206,8 +205,7 @@ class TestLogout : public QObject {
         const bool opened = openWith(Window(window), answers, [&](QDialog& d) {
             const auto before = answers.messages().size();
             answers.answer(answer);
-            if (answer == Answer::Yes)
-                answers.answer(Window(window) == Window::NewReceipt ? Answer::Ok : Answer::Yes);
+            if (answer == Answer::Yes) answers.answer(Answer::Yes);
             closed = kv::app::CloseWindowsForLogout();
             asked = answers.messages().value(before).text;
             keptOpen = d.isVisible();

@@ -57,13 +57,13 @@ struct LongWorkPlace {
 };
 const LongWorkPlace kLongWorkPlaces[] = {
     {"core/group_history.cpp", 1, 0},    // the start-up pass
-    {"core/ui/frm_main.cpp", 2, 0},      // every menu command and toolbar button: the archive copy
+    {"core/ui/frm_main.cpp", 2, 1},      // every command: the archive copy; the row menu she picks
     {"database/check.cpp", 1, 0},        // the upgrade of a file, before the main window
     {"import/ui/frm_import.cpp", 3, 0},  // reading, the check, the import
     {"platform/ui/print_preview.cpp", 2, 0},   // printing and saving a preview: no writes
     {"registers/grid/ui/frm_hpos.cpp", 3, 0},  // the grid's fill (reads), its toolbar: the day fill
-    {"registers/list/ui/frm_sprav.cpp", 4, 1},  // the toolbar: the rooms' fill, copy, delete,
-                                                // entries; the row menu she chooses in
+    {"registers/list/ui/frm_sprav.cpp", 4, 0},  // the toolbar: the rooms' fill, copy, delete,
+                                                // entries
     {"stock/ui/frm_pfsch.cpp", 1, 0},           // the document's print
     {"vaccination/group_entry/ui/frm_priv.cpp", 1, 0},  // the group entry's posting
     {"platform/ui/busy_view.cpp", 0, 2},                // the paint-only loop of long work

@@ -909,7 +909,9 @@ class TestFrmPFSch : public QObject {
         const QString line = QStringLiteral("\"«Бинт»: количество 1, цена 1\"");
         QCOMPARE(answers.messages()[0].text,
                  QStringLiteral("Удалить выделенные строки (2)?\r\n\r\n") + line +
-                     QStringLiteral("\r\n") + line);
+                     QStringLiteral("\r\n") + line +
+                     QStringLiteral("\r\n\r\nСтроки удаляются сразу: «Отмена» в этом окне их "
+                                    "не вернет."));
         QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems()[0], list->topLevelItem(2));

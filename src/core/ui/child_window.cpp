@@ -4,11 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace kv::core {
 
@@ -28,6 +32,50 @@ QAction* ToolbarButton(QToolBar* toolbar, const QString& key) {
         if (a->objectName() == key) return a;
     }
     return nullptr;
+}
+
+void AddToolbarCommands(QMenu& menu, QToolBar& toolbar, const QStringList& leaveOut) {
+    const auto entry = [&menu](QAction* button) {
+        QString text = button->toolTip();
+        if (text.isEmpty()) text = button->property(kMenuTextProperty).toString();
+        QAction* e = menu.addAction(button->icon(), text);
+        e->setObjectName(button->objectName());
+        e->setEnabled(button->isEnabled());
+        e->setCheckable(button->isCheckable());
+        e->setChecked(button->isChecked());
+        const QPointer<QAction> pressed = button;
+        QObject::connect(e, &QAction::triggered, button, [pressed] {
+            if (pressed && pressed->isEnabled()) pressed->trigger();
+        });
+    };
+    bool parted = true;  // no separator before the first entry, nor two in a row
+    for (QAction* a : toolbar.actions()) {
+        if (!a->isVisible()) continue;
+        if (a->isSeparator()) {
+            if (!parted) menu.addSeparator();
+            parted = true;
+            continue;
+        }
+        // Only buttons: the boxes and spaces the toolbar holds are reached by Tab.
+        if (!qobject_cast<QToolButton*>(toolbar.widgetForAction(a)) ||
+            leaveOut.contains(a->objectName()))
+            continue;
+        entry(a);
+        if (a->menu())
+            for (QAction* item : a->menu()->actions())
+                if (item->isVisible() && !item->isSeparator()) entry(item);
+        parted = false;
+    }
+    // A separator left last parts nothing.
+    if (!menu.actions().isEmpty() && menu.actions().last()->isSeparator())
+        menu.removeAction(menu.actions().last());
+}
+
+bool IsMenuKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers held =
+        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return (key.key() == Qt::Key_Menu && held == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && held == Qt::ShiftModifier);
 }
 
 QWidget* ActiveControl(QWidget* window) {

@@ -6,10 +6,13 @@
 // that do not derive from it (the assistant, web pages) offer nothing.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
 class QAction;
+class QKeyEvent;
+class QMenu;
 class QToolBar;
 class QWidget;
 
@@ -37,6 +40,9 @@ class RegisterChild {
     virtual void Toolbar1_ButtonClick(QAction* button) { (void)button; }
     // The main window shows its row-command menu "Действия" while the active child says so.
     virtual bool ShowsRowMenu() const { return false; }
+    // The toolbar whose other commands follow the row commands in "Действия": Toolbar1(), or
+    // the toolbar of the list the menu is opened over where that list has one of its own.
+    virtual QToolBar* CommandToolbar() { return Toolbar1(); }
     // Chooses the entry and selects the row of `place`, the focus in the list, as if she had.
     virtual void ShowPlace(const RegisterPlace& place) { (void)place; }
 };
@@ -48,6 +54,19 @@ RegisterChild* AsRegisterChild(QWidget* window);
 // The button of `toolbar` whose key (object name) is `key`, compared exactly; nullptr when
 // there is none.
 QAction* ToolbarButton(QToolBar* toolbar, const QString& key);
+
+// The text of a button's entry in such a menu where the button has no tooltip (property name).
+inline constexpr char kMenuTextProperty[] = "kvMenuText";
+
+// Adds to `menu` an entry for each shown button of `toolbar` but those keyed in `leaveOut`, so
+// that the keyboard reaches every command of the toolbar: its tooltip for its text (the buttons
+// show icons only), enabled and ticked as the button is, and chosen, it presses the button as a
+// click does. The items of a button's drop-down list follow it; the toolbar's separators part
+// the entries.
+void AddToolbarCommands(QMenu& menu, QToolBar& toolbar, const QStringList& leaveOut = {});
+
+// Whether `key` asks for the context menu: the Menu key, or Shift+F10.
+bool IsMenuKey(const QKeyEvent& key);
 
 // The control of `window` that has the focus, or that had it last while the window was active;
 // nullptr when there is none.

@@ -16,12 +16,14 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "core/app_state.h"
 #include "core/data_procedures.h"
@@ -524,7 +526,10 @@ void frmMain::BuildMenus() {
                 menu->setObjectName(name);
                 action = menu->menuAction();
                 open << menu;
-                if (name == QLatin1String("mnuDeySpr")) mnuDeySpr_ = menu;
+                if (name == QLatin1String("mnuDeySpr")) {
+                    mnuDeySpr_ = menu;
+                    connect(menu, &QMenu::aboutToShow, this, &frmMain::FillRowMenu);
+                }
                 if (name == QLatin1String("mnuWindow")) {
                     mnuWindow_ = menu;
                     connect(menu, &QMenu::aboutToShow, this, &frmMain::UpdateWindowMenu);
@@ -795,8 +800,15 @@ void frmMain::DefaultSchoolYearMonth() {
 }
 
 void frmMain::DatabaseChanged() {
-    // The open windows show rows of the file that was in use: they close.
-    mdiArea_->closeAllSubWindows();
+    // The open windows show rows of the file that was in use: they close. The active one leaves
+    // as she leaves it; none comes forward on the way to read the new file and speak of rows it
+    // does not hold.
+    mdiArea_->setActiveSubWindow(nullptr);
+    {
+        const QSignalBlocker quiet(mdiArea_);
+        mdiArea_->closeAllSubWindows();
+    }
+    UpdateRowMenu();
     // The state a load with this database (or with none) gives.
     ApplyDatabaseState(false);
     ApplyStockMode();
@@ -1068,9 +1080,15 @@ void frmMain::LogCaption(const QString& itemName) {
 void frmMain::FileCommand(const QString& itemName) {
     // The command logs its own caption.
     bool changed = false;
-    Command(NotDone(item(itemName)->text()), [&] {
-        if (MainSeams().RunFileCommand) changed = MainSeams().RunFileCommand(itemName);
-    });
+    {
+        // The child windows show the file in use, which the command may put another in place
+        // of before its last box: the activations its boxes and windows bring do not have them
+        // read the file again. Nothing they show changes meanwhile but by the command.
+        const QSignalBlocker quiet(mdiArea_);
+        Command(NotDone(item(itemName)->text()), [&] {
+            if (MainSeams().RunFileCommand) changed = MainSeams().RunFileCommand(itemName);
+        });
+    }
     if (changed) DatabaseChanged();
 }
 
@@ -1213,6 +1231,37 @@ void frmMain::RowCommand(const QString& key) {
             [&] { child->Toolbar1_ButtonClick(button); });
 }
 
+void frmMain::PopUpRowMenu(const QPoint& at) {
+    if (mnuDeySpr_) mnuDeySpr_->exec(at);
+}
+
+void frmMain::FillRowMenu() {
+    for (QAction* a : std::exchange(rowMenuCommands_, {})) {
+        mnuDeySpr_->removeAction(a);
+        a->deleteLater();
+    }
+    RegisterChild* child = AsRegisterChild(ActiveChild());
+    QToolBar* toolbar = child ? child->CommandToolbar() : nullptr;
+    // A row command whose button the window has not would do nothing there.
+    const std::pair<const char*, const char*> rowCommands[] = {
+        {"mnuDS1", "keyAdd"}, {"mnuDS2", "keyEdit"}, {"mnuDS3", "keyCopy"}, {"mnuDS4", "keyDel"}};
+    QStringList rowKeys;
+    bool anyRow = false;
+    for (const auto& [name, key] : rowCommands) {
+        rowKeys << QString::fromLatin1(key);
+        const bool offered = ToolbarButton(toolbar, rowKeys.last()) != nullptr;
+        SetShown(QString::fromLatin1(name), offered);
+        anyRow = anyRow || offered;
+    }
+    if (!toolbar) return;
+    // Then every other command of the window's toolbar, so that the keyboard reaches them all.
+    const QList<QAction*> rows = mnuDeySpr_->actions();
+    if (anyRow) mnuDeySpr_->addSeparator();
+    AddToolbarCommands(*mnuDeySpr_, *toolbar, rowKeys);
+    for (QAction* a : mnuDeySpr_->actions())
+        if (!rows.contains(a)) rowMenuCommands_ << a;
+}
+
 void frmMain::mnuDS1_Click() {
     RowCommand(QStringLiteral("keyAdd"));
 }
@@ -1263,26 +1312,29 @@ void frmMain::mnuWindowTileVertical_Click() {
 
 void frmMain::Tile(Qt::Orientation orientation) {
     // Horizontal: the windows one above the other, each as wide as the frame; vertical: side
-    // by side, each as high as the frame. Minimised windows keep their place.
+    // by side, each as high as the frame. Minimised windows keep their place. A window too
+    // short (or narrow) for its rows in an equal share gets the room it needs to show them.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
         if (w->isVisible() && !w->isMinimized()) windows << w;
     }
     if (windows.isEmpty()) return;
     const QRect area = mdiArea_->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows.at(i);
+    const bool across = orientation == Qt::Horizontal;
+    QList<int> minimums;
+    for (QMdiSubWindow* w : windows) {
         if (w->isMaximized()) w->showNormal();
-        if (orientation == Qt::Horizontal) {
-            const int top = area.height() * i / n;
-            const int bottom = area.height() * (i + 1) / n;
-            w->setGeometry(0, top, area.width(), bottom - top);
-        } else {
-            const int left = area.width() * i / n;
-            const int right = area.width() * (i + 1) / n;
-            w->setGeometry(left, 0, right - left, area.height());
-        }
+        const QSize least = w->minimumSizeHint();
+        minimums << std::max(across ? least.height() : least.width(), 0);
+    }
+    const QList<int> spans = TileSpans(across ? area.height() : area.width(), minimums);
+    int at = 0;
+    for (int i = 0; i < int(windows.size()); ++i) {
+        if (across)
+            windows.at(i)->setGeometry(0, at, area.width(), spans.at(i));
+        else
+            windows.at(i)->setGeometry(at, 0, spans.at(i), area.height());
+        at += spans.at(i);
     }
 }
 

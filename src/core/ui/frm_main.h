@@ -59,8 +59,13 @@ class frmMain : public QMainWindow {
     QMdiArea* mdiArea() const { return mdiArea_; }
     QToolBar* tbToolBar() const { return tbToolBar_; }
     QStatusBar* sbStatusBar() const { return statusBar(); }
-    // The row-command menu "Действия", which list windows show while they are active.
+    // The row-command menu "Действия", which register windows show while they are active; the
+    // active window's other toolbar commands follow its row commands there. It is also the
+    // context menu of their lists and grids.
     QMenu* mnuDeySpr() const { return mnuDeySpr_; }
+    // "Действия" as the context menu of a list or grid, at `at` on the screen; the command she
+    // chooses has run when it returns.
+    void PopUpRowMenu(const QPoint& at);
     // Shows "Действия" when the active child window offers it, hides it otherwise. Decided from
     // the window that is active now, never from the one that asks, so that the order in which
     // windows hear of an activation does not matter. Runs at every change of the active child;
@@ -236,6 +241,8 @@ class frmMain : public QMainWindow {
     // Remote access by its menu item's name; the seam does the work.
     void RemoteAccess(const QString& itemName);
     void RowCommand(const QString& key);
+    // Fills "Действия" for the window active now, as it opens.
+    void FillRowMenu();
     void Tile(Qt::Orientation orientation);
     void SetShown(const QString& name, bool shown);
 
@@ -244,6 +251,7 @@ class frmMain : public QMainWindow {
     QMenu* mnuDeySpr_ = nullptr;
     QMenu* mnuWindow_ = nullptr;
     QList<QAction*> windowListActions_;
+    QList<QAction*> rowMenuCommands_;  // the active window's toolbar commands in "Действия"
     QHash<QString, QAction*> items_;
     QHash<QString, QAction*> keys_;
     QList<QAction*> tbButtons_;

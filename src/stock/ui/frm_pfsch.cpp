@@ -87,6 +87,13 @@ const ToolButton kButtons[] = {
     {"keyPrint", "Печать", "document-print", "printer"},
 };
 
+// What a delete question says besides: the lines go at once, not with the document's OK, and
+// «Отмена» on the window gives up her other changes but does not bring them back.
+QString DeletedAtOnce(qsizetype lines) {
+    return lines < 2 ? QStringLiteral("Строка удаляется сразу: «Отмена» в этом окне ее не вернет.")
+                     : QStringLiteral("Строки удаляются сразу: «Отмена» в этом окне их не вернет.");
+}
+
 LineRow Cells(const QTreeWidgetItem* item) {
     LineRow cells;
     for (int c = 0; c < item->columnCount(); ++c)
@@ -628,10 +635,10 @@ void frmPFSch::SaveDocumentHeader() {
     ApplySave(kv::stock::SaveDocumentHeader(*app.AppDb, *Kind, header, request));
 }
 
-bool frmPFSch::SaveFirst() {
-    if (kv::messages::Show(
-            QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
-            Icon::Question, Buttons::OkCancel) != Answer::Ok)
+bool frmPFSch::SaveFirst(bool agreed) {
+    if (!agreed && kv::messages::Show(
+                       QStringLiteral("Для продолжения необходимо сохранить документ. Сохранить?"),
+                       Icon::Question, Buttons::OkCancel) != Answer::Ok)
         return false;
     // The field she is in is left first, as a click on OK leaves it.
     if (!factory_.FinishFocusedField()) return false;
@@ -702,13 +709,13 @@ void frmPFSch::CopyDocumentLines() {
 
 // ---- OK and closing ---------------------------------------------------------------------------
 
-bool frmPFSch::OKButton_Click() {
+bool frmPFSch::OKButton_Click(bool saveAgreed) {
     AppState& app = App();
     if (!app.AppDb) return false;
     // Every way of saving stores what OK stores: the field she is in is left first, as Tab
     // and a click on OK leave it.
     if (!factory_.FinishFocusedField()) return false;
-    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst()) return false;
+    if (app.ParentRecordId == 0 && !HeaderSaved && !SaveFirst(saveAgreed)) return false;
     if (Kind->IsStock()) {
         const qint32 key = app.ParentRecordId;
         bool draftWithoutQuestion = false;
@@ -816,8 +823,9 @@ bool frmPFSch::Form_QueryUnload() {
     switch (kv::messages::Show(QStringLiteral("Сохранить изменения?"), Icon::Exclamation,
                                Buttons::YesNoCancel)) {
         case Answer::Yes:
-            // A refused save keeps the window, and what was typed, open.
-            return OKButton_Click();
+            // Her «Да» is her word to save: a new document is not asked about again. A refused
+            // save keeps the window, and what was typed, open.
+            return OKButton_Click(true);
         case Answer::No:
             if ((copyOnTrial_ || emptyDraft) && !TakeBackTrial()) return false;
             IsModified = false;
@@ -951,7 +959,8 @@ void frmPFSch::DeleteSelectedLines() {
     QVector<qint32> chosen;
     for (int r = 0; r < Спр->topLevelItemCount(); ++r)
         if (Спр->topLevelItem(r)->isSelected()) chosen << LineKey(Cells(Спр->topLevelItem(r)));
-    if (!kv::core::AskDelete(kv::core::DeleteQuestion(LineNames(chosen)))) {
+    if (!kv::core::AskDelete(
+            kv::core::DeleteQuestion(LineNames(chosen), DeletedAtOnce(chosen.size())))) {
         Спр->setFocus();
         return;
     }
@@ -990,7 +999,7 @@ void frmPFSch::DeleteAllLines() {
         keys << LineKey(Cells(Спр->topLevelItem(r)));
     const QStringList names = LineNames(keys);
     if (!kv::core::AskDelete(kv::core::DeleteQuestion(
-            names, {},
+            names, names.isEmpty() ? QString() : DeletedAtOnce(names.size()),
             QStringLiteral("Удалить все строки") +
                 (names.isEmpty() ? QString()
                                  : QStringLiteral(" (") + QString::number(names.size()) + u')') +

@@ -97,8 +97,9 @@ class frmPFSch : public QDialog, public FieldControls {
     void MarkModified();
 
     // OK: saves, checks, asks for approval and closes; false when it stopped and the window
-    // stays open.
-    bool OKButton_Click();
+    // stays open. `saveAgreed`: she has already said to save (the close question's «Да»), and
+    // a document never stored is stored without asking again.
+    bool OKButton_Click(bool saveAgreed = false);
     void bCancel_Click();
     void bPrint_Click();
     void Toolbar1_ButtonClick(const QString& key);
@@ -139,7 +140,9 @@ class frmPFSch : public QDialog, public FieldControls {
     bool WriteOffExpiredBatches();
     void CopyDocumentLines();
     void ApplySave(const SaveOutcome& out);
-    bool SaveFirst();
+    // Stores the header so that the command can go on, on her «ОК» to the question, or at once
+    // when she has already said to save (`agreed`); false when it was not stored.
+    bool SaveFirst(bool agreed = false);
     void OpenSelectedLine(bool copy);
     void OpenLineEditor(kv::core::OpenRequest request);
     void ShowTotal(const QString& text);

@@ -209,6 +209,30 @@ class TestPlacement : public QObject {
         QFETCH(QRect, expected);
         QCOMPARE(FitInside(QSize(600, 400), window), expected);
     }
+
+    // Windows tiled across a room of 600.
+    void tileSpans_data() {
+        QTest::addColumn<QList<int>>("minimums");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("none") << QList<int>{} << QList<int>{};
+        QTest::newRow("all fit: equal shares") << QList<int>{100, 0} << QList<int>{300, 300};
+        QTest::newRow("uneven division: the edges fall at room * i / n")
+            << QList<int>{0, 0, 0, 0, 0, 0, 0} << QList<int>{85, 86, 86, 85, 86, 86, 86};
+        QTest::newRow("one needs more: it gets it, the others share the rest")
+            << QList<int>{0, 350, 0} << QList<int>{125, 350, 125};
+        QTest::newRow("exactly the share: equal")
+            << QList<int>{200, 200, 200} << QList<int>{200, 200, 200};
+        QTest::newRow("a second falls under the share left")
+            << QList<int>{250, 260, 0} << QList<int>{250, 260, 90};
+        QTest::newRow("minimums over the room: each the same part of its own")
+            << QList<int>{600, 300, 300} << QList<int>{300, 150, 150};
+    }
+    void tileSpans() {
+        QFETCH(QList<int>, minimums);
+        QFETCH(QList<int>, expected);
+        const QList<int> spans = TileSpans(600, minimums);
+        QCOMPARE(spans, expected);
+    }
 };
 
 QTEST_MAIN(TestPlacement)

@@ -1202,6 +1202,27 @@ void frmHPos::HF1_KeyDown(int key) {
     HF1_Click();
 }
 
+bool frmHPos::ShowsRowMenu() const {
+    for (QAction* a : toolbar_->actions())
+        if (a->isVisible() && qobject_cast<QToolButton*>(toolbar_->widgetForAction(a))) return true;
+    return false;
+}
+
+void frmHPos::HF1_MenuKey() {
+    auto* main = kv::core::frmMain::Instance();
+    if (!main) return;
+    QPoint at = hf1_->viewport()->rect().topLeft();
+    // The commands act on her cell (the day of the day fill): it is in sight as she chooses.
+    if (const QModelIndex index = hf1_->currentIndex(); index.isValid()) {
+        if (!hf1_->InView(index)) hf1_->scrollTo(index);
+        const QRect port = hf1_->viewport()->rect();
+        const QPoint under = hf1_->ShownRect(index).bottomLeft();
+        at =
+            QPoint(std::clamp(under.x(), 0, port.right()), std::clamp(under.y(), 0, port.bottom()));
+    }
+    main->PopUpRowMenu(hf1_->viewport()->mapToGlobal(at));
+}
+
 void frmHPos::Command2_Click() {
     if (code_ != kAttendance || !marksTaken()) return;
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
@@ -1250,6 +1271,11 @@ bool frmHPos::eventFilter(QObject* watched, QEvent* event) {
             // A digit is never left in the box as text: no month is named so.
             return true;
         }
+    }
+    if (watched == hf1_ && event->type() == QEvent::KeyPress &&
+        kv::core::IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+        HF1_MenuKey();
+        return true;
     }
     if (watched == hf1_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

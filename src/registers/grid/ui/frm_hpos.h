@@ -52,6 +52,8 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void ref() override { Form_Activate(); }
     void bPrint_Click() override;
     QToolBar* Toolbar1() override { return toolbar_; }
+    // "Действия" holds the toolbar's commands, for the keyboard: shown where it has any.
+    bool ShowsRowMenu() const override;
     void Toolbar1_ButtonClick(QAction* button) override;
     void Toolbar1_ButtonMenuClick(QAction* item);
 
@@ -64,6 +66,8 @@ class frmHPos : public QWidget, public kv::core::RegisterChild {
     void HF1_DblClick();
     void HF1_RightClick(int row, int column);
     void HF1_KeyDown(int key);
+    // The Menu key or Shift+F10 in the grid: "Действия" at her cell, brought into view first.
+    void HF1_MenuKey();
     void Command2_Click();
 
     RegisterCode WindowRegisterCode() const { return code_; }

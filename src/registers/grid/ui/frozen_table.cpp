@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "core/placement.h"
+
 namespace kv::registers::grid::ui {
 
 namespace {
@@ -78,6 +80,7 @@ FrozenTable::FrozenTable(QWidget* parent) : QTableWidget(parent) {
         for (QTableView* pane : panes_)
             pane->setRowHeight(row, size);
         placePanes();
+        updateGeometry();  // the rows kept in sight have another height
     });
     connect(model(), &QAbstractItemModel::rowsInserted, this, &FrozenTable::SyncFrozen);
     connect(model(), &QAbstractItemModel::columnsInserted, this, &FrozenTable::SyncFrozen);
@@ -141,6 +144,21 @@ void FrozenTable::SyncFrozen() {
         }
     }
     placePanes();
+    updateGeometry();
+}
+
+QSize FrozenTable::minimumSizeHint() const {
+    // A grid of its heading alone shows nothing to work on: the window that holds it keeps room
+    // for the first rows under the heading, and for the scroll bar under them.
+    int height = frozenHeight();
+    for (int r = std::min(rows_, rowCount()), shown = 0;
+         r < rowCount() && shown < kv::core::kRowsInSight; ++r)
+        if (!isRowHidden(r)) {
+            height += rowHeight(r);
+            ++shown;
+        }
+    height += 2 * frameWidth() + horizontalScrollBar()->sizeHint().height();
+    return QTableWidget::minimumSizeHint().expandedTo(QSize(0, height));
 }
 
 QTableView* FrozenTable::ViewOf(const QObject* port) const {
@@ -219,6 +237,14 @@ bool FrozenTable::InView(const QModelIndex& index) const {
     if (index.row() >= rows_) free.setTop(frozenHeight());
     if (index.column() >= columns_) free.setLeft(frozenWidth());
     return index.isValid() && visualRect(index).intersects(free);
+}
+
+QRect FrozenTable::ShownRect(const QModelIndex& index) const {
+    QRect cell = visualRect(index);
+    if (!index.isValid()) return cell;
+    if (index.column() < columns_) cell.translate(horizontalOffset(), 0);
+    if (index.row() < rows_) cell.translate(0, verticalOffset());
+    return cell;
 }
 
 void FrozenTable::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -33,8 +33,14 @@ class FrozenTable : public QTableWidget {
     // The view, the table or one of its panes, whose viewport `viewport` is; nullptr for none.
     QTableView* ViewOf(const QObject* viewport) const;
 
+    // The least size at which the kept rows and kv::core::kRowsInSight rows under them show.
+    QSize minimumSizeHint() const override;
+
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
+    // Where the cell shows in the viewport: a kept row or column where its pane holds it,
+    // whatever the scroll.
+    QRect ShownRect(const QModelIndex& index) const;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     // A letter, digit or sign typed on a cell moves nothing: the view's own search would carry
     // her cell to another person's mark that starts so, and her next Space or Delete there.

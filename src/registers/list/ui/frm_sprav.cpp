@@ -29,6 +29,7 @@
 #include "core/app_state.h"
 #include "core/group_history.h"
 #include "core/log.h"
+#include "core/placement.h"
 #include "core/record_names.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
@@ -130,10 +131,9 @@ std::function<void(const kv::reports::Report&)>& frmSprav::ReportShower() {
     return shower;
 }
 
-std::function<void(frmSprav&)>& frmSprav::PopupMenuRunner() {
-    static std::function<void(frmSprav&)> runner = [](frmSprav&) {
-        if (kv::core::frmMain* main = kv::core::frmMain::Instance())
-            if (QMenu* menu = main->mnuDeySpr()) menu->exec(QCursor::pos());
+std::function<void(frmSprav&, const QPoint&)>& frmSprav::PopupMenuRunner() {
+    static std::function<void(frmSprav&, const QPoint&)> runner = [](frmSprav&, const QPoint& at) {
+        if (kv::core::frmMain* main = kv::core::frmMain::Instance()) main->PopUpRowMenu(at);
     };
     return runner;
 }
@@ -344,6 +344,9 @@ void frmSprav::buildControls() {
     for (const ToolbarButton& b : LowerToolbarButtons())
         AddButton(toolbar2_, b, 0);
     toolbar2_->setVisible(code_ == kv::core::RegStaffMedicalExams);
+    // Its print button has no tooltip; in the lower list's menu it needs a name.
+    if (QAction* print = kv::core::ToolbarButton(toolbar2_, QStringLiteral("PrintV")))
+        print->setProperty(kv::core::kMenuTextProperty, QStringLiteral("Печать"));
     connect(toolbar2_, &QToolBar::actionTriggered, this, &frmSprav::Toolbar_spr2_ButtonClick);
 }
 
@@ -1313,13 +1316,44 @@ void frmSprav::listPressed(ListPart list, Qt::MouseButton button, const QPoint& 
                 at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         else if (at.isValid())  // among her highlighted rows, the one she pointed at
             v->selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
-        // Where the list has no record keys the row commands have nothing to act on.
-        const int keyColumn = !layout_                  ? -1
-                              : list == ListPart::Upper ? layout_->upperKeyColumn
-                                                        : layout_->lowerKeyColumn;
-        if (keyColumn >= 0) Step([&] { PopupMenuRunner()(*this); });
+        rowMenu(list, pos);
     }
     mouseClick_ = false;
+}
+
+QToolBar* frmSprav::CommandToolbar() {
+    // The menu opened over the lower list offers the commands of the toolbar above it.
+    const bool lower = mouseClick_ && hasPressed_ && pressed_ == ListPart::Lower;
+    return lower && toolbar2_ && !toolbar2_->isHidden() ? toolbar2_ : toolbar1_;
+}
+
+void frmSprav::listMenuKey(ListPart list) {
+    if (list == ListPart::Lower && code_ == kv::core::RegVaccinations) return;
+    // As a right press on her current row: the commands act on this list and on her rows, the
+    // current one brought into sight first.
+    QTreeView* v = view(list);
+    QPoint pos = v->viewport()->rect().topLeft();
+    if (const QModelIndex current = v->currentIndex(); current.isValid()) {
+        v->scrollTo(current);
+        const QRect row = v->visualRect(current);
+        pos = QPoint(v->viewport()->rect().left(),
+                     std::clamp(row.bottom(), 0, v->viewport()->rect().bottom()));
+    }
+    mouseClick_ = true;
+    pressed_ = list;
+    hasPressed_ = true;
+    rowMenu(list, pos);
+    mouseClick_ = false;
+}
+
+void frmSprav::rowMenu(ListPart list, const QPoint& pos) {
+    // Where the list has no record keys the row commands have nothing to act on.
+    const int keyColumn = !layout_                  ? -1
+                          : list == ListPart::Upper ? layout_->upperKeyColumn
+                                                    : layout_->lowerKeyColumn;
+    if (keyColumn < 0) return;
+    const QPoint at = view(list)->viewport()->mapToGlobal(pos);
+    Step([&] { PopupMenuRunner()(*this, at); });
 }
 
 void frmSprav::upperDoubleClick() {
@@ -1347,6 +1381,10 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
                 if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
                     Step([&] { updateRowStatus(part); });
                 return false;
+            }
+            if (kv::core::IsMenuKey(*key)) {
+                Step([&] { listMenuKey(part); });
+                return true;
             }
             const bool modifiers =
                 (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) !=
@@ -1685,6 +1723,34 @@ void frmSprav::generalPrint() {
 
 int frmSprav::px(int twips) const {
     return int(std::lround(double(twips) * logicalDpiX() / 1440.0));
+}
+
+namespace {
+
+// The height of a list that shows its heading and kRowsInSight rows, and the scroll bar under
+// them.
+int RowsInSightHeight(const QTreeView& v) {
+    const int row = v.model() && v.model()->rowCount() > 0
+                        ? std::max(v.sizeHintForRow(0), v.fontMetrics().height())
+                        : v.fontMetrics().height() + 4;
+    const int heading = v.header()->isHidden() ? 0 : v.header()->sizeHint().height();
+    return 2 * v.frameWidth() + heading + kv::core::kRowsInSight * row +
+           v.horizontalScrollBar()->sizeHint().height();
+}
+
+}  // namespace
+
+QSize frmSprav::minimumSizeHint() const {
+    // As layOut places the lists: under the toolbar, the upper list 40 % of the window where a
+    // lower one shares it.
+    const int top = std::max(toolbar1_->sizeHint().height(), px(400)) + px(50);
+    const int upper = RowsInSightHeight(*upperView_);
+    if (!layout_ || !layout_->HasLower()) return {0, top + upper + px(50)};
+    const int lowerTop =
+        top + px(50) +
+        (code_ == kv::core::RegStaffMedicalExams ? toolbar2_->sizeHint().height() : 0);
+    const int lower = RowsInSightHeight(*lowerView_) + lowerTop + px(50);
+    return {0, int(std::ceil(std::max(upper / 0.4, lower / 0.6)))};
 }
 
 void frmSprav::resizeEvent(QResizeEvent* event) {

@@ -58,9 +58,10 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     static qint64& FillSliceMs();
     // Shows a printed report; the print preview unless a test replaces it.
     static std::function<void(const kv::reports::Report&)>& ReportShower();
-    // Shows the row-command menu at a list's right-button press and runs the chosen command
-    // before it returns; frmMain's mnuDeySpr unless a test replaces it.
-    static std::function<void(frmSprav&)>& PopupMenuRunner();
+    // Shows the row-command menu at `at` (on the screen) at a list's right-button press or Menu
+    // key, and runs the chosen command before it returns; frmMain's mnuDeySpr unless a test
+    // replaces it.
+    static std::function<void(frmSprav&, const QPoint& at)>& PopupMenuRunner();
 
     // RegisterChild
     void ref() override;
@@ -68,6 +69,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     QToolBar* Toolbar1() override { return toolbar1_; }
     void Toolbar1_ButtonClick(QAction* button) override;
     bool ShowsRowMenu() const override { return true; }
+    QToolBar* CommandToolbar() override;
     void ShowPlace(const kv::core::RegisterPlace& place) override;
 
     // ListWindow
@@ -125,6 +127,9 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     bool Filling() const { return pendingFill_; }
     void FinishFill();
     bool mouseClick() const { return mouseClick_; }
+
+    // The least size at which the lists still show their heading and first rows.
+    QSize minimumSizeHint() const override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -196,6 +201,10 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // The status line from the list that has the keys, while this window is the active one.
     void showRowStatus();
     void listPressed(ListPart list, Qt::MouseButton button, const QPoint& pos);
+    // The Menu key or Shift+F10 in a list: the menu of a right press, at her current row.
+    void listMenuKey(ListPart list);
+    // The row-command menu over `list` at `pos` of its viewport, acting on that list.
+    void rowMenu(ListPart list, const QPoint& pos);
     void upperDoubleClick();
     void groupEntry(bool factMode);
     void showReport(const kv::reports::Report& report);

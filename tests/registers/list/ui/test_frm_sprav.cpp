@@ -123,7 +123,7 @@ class TestFrmSprav : public QObject {
         ListCommands().EditRecord = record("edit");
         ListCommands().CopyRecord = record("copy");
         ListCommands().DeleteSelectedRows = record("delete");
-        frmSprav::PopupMenuRunner() = [](frmSprav& w) {
+        frmSprav::PopupMenuRunner() = [](frmSprav& w, const QPoint&) {
             w.Toolbar1_ButtonClick(Button(w.Toolbar1(), "keyAdd"));
         };
     }
