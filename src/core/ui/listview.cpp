@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/name_reading.h"
+#include "core/ui/sight.h"
 #include "platform/ui/box_rules.h"
 
 namespace kv::core {
@@ -162,6 +163,9 @@ class ColumnSearch : public QObject {
             if (const QModelIndex cell = at.siblingAtColumn(c);
                 cell.data(Qt::CheckStateRole).isValid())
                 at = cell;
+        // On a row she sees, as in the month grids: one wheeled out of view comes back first.
+        if (!InSightForKey(view_, at, view_.visualRect(at).intersects(view_.viewport()->rect())))
+            return;
         const Qt::ItemFlags flags = at.flags();
         const QVariant state = at.data(Qt::CheckStateRole);
         QItemSelectionModel* selection = view_.selectionModel();
