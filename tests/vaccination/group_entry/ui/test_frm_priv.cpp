@@ -1833,6 +1833,33 @@ class TestFrmPriv : public QObject {
         QCOMPARE(ListState(list), changed);
     }
 
+    // Her click on an exempt child, the list wheeled up until he is out of sight, then Space:
+    // the list brings him back, as the month grids bring a cell, and ticks him where she sees
+    // it; no other child is ticked.
+    void spaceBringsHerRowBack() {
+        AddLongPlan(db());
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        kv::test::WheelOver(list.viewport(), -40);
+        const QStringList shown = ListState(list);
+        int row = -1;
+        for (int r = 0; r < list.topLevelItemCount() && row < 0; ++r)
+            if (list.topLevelItem(r)->text(2).startsWith(QStringLiteral("Фролов Марк ("))) row = r;
+        QVERIFY(row >= 0);
+        QTreeWidgetItem* his = list.topLevelItem(row);
+        kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+        QCOMPARE(list.currentItem(), his);
+        kv::test::WheelOver(list.viewport(), 8);
+        QVERIFY(!list.viewport()->rect().intersects(list.visualItemRect(his)));
+        kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
+        QVERIFY(list.viewport()->rect().contains(list.visualItemRect(his).center()));
+        QStringList ticked = shown;
+        ticked[row] += u'+';
+        QCOMPARE(ListState(list), ticked);
+    }
+
     // OK names every exempt child she ticked, with his exemption, before it writes: «Да» posts
     // them with the others; «Нет», Esc and the box's close button write nothing and leave her in
     // the list on him, where she unticks him and OK posts the others without a question.
