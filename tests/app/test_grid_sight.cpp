@@ -1,17 +1,15 @@
 // A key she presses in a month grid acts only on a cell she sees on the screen, in every grid:
 // with a child window kept over the grid's days, with a window of the program over the frame,
-// and with the grid dragged by its title, or moved by its own menu and the arrows, until its days
-// lie past the frame's edge. Delete, Space, → then Space, and Ctrl+Tab back to the grid then
-// Delete write nothing there. Where the grid can come into sight, the key brings it (in front,
-// wholly inside the frame, her cell in view), and her next key acts. The child windows' own menu
-// offers only entries whose result she can see: no «Оставаться сверху».
+// and with the grid dragged by its title until its days lie past the frame's edge. Delete,
+// Space, → then Space, and Ctrl+Tab back to the grid then Delete write nothing there. Where the
+// grid can come into sight, the key brings it (in front, wholly inside the frame, her cell in
+// view), and her next key acts. The child windows' own menu offers only entries whose result she
+// can see: no «Оставаться сверху».
 
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QScrollBar>
-#include <QStyle>
 
-#include "children_fixture.h"
+#include "december_grids.h"
 #include "online/ui/frm_browser.h"
 #include "online/ui/frm_obnova.h"
 #include "walk_support.h"
@@ -21,39 +19,6 @@ using kv::messages::Answer;
 
 namespace {
 
-// Березка, December 2024: Андреева Мария (1) with «+» on the 2nd, Волков Лев (2) ill on the 2nd,
-// Кузнецов Артём (3); staff, fridges of the kitchen and rooms 1 to 3, the first of each with a
-// record or reading of the 2nd. No day off.
-const char* const kBooks[] = {
-    "INSERT INTO type_group (IDTG, tgname, status, yj) VALUES (1, \"Старшая\", 0, 5)",
-    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Березка\", 1)",
-    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(1, \"Андреева\", \"Мария\", #02/03/2020#, 1, 0, #09/01/2023#, 0)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(2, \"Волков\", \"Лев\", #03/04/2020#, 1, -1, #09/01/2023#, 0)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(3, \"Кузнецов\", \"Артём\", #05/06/2020#, 1, -1, #09/01/2023#, 0)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) SELECT IDCH, 0, 1, #09/01/2023# FROM child",
-    "INSERT INTO ill (IDI, IDTI, iname, siname, status) VALUES (900, 4, \"ОРВИ\", \"ОРВИ\", 0)",
-    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова Анна\", #01/10/2020#, 0)",
-    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (2, \"Громова Вера\", #01/10/2020#, "
-    "0)",
-    "INSERT INTO room (IDR, rname) VALUES (1, \"Кухня\")",
-    "INSERT INTO room (IDR, rname) VALUES (2, \"Кладовая\")",
-    "INSERT INTO fridge (IDFRG, name) VALUES (1, \"Холодильник 1\")",
-    "INSERT INTO fridge (IDFRG, name) VALUES (2, \"Холодильник 2\")",
-};
-const char* const kMarks[] = {
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, t, ped, koga, IDG) VALUES (1, "
-    "#12/02/2024#, 1, -1, 36.6, -1, -1, 1)",
-    "INSERT INTO j_ill (IDJI, IDI, IDCH, date1, date2, IDG) VALUES (900, 900, 2, #12/02/2024#, "
-    "#12/02/2024#, 1)",
-    "INSERT INTO J_ZDOR_SOTRUD (IDP, jdate, IDZNACH) SELECT 1, #12/02/2024#, min(IDZNACH) FROM "
-    "SOKR_ZNACH",
-    "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (1, 1, #12/02/2024#, 4)",
-    "INSERT INTO J_TEMP_VL_R (IDR, jdate, temp, vlj) VALUES (1, #12/02/2024#, 18, 60)",
-};
 const char* const kMarkTables[] = {"j_attend",      "j_ill",      "vih",
                                    "J_ZDOR_SOTRUD", "J_TEMP_REJ", "J_TEMP_VL_R"};
 
@@ -65,9 +30,17 @@ QStringList Stored() {
     return rows;
 }
 
-// The person whose day she acts on in each grid: the row of this key.
-qint32 HerKey(RegisterCode code) {
-    return code == 9 ? 2 : 1;
+// The cell she acts on in each grid, by its person's key and day: a mark, record or reading
+// (the days-off grid's first row, an ordinary day).
+struct HerCell {
+    qint32 key;
+    int day;
+};
+HerCell HerCellIn(RegisterCode code) {
+    if (code == 10) return {5, 5};  // Кузнецова Дарья's «+»
+    if (code == 9) return {6, 10};  // Лебедева Ева ill
+    if (code == 35) return {0, 2};
+    return {1, 5};
 }
 
 int RowOfKey(frmHPos* w, qint32 key) {
@@ -135,27 +108,18 @@ Q_DECLARE_METATYPE(Hidden)
 class TestGridSight : public QObject {
     Q_OBJECT
     kv::test::TestEnvironment env_;
+    int run_ = 0;
 
   private slots:
-    void initTestCase() {
-        QList<QByteArray> fixture;
-        for (const char* sql : kBooks)
-            fixture << sql;
-        for (const char* sql : kMarks)
-            fixture << sql;
-        QVERIFY(StartProgram(env_.path(QStringLiteral("sight.mdb")), fixture));
+    void init() {
+        QVERIFY(StartProgram(env_.path(QStringLiteral("sight%1.mdb").arg(++run_)), kDecemberGrids));
         MainWindow()->showMaximized();
         Settle();
         QTRY_VERIFY(MainWindow()->isMaximized());
     }
+    // Each program started ends: no frame of an earlier one lies about the screen.
     void cleanup() {
         CloseAll();
-        for (const char* table : kMarkTables)
-            App().AppDb->Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
-        for (const char* sql : kMarks)
-            App().AppDb->Execute(QString::fromUtf8(sql));
-    }
-    void cleanupTestCase() {
         if (MainWindow()) MainWindow()->close();
         Settle();
     }
@@ -179,9 +143,10 @@ class TestGridSight : public QObject {
         QVERIFY(w);
         QMdiSubWindow* grid = SubOf(w);
         QTableWidget* hf1 = w->HF1();
-        const int row = code == 35 ? 1 : RowOfKey(w, HerKey(RegisterCode(code)));
+        const HerCell her = HerCellIn(RegisterCode(code));
+        const int row = code == 35 ? 1 : RowOfKey(w, her.key);
         QVERIFY(row >= 1);
-        const int column = w->Grid().DayColumn(2);
+        const int column = w->Grid().DayColumn(her.day);
         ClickAt(CellPoint(w, row, column));
         QCOMPARE(hf1->currentRow(), row);
         QCOMPARE(hf1->currentColumn(), column);
@@ -240,7 +205,7 @@ class TestGridSight : public QObject {
             QVERIFY2(Stored() == before, p.name);
             QVERIFY2(answers.messages().size() == asked, p.name);
             QVERIFY2(answers.dialogs().size() == opened, p.name);
-            const int day = p.keys.front() == Qt::Key_Right ? 3 : 2;
+            const int day = p.keys.front() == Qt::Key_Right ? her.day + 1 : her.day;
             QCOMPARE(hf1->currentColumn(), w->Grid().DayColumn(day));
             // The days-off grid's Delete does nothing, and brings nothing.
             const bool acts = !(code == 35 && p.keys.back() == Qt::Key_Delete);
@@ -257,7 +222,9 @@ class TestGridSight : public QObject {
         const qsizetype asked = answers.messages().size();
         Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
         if (code == 10) {
-            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend")), QStringList());
+            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
+                                         "jdate=#12/05/2024#")),
+                     QStringList());
         } else if (code == 35) {
             QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
                      QStringList{QStringLiteral("2")});
