@@ -1835,13 +1835,19 @@ class TestFrmPriv : public QObject {
 
     // Her click on an exempt child, the list wheeled up until he is out of sight, then Space:
     // the list brings him back, as the month grids bring a cell, and ticks him where she sees
-    // it; no other child is ticked.
+    // it; no other child is ticked, and the columns stay where she saw them.
     void spaceBringsHerRowBack() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
         auto w = Open({19, true, true, 10});
         Show(*w);
         QTreeWidget& list = *w->Спр;
+        // The names' column reaches a little past the list's right edge, as on a small screen.
+        list.header()->resizeSection(
+            2, list.viewport()->width() - list.header()->sectionViewportPosition(2) + 8);
+        QApplication::processEvents();
+        QScrollBar& across = *list.horizontalScrollBar();
+        QVERIFY(across.maximum() > 0);
         kv::test::WheelOver(list.viewport(), -40);
         const QStringList shown = ListState(list);
         int row = -1;
@@ -1858,6 +1864,7 @@ class TestFrmPriv : public QObject {
         QStringList ticked = shown;
         ticked[row] += u'+';
         QCOMPARE(ListState(list), ticked);
+        QCOMPARE(across.value(), 0);
     }
 
     // OK names every exempt child she ticked, with his exemption, before it writes: «Да» posts
