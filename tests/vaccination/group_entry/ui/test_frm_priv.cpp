@@ -1756,7 +1756,9 @@ class TestFrmPriv : public QObject {
     // and name too: it ticks no box (it ticked the exempt child just found, whom OK then
     // posted). Every printable key of both layouts and the keypad, typed after a click on a row
     // of the scrolled list, then Space, Delete and Enter change nothing; the row she is on is
-    // found and in sight. A Space after a click on a row ticks that row.
+    // found and in sight. A Space after a click on a row ticks that row; after her click on a
+    // row and the list wheeled up until it is out of sight, Space brings the row back, as the
+    // month grids bring a cell, and ticks it where she sees it, the columns where she saw them.
     void searchTakesHerKeys() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
@@ -1831,25 +1833,7 @@ class TestFrmPriv : public QObject {
         QStringList changed = shown;
         changed[list.topLevelItemCount() - 2] += u'+';
         QCOMPARE(ListState(list), changed);
-    }
 
-    // Her click on an exempt child, the list wheeled up until he is out of sight, then Space:
-    // the list brings him back, as the month grids bring a cell, and ticks him where she sees
-    // it; no other child is ticked, and the columns stay where she saw them.
-    void spaceBringsHerRowBack() {
-        AddLongPlan(db());
-        kv::messages::ScriptedAnswerer answers;
-        auto w = Open({19, true, true, 10});
-        Show(*w);
-        QTreeWidget& list = *w->Спр;
-        // The names' column reaches a little past the list's right edge, as on a small screen.
-        list.header()->resizeSection(
-            2, list.viewport()->width() - list.header()->sectionViewportPosition(2) + 8);
-        QApplication::processEvents();
-        QScrollBar& across = *list.horizontalScrollBar();
-        QVERIFY(across.maximum() > 0);
-        kv::test::WheelOver(list.viewport(), -40);
-        const QStringList shown = ListState(list);
         int row = -1;
         for (int r = 0; r < list.topLevelItemCount() && row < 0; ++r)
             if (list.topLevelItem(r)->text(2).startsWith(QStringLiteral("Фролов Марк ("))) row = r;
@@ -1861,9 +1845,8 @@ class TestFrmPriv : public QObject {
         QVERIFY(!list.viewport()->rect().intersects(list.visualItemRect(his)));
         kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
         QVERIFY(list.viewport()->rect().contains(list.visualItemRect(his).center()));
-        QStringList ticked = shown;
-        ticked[row] += u'+';
-        QCOMPARE(ListState(list), ticked);
+        changed[row] += u'+';
+        QCOMPARE(ListState(list), changed);
         QCOMPARE(across.value(), 0);
     }
 
