@@ -392,8 +392,16 @@ class TestGridStill : public QObject {
         QVERIFY(hf1->InView(hf1->currentIndex()));
         QCOMPARE(hf1->currentRow(), row);
 
-        // So does one lying wholly under the kept header row, where she cannot see it (the
-        // days-off grid has too few rows to scroll).
+        // The keys that go through the table move her cell where she sees it.
+        for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            Key(key);
+            QVERIFY2(hf1->InView(hf1->currentIndex()), qPrintable(QString::number(key, 16)));
+        }
+
+        // A key on her cell lying wholly under the kept header row, where she cannot see it,
+        // brings it out too: her click on a row near the top, the rows scrolled on until it lies
+        // under that row, then Space. It acts on her cell at once, out from under the header row
+        // (the days-off grid has too few rows to scroll).
         if (code != 35) {
             // Her cell as she sees it: some of it below the kept rows across the top.
             const auto seen = [&] {
@@ -402,13 +410,19 @@ class TestGridStill : public QObject {
                 const QRect cell = hf1->visualRect(hf1->currentIndex());
                 return cell.bottom() >= top && cell.top() < hf1->viewport()->height();
             };
-            int under = -1;
-            for (int v = down->maximum(); v >= 0 && under < 0; --v) {
-                down->setValue(v);
-                Settle();
-                if (hf1->rowViewportPosition(row) >= 0 && !seen()) under = v;
-            }
-            QVERIFY(under >= 0);
+            down->setValue(0);
+            hf1->horizontalScrollBar()->setValue(0);
+            Settle();
+            const int near = first + 3;
+            ClickAt(CellPoint(w, near, column));
+            QCOMPARE(hf1->currentRow(), near);
+            // Its bottom edge at the header row's.
+            down->setValue(down->value() + hf1->rowViewportPosition(near) -
+                           (hf1->Panes()[0]->height() - hf1->rowHeight(near)));
+            Settle();
+            QVERIFY(hf1->rowViewportPosition(near) >= 0);
+            QVERIFY(!seen());
+            const qint32 nearKey = w->Grid().rowKeys[size_t(near)];
             const qsizetype openedBefore = opened.size();
             // Seen before it acts: when its window opens, not only after.
             bool seenWhenOpened = false;
@@ -417,18 +431,22 @@ class TestGridStill : public QObject {
                     seenWhenOpened = seen();
                     return giveUp(dialog);
                 });
+            else
+                answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
             Key(Qt::Key_Space);
             QVERIFY(seen());
-            if (code != 10) QVERIFY(seenWhenOpened);
-            QCOMPARE(hf1->currentRow(), row);
+            QCOMPARE(hf1->currentRow(), near);
             QCOMPARE(hf1->currentColumn(), column);
-            if (code != 10) QCOMPARE(opened.mid(openedBefore), QStringList{meant});
-        }
-
-        // The keys that go through the table move her cell where she sees it.
-        for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
-            Key(key);
-            QVERIFY2(hf1->InView(hf1->currentIndex()), qPrintable(QString::number(key, 16)));
+            if (code != 10) {
+                QVERIFY(seenWhenOpened);
+                QCOMPARE(opened.mid(openedBefore),
+                         QStringList{QStringLiteral("%1 4").arg(nearKey)});
+            } else {
+                QCOMPARE(Rows(QStringLiteral("SELECT status FROM j_attend WHERE IDCH=? AND "
+                                             "jdate=#03/04/2024#"),
+                              {nearKey}),
+                         QStringList{QStringLiteral("1")});
+            }
         }
     }
 

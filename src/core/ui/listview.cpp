@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/name_reading.h"
+#include "core/ui/sight.h"
 #include "platform/ui/box_rules.h"
 
 namespace kv::core {
@@ -162,6 +163,16 @@ class ColumnSearch : public QObject {
             if (const QModelIndex cell = at.siblingAtColumn(c);
                 cell.data(Qt::CheckStateRole).isValid())
                 at = cell;
+        // On a row she sees, as in the month grids: one wheeled out of view comes back first,
+        // the columns staying where she sees them, so that a click where a box was still finds
+        // that box.
+        if (!view_.visualRect(at).intersects(view_.viewport()->rect())) {
+            QScrollBar* across = view_.horizontalScrollBar();
+            const int x = across->value();
+            view_.scrollTo(at);
+            across->setValue(x);
+        }
+        if (!InSightForKey(view_, at, true)) return;
         const Qt::ItemFlags flags = at.flags();
         const QVariant state = at.data(Qt::CheckStateRole);
         QItemSelectionModel* selection = view_.selectionModel();

@@ -315,6 +315,12 @@ void PrepareChildWindow(QMdiSubWindow& sub) {
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_F4);
     if (QMenu* menu = sub.systemMenu()) {
         for (QAction* a : menu->actions()) {
+            // The one checkable entry, «Оставаться сверху», keeps the window over the one she
+            // works in, whose cells her keys then change unseen: the window has no such entry.
+            if (a->isCheckable()) {
+                delete a;
+                continue;
+            }
             QList<QKeySequence> keys = a->shortcuts();
             if (keys.removeAll(closeKey) > 0) a->setShortcuts(keys);
         }

@@ -172,6 +172,46 @@ class TestListView : public QObject {
         QCOMPARE(tree.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
+    // Space ticks a row's box only where she sees it: a row wheeled out of view comes back
+    // first and is ticked then; one a window of the program lies over is ticked by no Space
+    // while that window stays there.
+    void spaceTicksOnlyARowSheSees() {
+        QWidget window;
+        window.resize(320, 200);
+        auto* tree = new QTreeWidget(&window);
+        tree->setGeometry(window.rect());
+        SetUpRowList(*tree, 1);
+        QStringList rows;
+        for (int i = 1; i <= 60; ++i)
+            rows << QStringLiteral("Строка %1|").arg(i);
+        fill(*tree, rows);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            tree->topLevelItem(i)->setCheckState(1, Qt::Unchecked);
+        QVERIFY(kv::test::ShowActive(window, false));
+        QTreeWidgetItem* her = tree->topLevelItem(2);
+        const auto seen = [&] {
+            return tree->viewport()->rect().intersects(tree->visualItemRect(her));
+        };
+        kv::test::ClickOver(tree->viewport(), tree->visualItemRect(her).center());
+        QCOMPARE(tree->currentItem(), her);
+        kv::test::WheelOver(tree->viewport(), -10);
+        QVERIFY(!seen());
+        kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
+        QVERIFY(seen());
+        QCOMPARE(her->checkState(1), Qt::Checked);
+
+        QWidget over(&window, Qt::Tool);
+        over.setAttribute(Qt::WA_ShowWithoutActivating);
+        over.setGeometry(
+            QRect(tree->viewport()->mapToGlobal(QPoint(0, 0)), tree->viewport()->size()));
+        over.show();
+        kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
+        QCOMPARE(her->checkState(1), Qt::Checked);
+        over.hide();
+        kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
+        QCOMPARE(her->checkState(1), Qt::Unchecked);
+    }
+
     void firstColumnChangesNothing() {
         QTreeWidget tree;
         fill(tree, {"b", "a"});

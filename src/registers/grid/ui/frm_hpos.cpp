@@ -40,6 +40,7 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
+#include "core/ui/sight.h"
 #include "database/db_procedures.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
@@ -1157,10 +1158,12 @@ void frmHPos::HF1_KeyDown(int key) {
     else
         inside = r > 0 && c > 1 && r < rows && c < cols;
     if (!inside) return;
-    // A key acts on a cell she sees: one scrolled out of sight comes into view first.
+    // A key acts on a cell she sees: one scrolled out of sight comes into view first; one that
+    // another window covers, or that lies past the frame's edge, only comes into sight.
     if (const QModelIndex index = hf1_->model()->index(r, c);
-        (writes || key == Qt::Key_Insert) && !hf1_->InView(index))
-        hf1_->scrollTo(index);
+        (writes || key == Qt::Key_Insert) &&
+        !kv::core::InSightForKey(*hf1_, index, hf1_->InView(index)))
+        return;
     // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
     // double click does.
     if (key == Qt::Key_Insert) HF1_Click();

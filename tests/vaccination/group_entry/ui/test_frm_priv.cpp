@@ -1756,7 +1756,9 @@ class TestFrmPriv : public QObject {
     // and name too: it ticks no box (it ticked the exempt child just found, whom OK then
     // posted). Every printable key of both layouts and the keypad, typed after a click on a row
     // of the scrolled list, then Space, Delete and Enter change nothing; the row she is on is
-    // found and in sight. A Space after a click on a row ticks that row.
+    // found and in sight. A Space after a click on a row ticks that row; after her click on a
+    // row and the list wheeled up until it is out of sight, Space brings the row back, as the
+    // month grids bring a cell, and ticks it where she sees it, the columns where she saw them.
     void searchTakesHerKeys() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
@@ -1831,6 +1833,21 @@ class TestFrmPriv : public QObject {
         QStringList changed = shown;
         changed[list.topLevelItemCount() - 2] += u'+';
         QCOMPARE(ListState(list), changed);
+
+        int row = -1;
+        for (int r = 0; r < list.topLevelItemCount() && row < 0; ++r)
+            if (list.topLevelItem(r)->text(2).startsWith(QStringLiteral("Фролов Марк ("))) row = r;
+        QVERIFY(row >= 0);
+        QTreeWidgetItem* his = list.topLevelItem(row);
+        kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+        QCOMPARE(list.currentItem(), his);
+        kv::test::WheelOver(list.viewport(), 8);
+        QVERIFY(!list.viewport()->rect().intersects(list.visualItemRect(his)));
+        kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
+        QVERIFY(list.viewport()->rect().contains(list.visualItemRect(his).center()));
+        changed[row] += u'+';
+        QCOMPARE(ListState(list), changed);
+        QCOMPARE(across.value(), 0);
     }
 
     // OK names every exempt child she ticked, with his exemption, before it writes: «Да» posts

@@ -1,0 +1,39 @@
+#pragma once
+
+// What she sees of a control on the screen, and the control's window brought where she sees it.
+// A key that writes acts on a cell or row she sees: the control having the keys is not enough,
+// since another window may lie over it, or its child window may have been dragged past the
+// frame's edge.
+
+#include <QRect>
+#include <QRegion>
+
+class QAbstractItemView;
+class QModelIndex;
+class QWidget;
+
+namespace kv::core {
+
+// The part of `rect` (in `widget`'s coordinates) shown on the screen: inside the widget and
+// every widget that holds it (the child window, the frame's room), not under a widget stacked
+// over it (another child window in front, a pane of kept rows), nor under another window of the
+// program that stays over its window (one it owns, one that stays on top). Empty when the widget
+// or its window is not shown.
+QRegion SeenPart(const QWidget& widget, const QRect& rect);
+
+inline bool Seen(const QWidget& widget, const QRect& rect) {
+    return !SeenPart(widget, rect).isEmpty();
+}
+
+// Brings the window that holds `widget` where she sees it: its child window in front and moved
+// (shrunk where larger) wholly into the frame's room; a top-level window raised.
+void BringIntoSight(QWidget& widget);
+
+// Before a key that writes acts on the cell `index` of `view`: true when it may act. A cell the
+// view has scrolled away (`inView` false: the view's own judgement, its kept rows counted) comes
+// into view, and the key goes on: she chose that cell in this view. One that another window
+// covers, or that lies past the frame's edge, is not what she looked at as she pressed: it is
+// brought into sight, the status line says why nothing was done, and the key does nothing more.
+bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView);
+
+}  // namespace kv::core

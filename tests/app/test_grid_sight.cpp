@@ -1,0 +1,266 @@
+// A key she presses in a month grid acts only on a cell she sees on the screen, in every grid:
+// with a child window kept over the grid's days, with a window of the program over the frame,
+// and with the grid dragged by its title until its days lie past the frame's edge. Delete,
+// Space, → then Space, and Ctrl+Tab back to the grid then Delete write nothing there. Where the
+// grid can come into sight, the key brings it (in front, wholly inside the frame, her cell in
+// view), and her next key acts. The child windows' own menu offers only entries whose result she
+// can see: no «Оставаться сверху».
+
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include "december_grids.h"
+#include "online/ui/frm_browser.h"
+#include "online/ui/frm_obnova.h"
+#include "walk_support.h"
+
+using kv::core::RegisterCode;
+using kv::messages::Answer;
+
+namespace {
+
+const char* const kMarkTables[] = {"j_attend",      "j_ill",      "vih",
+                                   "J_ZDOR_SOTRUD", "J_TEMP_REJ", "J_TEMP_VL_R"};
+
+// Every mark, record and reading stored.
+QStringList Stored() {
+    QStringList rows;
+    for (const char* table : kMarkTables)
+        rows << Rows(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table)).join(u'\n');
+    return rows;
+}
+
+// The cell she acts on in each grid, by its person's key and day: a mark, record or reading
+// (the days-off grid's first row, an ordinary day).
+struct HerCell {
+    qint32 key;
+    int day;
+};
+HerCell HerCellIn(RegisterCode code) {
+    if (code == 10) return {5, 5};  // Кузнецова Дарья's «+»
+    if (code == 9) return {6, 10};  // Лебедева Ева ill
+    if (code == 35) return {0, 2};
+    return {1, 5};
+}
+
+int RowOfKey(frmHPos* w, qint32 key) {
+    const auto& keys = w->Grid().rowKeys;
+    for (size_t r = 1; r < keys.size(); ++r)
+        if (keys[r] == key) return int(r);
+    return -1;
+}
+
+// Whether she sees the middle of the cell: in the frame's window the grid's own cells lie there,
+// and no other window of the program lies over that point of the screen.
+bool SeesCell(frmHPos* w, int row, int column) {
+    QTableWidget* t = w->HF1();
+    const QPoint middle = t->visualRect(t->model()->index(row, column)).center();
+    if (MainWindow()->childAt(t->viewport()->mapTo(MainWindow(), middle)) != t->viewport())
+        return false;
+    const QPoint global = t->viewport()->mapToGlobal(middle);
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top != MainWindow() && top->isVisible() && top->windowType() != Qt::Popup &&
+            top->frameGeometry().contains(global))
+            return false;
+    return true;
+}
+
+// The grid's window made the active one as the toolbar's button makes it.
+void BringGridForward(RegisterCode code) {
+    App().CurrentRegisterCode = code;
+    kv::core::OpenRegisterWindow();
+    Settle();
+}
+
+// Ctrl+Tab as a keyboard sends it to the frame's window: Ctrl held over Tab.
+void CtrlTab() {
+    QWindow* frame = MainWindow()->windowHandle();
+    QTest::sendKeyEvent(QTest::Press, frame, Qt::Key_Control, QString(), Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, frame, Qt::Key_Tab, QStringLiteral("\t"),
+                        Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, frame, Qt::Key_Control, QString(), Qt::NoModifier);
+    Settle();
+}
+
+// A point of a child window's title near its left end, past its icon, in the frame's window.
+QPoint TitlePoint(QMdiSubWindow* sub) {
+    return InFrame(sub, QPoint(sub->widget()->y() * 4, sub->widget()->y() / 2));
+}
+
+// The grid dragged by its title `dx` pixels to the right, as a hand drags it.
+void DragRight(QMdiSubWindow* sub, int dx) {
+    QWindow* frame = MainWindow()->windowHandle();
+    const QPoint from = TitlePoint(sub);
+    QTest::mousePress(frame, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(frame, from + QPoint(dx * step / 4, 0));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    Settle();
+}
+
+// Where the grid was put out of her sight.
+enum class Hidden { KeptOver, WindowOver, Dragged };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Hidden)
+
+class TestGridSight : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    int run_ = 0;
+
+  private slots:
+    void init() {
+        QVERIFY(StartProgram(env_.path(QStringLiteral("sight%1.mdb").arg(++run_)), kDecemberGrids));
+        MainWindow()->showMaximized();
+        Settle();
+        QTRY_VERIFY(MainWindow()->isMaximized());
+    }
+    // Each program started ends: no frame of an earlier one lies about the screen.
+    void cleanup() {
+        CloseAll();
+        if (MainWindow()) MainWindow()->close();
+        Settle();
+    }
+
+    // Every grid kind kept under «Дети» and dragged past the frame's edge; the attendance grid
+    // also under a window of the program and moved by its own menu.
+    void keysWriteOnlyWhereSheSees_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Hidden>("hidden");
+        for (const int code : {10, 9, 35, 47, 63, 71}) {
+            QTest::addRow("%d, kept over", code) << code << Hidden::KeptOver;
+            QTest::addRow("%d, dragged", code) << code << Hidden::Dragged;
+        }
+        QTest::addRow("10, window over") << 10 << Hidden::WindowOver;
+    }
+    void keysWriteOnlyWhereSheSees() {
+        QFETCH(int, code);
+        QFETCH(Hidden, hidden);
+        kv::messages::ScriptedAnswerer answers;
+        frmHPos* w = OpenGrid(RegisterCode(code), 12);
+        QVERIFY(w);
+        QMdiSubWindow* grid = SubOf(w);
+        QTableWidget* hf1 = w->HF1();
+        const HerCell her = HerCellIn(RegisterCode(code));
+        const int row = code == 35 ? 1 : RowOfKey(w, her.key);
+        QVERIFY(row >= 1);
+        const int column = w->Grid().DayColumn(her.day);
+        ClickAt(CellPoint(w, row, column));
+        QCOMPARE(hf1->currentRow(), row);
+        QCOMPARE(hf1->currentColumn(), column);
+        // «Дети» beside it, for Ctrl+Tab.
+        auto* list = OpenRegisterList(4);
+        QVERIFY(list);
+        QMdiSubWindow* other = SubOf(list);
+        QWidget over(MainWindow(), Qt::Tool);
+        // A window of the program over the frame stays there; the grid comes in front of
+        // another child window, and back into the frame.
+        const bool comesIntoSight = hidden != Hidden::WindowOver;
+        // Puts the grid out of her sight again, its window the active one.
+        const auto hide = [&] {
+            if (hidden == Hidden::KeptOver) {
+                other->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+                other->show();
+                other->setGeometry(grid->geometry());
+                other->raise();
+            }
+            if (hidden == Hidden::WindowOver) {
+                over.setGeometry(
+                    QRect(hf1->viewport()->mapToGlobal(QPoint(0, 0)), hf1->viewport()->size()));
+                over.show();
+            }
+            BringGridForward(RegisterCode(code));
+            const int past =
+                hf1->viewport()->mapTo(grid, hf1->visualRect(hf1->currentIndex()).topLeft()).x();
+            const int dx = MainWindow()->mdiArea()->viewport()->width() - grid->x() - past + 20;
+            if (hidden == Hidden::Dragged) DragRight(grid, dx);
+            QCOMPARE(MainWindow()->mdiArea()->activeSubWindow(), grid);
+            QVERIFY(!SeesCell(w, row, column));
+        };
+        const QStringList before = Stored();
+        struct Keys {
+            const char* name;
+            std::vector<Qt::Key> keys;
+            bool fromOther = false;  // Ctrl+Tab from «Дети» first
+        };
+        const Keys presses[] = {{"Delete", {Qt::Key_Delete}},
+                                {"Ctrl+Tab, Delete", {Qt::Key_Delete}, true},
+                                {"Space", {Qt::Key_Space}},
+                                {"→, Space", {Qt::Key_Right, Qt::Key_Space}}};
+        for (const Keys& p : presses) {
+            hf1->setCurrentCell(row, column);
+            hide();
+            if (p.fromOther) {
+                MainWindow()->mdiArea()->setActiveSubWindow(other);
+                Settle();
+                CtrlTab();
+                QCOMPARE(MainWindow()->mdiArea()->activeSubWindow(), grid);
+            }
+            // No question, and no record's window, comes up.
+            const qsizetype asked = answers.messages().size(), opened = answers.dialogs().size();
+            for (const Qt::Key key : p.keys)
+                Key(key);
+            QVERIFY2(Stored() == before, p.name);
+            QVERIFY2(answers.messages().size() == asked, p.name);
+            QVERIFY2(answers.dialogs().size() == opened, p.name);
+            const int day = p.keys.front() == Qt::Key_Right ? her.day + 1 : her.day;
+            QCOMPARE(hf1->currentColumn(), w->Grid().DayColumn(day));
+            // The days-off grid's Delete does nothing, and brings nothing.
+            const bool acts = !(code == 35 && p.keys.back() == Qt::Key_Delete);
+            QVERIFY2(SeesCell(w, row, hf1->currentColumn()) == (comesIntoSight && acts), p.name);
+            if (comesIntoSight && acts)
+                QVERIFY(MainWindow()->mdiArea()->viewport()->rect().contains(grid->geometry()));
+        }
+        if (!comesIntoSight) return;
+        // In sight now, her next key acts: the bare «+» goes at once, a day off is made, a
+        // record is asked about by name.
+        hf1->setCurrentCell(row, column);
+        QVERIFY(SeesCell(w, row, column));
+        answers.answer(Answer::No);
+        const qsizetype asked = answers.messages().size();
+        Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
+        if (code == 10) {
+            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
+                                         "jdate=#12/05/2024#")),
+                     QStringList());
+        } else if (code == 35) {
+            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
+                     QStringList{QStringLiteral("2")});
+        } else {
+            QCOMPARE(answers.messages().size(), asked + 1);
+            QCOMPARE(Stored(), before);
+        }
+    }
+
+    // The own menu of every kind of child window: the list, the grid, the assistant (where its
+    // pages are) and the update window offer no entry that keeps one window over another.
+    void childWindowsMenuOffersNoKeptOnTop() {
+        QVERIFY(OpenRegisterList(4));
+        QVERIFY(OpenGrid(10, 12));
+        const bool assistant = kv::online::frmBrowser::ShowAssistant();
+        QVERIFY(kv::online::FrmObnova::Open());
+        Settle();
+        const QList<QMdiSubWindow*> windows = MainWindow()->mdiArea()->subWindowList();
+        QCOMPARE(windows.size(), assistant ? 4 : 3);
+        for (QMdiSubWindow* sub : windows) {
+            QStringList entries;
+            for (const QAction* a : sub->systemMenu()->actions())
+                if (!a->isSeparator()) entries << a->text();
+            QVERIFY2(entries.size() == 6, qPrintable(entries.join(u'|')));
+            for (const QAction* a : sub->systemMenu()->actions())
+                QVERIFY2(!a->isCheckable(), qPrintable(a->text()));
+        }
+    }
+};
+
+int main(int argc, char** argv) {
+    kv::test::UseScreenSize(1366, 768);
+    QApplication app(argc, argv);
+    TestGridSight test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_grid_sight.moc"
