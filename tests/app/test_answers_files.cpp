@@ -386,7 +386,7 @@ class TestAnswersFiles : public QObject {
                 }
                 if (one) {
                     kv::test::WaitTillKeysTaken();
-                    QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                    kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Down);
                 }
                 if (rows->selectedItems().size() != (one ? 1 : 2))
                     problems << QStringLiteral("selected: %1").arg(rows->selectedItems().size());
@@ -440,8 +440,8 @@ class TestAnswersFiles : public QObject {
         list->Спр()->setFocus();
         kv::test::WaitTillKeysTaken();
         for (int i = 0; i < 2; ++i)
-            QTest::keyClick(kv::test::walk::MainWindow()->windowHandle(), Qt::Key_Down,
-                            Qt::ShiftModifier);
+            kv::test::KeyToWindow(kv::test::walk::MainWindow()->windowHandle(), Qt::Key_Down,
+                                  Qt::ShiftModifier);
         QCOMPARE(list->Спр()->selectionModel()->selectedRows().size(), 3);
         {
             HandAnswers answers;

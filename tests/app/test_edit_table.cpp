@@ -572,7 +572,7 @@ class Table {
                 QCoreApplication::processEvents();
                 if (QWidget* open = QApplication::activePopupWidget()) {
                     wrong << u"the calendar stays open"_s;
-                    QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
+                    kv::test::KeyToWindow(open->windowHandle(), Qt::Key_Escape);
                     QCoreApplication::processEvents();
                 }
             }
@@ -627,8 +627,8 @@ class Table {
                 QCoreApplication::processEvents();
                 if (QWidget* popup = QApplication::activePopupWidget()) {
                     for (int k = 0; k < 6; ++k)
-                        QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
-                    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+                        kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Up);
+                    kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Escape);
                     QCoreApplication::processEvents();
                 }
             }
@@ -639,8 +639,8 @@ class Table {
             QStringList wrong;
             if (QWidget* popup = QApplication::activePopupWidget()) {
                 for (const QChar c : day)
-                    QTest::keyClick(popup->windowHandle(), c.toLatin1());
-                QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+                    kv::test::KeyToWindow(popup->windowHandle(), c.toLatin1());
+                kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Return);
                 QCoreApplication::processEvents();
                 if (!edit) return;
                 const TypedValue now = ValueOf(edit);
@@ -649,7 +649,7 @@ class Table {
                                                              kv::convert::FormatDate(typed));
                 if (QWidget* open = QApplication::activePopupWidget()) {
                     wrong << u"the calendar stays open"_s;
-                    QTest::keyClick(open->windowHandle(), Qt::Key_Escape);
+                    kv::test::KeyToWindow(open->windowHandle(), Qt::Key_Escape);
                     QCoreApplication::processEvents();
                 }
             } else {

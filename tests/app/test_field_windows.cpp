@@ -153,8 +153,8 @@ bool PickMonthFromMenu(QCalendarWidget& calendar, int month) {
         if (!menu || !menu->isVisible() || picked) return;
         picked = true;
         for (int k = 0; k < month; ++k)
-            QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
-        QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+            kv::test::KeyToWindow(menu->windowHandle(), Qt::Key_Down);
+        kv::test::KeyToWindow(menu->windowHandle(), Qt::Key_Return);
     });
     poll.start(10);
     kv::test::ClickOver(button, button->rect().center());
@@ -586,7 +586,7 @@ class TestFieldWindows : public QObject {
                                           [&](const auto& k) { return step == k.name; });
             if (key != std::end(keys))
                 // The modifiers as keys of their own, to the window, as the keyboard sends them.
-                QTest::keyClick(box->window()->windowHandle(), key->key, key->modifiers);
+                kv::test::KeyToWindow(box->window()->windowHandle(), key->key, key->modifiers);
             else
                 TypeAsKeyboard(box, step, KeyboardLayout::Ru);
         }
@@ -812,14 +812,14 @@ class TestFieldWindows : public QObject {
         // Three days on and a week down, as her arrows go: 15.12 → 18.12 → 25.12 → 24.12.
         for (const Qt::Key key :
              {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left})
-            QTest::keyClick(popup->windowHandle(), key);
+            kv::test::KeyToWindow(popup->windowHandle(), key);
         QCOMPARE(calendar->selectedDate(), QDate(2022, 12, 24));
         QCOMPARE(boxes.date->date(), QDate(2022, 12, 15));
         QCOMPARE(entered, QList<QDate>());
         if (close == u"Esc") {
-            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+            kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Escape);
         } else if (close == u"Enter") {
-            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+            kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Return);
         } else if (close == u"outside") {
             const QPoint away = popup->mapFromGlobal(boxes.other->mapToGlobal(QPoint(4, 4)));
             QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, away);
@@ -875,9 +875,9 @@ class TestFieldWindows : public QObject {
             QWidget* popup = QApplication::activePopupWidget();
             if (how == u"up"_s) {
                 for (int k = 0; k < 6; ++k)
-                    QTest::keyClick(popup->windowHandle(), Qt::Key_Up);
+                    kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Up);
             } else if (how == u"pgup"_s) {
-                QTest::keyClick(popup->windowHandle(), Qt::Key_PageUp);
+                kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_PageUp);
             } else if (how == u"menu"_s) {
                 // July picked from the menu of the month's button.
                 auto* month = calendar->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
@@ -889,7 +889,8 @@ class TestFieldWindows : public QObject {
             kv::test::PressOpenKey(*boxes.date, true);
             QVERIFY(kv::test::OpenCalendar());
             browseBy(before);
-            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+            kv::test::KeyToWindow(QApplication::activePopupWidget()->windowHandle(),
+                                  Qt::Key_Escape);
             QTRY_VERIFY(!kv::test::OpenCalendar());
             QCOMPARE(boxes.date->date(), QDate(2023, 4, 11));
         }
@@ -1472,12 +1473,12 @@ class TestFieldWindows : public QObject {
         kv::test::PointAtPart(*box, date ? 0 : 1, true);
         kv::test::TypeAsKeyboard(box, QStringLiteral("20"));
         if (step == u"up")
-            QTest::keyClick(box->window()->windowHandle(), Qt::Key_Up);
+            kv::test::KeyToWindow(box->window()->windowHandle(), Qt::Key_Up);
         else
             kv::test::WheelOver(box, 1, {},
                                 step == u"ctrl wheel" ? Qt::ControlModifier : Qt::NoModifier);
         const QString shown = box->text();
-        QTest::keyClick(box->window()->windowHandle(), Qt::Key_Tab);
+        kv::test::KeyToWindow(box->window()->windowHandle(), Qt::Key_Tab);
         QCOMPARE(box->text(), shown);
         if (date)
             QCOMPARE(boxes.date->date(), QDate(2026, 12, 21));

@@ -152,13 +152,13 @@ qint32 ChooseAndLookAround(QDialog& window, FieldControls& c, const PersonPicker
         const bool last = group->currentIndex() == group->count() - 1;
         group->setFocus(Qt::TabFocusReason);
         kv::test::WaitTillKeysTaken();
-        QTest::keyClick(window.windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
+        kv::test::KeyToWindow(window.windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
         if (group->currentText() == ownGroup || persons->currentIndex() >= 0) return -2;
         // She looks into the other group's empty name box and comes back.
         kv::test::ClickOver(persons, QPoint(10, persons->height() / 2));
         kv::test::ClickOver(group, QPoint(10, group->height() / 2));
         if (!group->hasFocus()) return -7;
-        QTest::keyClick(window.windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
+        kv::test::KeyToWindow(window.windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
         if (group->currentText() != ownGroup || Shown(persons) != key) return -3;
         // A group name mistyped and mended: the group is chosen again.
         const QString other = group->itemText(last ? 0 : group->count() - 1);
@@ -386,13 +386,13 @@ class TestHeldPerson : public QObject {
         Type(group, other.left(1).toLower());
         QCOMPARE(group->currentText(), other);
         kv::messages::ScriptedAnswerer answers;
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        kv::test::KeyToWindow(window->windowHandle(), Qt::Key_Escape);
         QVERIFY(window->isVisible());
         QVERIFY(answers.messages().isEmpty());
         QCOMPARE(group->currentText(), ownGroup);
         QCOMPARE(Shown(persons), own);
         answers.answer(kv::messages::Answer::Yes);
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        kv::test::KeyToWindow(window->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!window->isVisible());
         const QString column =
             dispensary ? QStringLiteral("idch")

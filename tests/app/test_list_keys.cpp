@@ -97,11 +97,11 @@ void PressMenuKey(bool shiftF10) {
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     QWindow* window = MainWindow()->windowHandle();
     if (!shiftF10) {
-        QTest::keyClick(window, Qt::Key_Menu);
+        kv::test::KeyToWindow(window, Qt::Key_Menu);
         return;
     }
     QTest::sendKeyEvent(QTest::Press, window, Qt::Key_Shift, QString(), Qt::ShiftModifier);
-    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    kv::test::KeyToWindow(window, Qt::Key_F10, Qt::ShiftModifier);
     QTest::sendKeyEvent(QTest::Release, window, Qt::Key_Shift, QString(), Qt::NoModifier);
 }
 

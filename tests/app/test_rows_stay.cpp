@@ -209,7 +209,7 @@ void PressKey(QWidget* widget, Qt::Key key) {
     if (qobject_cast<QDialog*>(widget->window()))
         QTest::keyClick(widget, key);
     else
-        QTest::keyClick(widget->window()->windowHandle(), key);
+        kv::test::KeyToWindow(widget->window()->windowHandle(), key);
     Settle();
 }
 

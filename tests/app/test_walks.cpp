@@ -3578,7 +3578,7 @@ class TestWalks : public QObject {
                 }
                 case 3:  // F5
                     QApplication::setActiveWindow(main());
-                    QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+                    kv::test::KeyToWindow(main()->windowHandle(), Qt::Key_F5);
                     settle();
                     list->FinishFill();
                     trace.add(QStringLiteral("F5"));
@@ -3609,7 +3609,7 @@ class TestWalks : public QObject {
         }
         if (!list) return;
         QApplication::setActiveWindow(main());
-        QTest::keyClick(main()->windowHandle(), Qt::Key_F5);
+        kv::test::KeyToWindow(main()->windowHandle(), Qt::Key_F5);
         settle();
         trace.add(QStringLiteral("F5"));
         if (const QStringList now = ListState(*list); now != state)
@@ -4236,7 +4236,7 @@ class TestWalks : public QObject {
                     static const char* names[] = {"Enter", "Delete", "Insert", "F9"};
                     const int k = int(rng.bounded(4));
                     command = k >= 2;
-                    QTest::keyClick(main()->windowHandle(), keys[k]);
+                    kv::test::KeyToWindow(main()->windowHandle(), keys[k]);
                     trace.add(QStringLiteral("row %1, %2").arg(at.row()).arg(names[k]));
                     break;
                 }

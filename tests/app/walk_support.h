@@ -120,7 +120,7 @@ inline void DoubleClickAt(QPoint at) {
 }
 
 inline void Key(Qt::Key key) {
-    QTest::keyClick(MainWindow()->windowHandle(), key);
+    kv::test::KeyToWindow(MainWindow()->windowHandle(), key);
     Settle();
 }
 

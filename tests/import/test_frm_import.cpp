@@ -978,7 +978,7 @@ class TestFrmImport : public QObject {
                 const int way = !question ? kYes : strayAsked ? stray : known ? kYes : kNo;
                 // Esc and × must close it themselves: left open, it would be taken as «Да».
                 if (way == kEsc) {
-                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                    kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Escape);
                     return int(msg::Answer::Yes);
                 }
                 if (way == kClose) {
@@ -1131,7 +1131,7 @@ class TestFrmImport : public QObject {
         onRowChoices(answers, lists, 3, [&](QDialog& d) {
             storedWhileAsked = db.OpenRecordset("SELECT count(*) FROM " + table).Int(0);
             if (way == 3) {
-                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Escape);
                 return RowList::kFirstChoice;  // left open, it would be taken as the first
             }
             clickButton(d.findChild<QPushButton*>(
@@ -1252,7 +1252,7 @@ class TestFrmImport : public QObject {
         onRowChoices(answers, lists, 2, [&](QDialog& d) {
             storedWhileAsked = count();
             if (hand == "Esc") {
-                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Escape);
                 return RowList::kFirstChoice;  // left open, it would be taken as «Да»
             }
             if (hand == "×") {
@@ -1446,11 +1446,11 @@ class TestFrmImport : public QObject {
                     if (act.startsWith("click")) clickRow(row, Qt::NoModifier);
                     if (act.startsWith("shift-click")) clickRow(row, Qt::ShiftModifier);
                     if (act.startsWith("ctrl-click")) clickRow(row, Qt::ControlModifier);
-                    if (act == "down") QTest::keyClick(d.windowHandle(), Qt::Key_Down);
+                    if (act == "down") kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Down);
                     if (act == "shift-down")
-                        QTest::keyClick(d.windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
+                        kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Down, Qt::ShiftModifier);
                     if (act == "ctrl-a")
-                        QTest::keyClick(d.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+                        kv::test::KeyToWindow(d.windowHandle(), Qt::Key_A, Qt::ControlModifier);
                 }
                 click(d, "OKButton");
                 if (answer == msg::Answer::No) {

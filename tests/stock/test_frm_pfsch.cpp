@@ -684,7 +684,7 @@ class TestFrmPFSch : public QObject {
                 const auto end = [&] {
                     QApplication::setActiveWindow(w.get());
                     if (QByteArray(way) == "esc")
-                        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+                        kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Escape);
                     else if (QByteArray(way) == "close box")
                         w->close();
                     else
@@ -1606,10 +1606,10 @@ class TestFrmPFSch : public QObject {
         type(child, QStringLiteral("петрова\t"));
         QCOMPARE(child->currentText(), QStringLiteral("Петрова Оля Ивановна"));
         group->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Up);
         QCOMPARE(group->currentText(), QStringLiteral("Звездочка"));
         QCOMPARE(child->currentIndex(), -1);
-        QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+        kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Down);
         QCOMPARE(child->currentText(), QStringLiteral("Петрова Оля Ивановна"));
         type(w->Cm1[2], QStringLiteral("вираж\t"));
         type(w->DT1[3], QStringLiteral("01.09.2022\t"));

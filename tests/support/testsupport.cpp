@@ -459,11 +459,11 @@ void ClickListArrow(QComboBox& list) {
 void PressOpenKey(QWidget& widget, bool f4) {
     QWindow* handle = widget.window()->windowHandle();
     if (f4) {
-        QTest::keyClick(handle, Qt::Key_F4);
+        kv::test::KeyToWindow(handle, Qt::Key_F4);
         return;
     }
     QTest::keyPress(handle, Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyClick(handle, Qt::Key_Down, Qt::AltModifier);
+    kv::test::KeyToWindow(handle, Qt::Key_Down, Qt::AltModifier);
     QTest::keyRelease(handle, Qt::Key_Alt);
 }
 
@@ -835,6 +835,16 @@ void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout)
 
 void WaitTillKeysTaken() {
     if (const int left = kv::keys::QuietForMs()) QTest::qWait(left + 1);
+}
+
+void KeyToWindow(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    WaitTillKeysTaken();
+    QTest::keyClick(window, key, modifiers);
+}
+
+void KeyToWindow(QWindow* window, char key, Qt::KeyboardModifiers modifiers) {
+    WaitTillKeysTaken();
+    QTest::keyClick(window, key, modifiers);
 }
 
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,

@@ -162,6 +162,11 @@ void TypeAsKeyboard(QWidget* widget, const QString& text,
 // type into a window she has not yet seen.
 void WaitTillKeysTaken();
 
+// A key pressed and released as the platform sends it to `window` (the window gives it to the
+// widget in its focus), once the window takes keys again (WaitTillKeysTaken), as her hand does.
+void KeyToWindow(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void KeyToWindow(QWindow* window, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Types `text` as TypeAsKeyboard does, each key sent to `window` as the platform sends it (the
 // window gives it to the widget in its focus); `between`, when given, runs after each key. It
 // first waits, as her hand would, until the window takes keys again (WaitTillKeysTaken).

@@ -39,10 +39,10 @@ class TestComboTypeAhead : public QObject {
     void openList(const QString& how) {
         QWindow* handle = window->windowHandle();
         if (how == QStringLiteral("F4")) {
-            QTest::keyClick(handle, Qt::Key_F4);
+            kv::test::KeyToWindow(handle, Qt::Key_F4);
         } else if (how == QStringLiteral("Alt+Down")) {
             QTest::keyPress(handle, Qt::Key_Alt, Qt::AltModifier);
-            QTest::keyClick(handle, Qt::Key_Down, Qt::AltModifier);
+            kv::test::KeyToWindow(handle, Qt::Key_Down, Qt::AltModifier);
             QTest::keyRelease(handle, Qt::Key_Alt);
         } else {
             QTest::mouseClick(handle, Qt::LeftButton, {},
@@ -170,7 +170,7 @@ class TestComboTypeAhead : public QObject {
         combo->setCurrentIndex(1);
         kv::test::TypeAsKeyboard(combo, QStringLiteral("ё"), kv::test::KeyboardLayout::Ru);
         QCOMPARE(combo->currentData().toInt(), 30);
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        kv::test::KeyToWindow(window->windowHandle(), Qt::Key_Escape);
         QCOMPARE(combo->currentData().toInt(), 20);
         QCOMPARE(combo->currentText(), QStringLiteral("ABCDE"));
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("ABCDE"));
@@ -184,7 +184,7 @@ class TestComboTypeAhead : public QObject {
             }
             const QString shown = combo->currentText();
             const int before = windowHeard;
-            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            kv::test::KeyToWindow(window->windowHandle(), Qt::Key_Escape);
             QCOMPARE(windowHeard, before + 1);
             QCOMPARE(combo->currentText(), shown);
         }
@@ -195,7 +195,7 @@ class TestComboTypeAhead : public QObject {
         kv::test::TypeAsKeyboard(combo, QStringLiteral("щщ"), kv::test::KeyboardLayout::Ru);
         const QString pastOffer = combo->currentText();
         const int before = windowHeard;
-        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        kv::test::KeyToWindow(window->windowHandle(), Qt::Key_Escape);
         QCOMPARE(windowHeard, before + 1);
         QCOMPARE(combo->currentText(), pastOffer);
         window->removeEventFilter(&heard);
@@ -247,11 +247,11 @@ class TestComboTypeAhead : public QObject {
             QCOMPARE(combo->currentText(), QString());
         }
         if (then == u"tab"_s) {
-            QTest::keyClick(hand, Qt::Key_Tab);
+            kv::test::KeyToWindow(hand, Qt::Key_Tab);
             QVERIFY(other->hasFocus());
             QVERIFY(BoxHintShown(*combo).isEmpty());
         } else {
-            QTest::keyClick(hand, then == u"esc"_s ? Qt::Key_Escape : Qt::Key_Return);
+            kv::test::KeyToWindow(hand, then == u"esc"_s ? Qt::Key_Escape : Qt::Key_Return);
             QVERIFY(combo->hasFocus());
             QCOMPARE(combo->lineEdit()->selectedText(), shown);
         }

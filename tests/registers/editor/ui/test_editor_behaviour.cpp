@@ -207,7 +207,7 @@ class TestEditorBehaviour : public QObject {
             QWidget* popup = QApplication::activePopupWidget();
             QVERIFY(popup);
             if (how == u"calendar, Enter"_s) {
-                QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+                kv::test::KeyToWindow(popup->windowHandle(), Qt::Key_Return);
             } else {
                 auto* view = popup->findChild<QAbstractItemView*>();
                 QVERIFY(view);

@@ -1635,7 +1635,7 @@ class TestStoredRows : public QObject {
             QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
             group->setFocus(Qt::TabFocusReason);
             const bool last = group->currentIndex() == group->count() - 1;
-            QTest::keyClick(w->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
+            kv::test::KeyToWindow(w->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
             QVERIFY(group->currentData(kItemDataRole).toInt() != 901);
             QCOMPARE(child->currentIndex(), -1);
             // She looks into the other group's empty name box and comes back.
@@ -1643,7 +1643,7 @@ class TestStoredRows : public QObject {
             QTRY_VERIFY(child->hasFocus());
             kv::test::ClickOver(group, QPoint(10, group->height() / 2));
             QTRY_VERIFY(group->hasFocus());
-            QTest::keyClick(w->windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
+            kv::test::KeyToWindow(w->windowHandle(), last ? Qt::Key_Down : Qt::Key_Up);
             QCOMPARE(group->currentData(kItemDataRole).toInt(), 901);
             QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
             kv::test::ClickOver(w->Ok, w->Ok->rect().center());

@@ -862,8 +862,8 @@ class TestFrmSprav : public QObject {
             QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, at);
         else
             QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
-        if (act == "edit") QTest::keyClick(w->windowHandle(), Qt::Key_Return);
-        if (act == "delete") QTest::keyClick(w->windowHandle(), Qt::Key_Delete);
+        if (act == "edit") kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Return);
+        if (act == "delete") kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Delete);
         if (act.isEmpty()) QVERIFY(w->Filling());
         QTRY_VERIFY(!w->Filling());
         QCOMPARE(w->CurrentRowKey(ListPart::Upper), clicked);
@@ -909,7 +909,7 @@ class TestFrmSprav : public QObject {
         calls.clear();
         QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, RowPoint(*children, row, &main));
         QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
-        QTest::keyClick(main.windowHandle(), Qt::Key_Return);
+        kv::test::KeyToWindow(main.windowHandle(), Qt::Key_Return);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].key, seen);
         QTRY_VERIFY(!children->Filling());
@@ -942,7 +942,7 @@ class TestFrmSprav : public QObject {
                  qPrintable(w->StatusText()));
         calls.clear();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete, Qt::Key_F9})
-            QTest::keyClick(w->windowHandle(), key);
+            kv::test::KeyToWindow(w->windowHandle(), key);
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyEdit"));
         w->Toolbar1_ButtonClick(Button(w->Toolbar1(), "keyCopy"));
         QCOMPARE(calls.size(), 5);
@@ -970,7 +970,7 @@ class TestFrmSprav : public QObject {
                  qPrintable(w->StatusText()));
         calls.clear();
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Delete})
-            QTest::keyClick(w->windowHandle(), key);
+            kv::test::KeyToWindow(w->windowHandle(), key);
         QVERIFY(calls.isEmpty());
         // A right click on one of two rows she highlighted: its menu's command acts on that row.
         const int apart = QApplication::doubleClickInterval() + 1;

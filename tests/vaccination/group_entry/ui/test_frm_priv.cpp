@@ -484,7 +484,7 @@ class TestFrmPriv : public QObject {
         const qsizetype told = answers.messages().size();
 
         w->Cm1[0]->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w->windowHandle(), Qt::Key_Up);
+        kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Up);
         QCOMPARE(w->Cm1[0]->currentText(), QStringLiteral("Гепатит В"));
         QCOMPARE(Names(*w->Спр), QStringList{"Петрова Анна"});
         QCOMPARE(answers.messages().size(), told + 1);
@@ -529,7 +529,7 @@ class TestFrmPriv : public QObject {
             QApplication::setActiveWindow(w.get());  // back from the child dialog
             box->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(box->hasFocus());
-            QTest::keyClick(w->windowHandle(), key);
+            kv::test::KeyToWindow(w->windowHandle(), key);
         };
         QCOMPARE(Names(*w->Спр), (QStringList{"Иванов Пётр", "Петрова Анна"}));
         ClickRow(*w, 0);
@@ -1542,7 +1542,7 @@ class TestFrmPriv : public QObject {
         const auto step = [&](QComboBox* box, Qt::Key key) {
             box->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY(box->hasFocus());
-            QTest::keyClick(w->windowHandle(), key);
+            kv::test::KeyToWindow(w->windowHandle(), key);
         };
         if (code == 52) {
             kv::test::ClickOver(w->Option3, QPoint(5, w->Option3->height() / 2));
@@ -2201,7 +2201,7 @@ class TestFrmPriv : public QObject {
         // Back by Shift+Tab from the box before the list in the tab order.
         for (int i = 0; i < 20 && QApplication::focusWidget() != &list; ++i) {
             QTest::keyPress(hand, Qt::Key_Shift);
-            QTest::keyClick(hand, Qt::Key_Backtab, Qt::ShiftModifier);
+            kv::test::KeyToWindow(hand, Qt::Key_Backtab, Qt::ShiftModifier);
             QTest::keyRelease(hand, Qt::Key_Shift, Qt::ShiftModifier);
         }
         QCOMPARE(QApplication::focusWidget(), &list);
