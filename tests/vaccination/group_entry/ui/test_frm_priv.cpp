@@ -1778,11 +1778,18 @@ class TestFrmPriv : public QObject {
         const QRect last = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1));
         const QPoint name(list.header()->sectionViewportPosition(2) + 60, last.center().y());
 
-        kv::test::ClickOver(list.viewport(), name);
+        // The toolkit brings a clicked cell wholly into view once a double-click can no longer
+        // come: the columns she then sees are the ones her keys must leave in place.
+        const auto clickSettled = [&](QPoint at) {
+            kv::test::ClickOver(list.viewport(), at);
+            QTest::qWait(QApplication::doubleClickInterval() + 150);
+            return across.value();
+        };
+        const int seen = clickSettled(name);
         kv::test::TypeAsKeyboard(&list, QStringLiteral("Фролов Марк"),
                                  kv::test::KeyboardLayout::Ru);
         QVERIFY(list.currentItem()->text(2).startsWith(QStringLiteral("Фролов Марк (")));
-        QCOMPARE(across.value(), 0);
+        QCOMPARE(across.value(), seen);
         QCOMPARE(ListState(list), shown);
         QCOMPARE(StoredList(db()), stored);
 
@@ -1795,7 +1802,7 @@ class TestFrmPriv : public QObject {
         const QString keypad = QString::fromUtf16(kv::test::kKeypadKeys);
         const auto check = [&](const QString& what) {
             QVERIFY2(ListState(list) == shown, qPrintable(what));
-            QVERIFY2(across.value() == 0, qPrintable(what));
+            QVERIFY2(across.value() == seen, qPrintable(what));
             QVERIFY2(StoredList(db()) == stored, qPrintable(what));
         };
         for (const Typed& t :
@@ -1839,8 +1846,10 @@ class TestFrmPriv : public QObject {
             if (list.topLevelItem(r)->text(2).startsWith(QStringLiteral("Фролов Марк ("))) row = r;
         QVERIFY(row >= 0);
         QTreeWidgetItem* his = list.topLevelItem(row);
-        kv::test::ClickOver(list.viewport(), NamePoint(list, row));
+        clickSettled(NamePoint(list, row));
         QCOMPARE(list.currentItem(), his);
+        // She takes the list back to its first column by its bar, his name cut at the edge again.
+        across.setValue(0);
         kv::test::WheelOver(list.viewport(), 8);
         QVERIFY(!list.viewport()->rect().intersects(list.visualItemRect(his)));
         kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
