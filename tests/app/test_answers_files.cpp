@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "../platform/test_workbook_writer.h"
+#include "children_book.h"
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
 #include "database/file_commands.h"
@@ -27,6 +27,7 @@
 using kv::core::App;
 using kv::registers::ListPart;
 using kv::registers::ui::frmSprav;
+using kv::test::ChildrenBook;
 using kv::test::Hand;
 using kv::test::HandAnswers;
 using kv::test::HandName;
@@ -51,34 +52,6 @@ const char* const kFixture[] = {
     "INSERT INTO room_work (IDRW, rwname) VALUES (1, \"Влажная уборка\")",
     "INSERT INTO room_work (IDRW, rwname) VALUES (2, \"Кварцевание\")",
 };
-
-namespace xls = kv::test::xls;
-
-// A workbook of children in group "Солнышко" at `path`: the captions in row 1 and a row per
-// child ("surname name") below, with the day of arrival; each of `extraCaptions` is a column
-// more, holding "аллергия".
-QString ChildrenBook(const QString& path, const QStringList& names,
-                     const QStringList& extraCaptions = {}) {
-    const QStringList captions =
-        QStringList{"Фамилия", "Имя", "Дата зачисления", "Группа"} + extraCaptions;
-    QByteArray sheet;
-    for (int c = 0; c < captions.size(); ++c)
-        sheet += xls::Label(1, c + 1, captions[c]);
-    for (int r = 0; r < names.size(); ++r) {
-        const QStringList cells =
-            QStringList{names[r].section(u' ', 0, 0), names[r].section(u' ', 1, 1), "01.10.2025",
-                        "Солнышко"} +
-            QStringList(extraCaptions.size(), QStringLiteral("аллергия"));
-        for (int c = 0; c < cells.size(); ++c)
-            sheet += xls::Label(r + 2, c + 1, cells[c]);
-    }
-    xls::Book book;
-    book.sheets.push_back(sheet);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QString();
-    file.write(xls::File(book));
-    return path;
-}
 
 // The children stored, "surname name" in order of surname.
 QStringList Children() {
