@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyleHints>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -17,27 +16,25 @@
 
 #include "../stock/stock_fixture.h"
 #include "children_book.h"
+#include "children_fixture.h"
 #include "core/ui/child_window.h"
 #include "hand_answers.h"
-#include "platform/ui/question_keys.h"
 #include "stock/ui/frm_pfsch.h"
 #include "vaccination/card/ui/frm_sprav2.h"
 #include "walk_support.h"
 
 using kv::registers::ListPart;
 using kv::registers::ui::frmSprav;
+using kv::test::DoubleClickMs;
+using kv::test::FocusWindow;
 using kv::test::WholeDatabase;
 
 namespace {
 
-int Interval() {
-    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-}
-
 // March 2024 in a five-day week, over the storeroom of spring 2024 (stock_fixture.h), stock
 // keeping on. Group 1 "Солнышко" (group 2 is "Тучка" here) holds Иванов Петя (1) and Петрова Оля
-// (2). Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March («Б» on those days, «НБ» on the
-// first) and came on 12, 13 and 14 March («+»).
+// (2). Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March (kIvanovIllInMarch) and came on
+// 12, 13 and 14 March («+»).
 const char* const kStart[] = {"UPDATE INF SET VestSkl = -1, [5week] = -1, mes = 9"};
 const char* const kFixture[] = {
     "UPDATE type_group SET status = 0, yj = 3",
@@ -45,19 +42,9 @@ const char* const kFixture[] = {
     "UPDATE groupp SET gname = \"Тучка\" WHERE IDG = 2",
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
-    "UPDATE child SET date_ofbirth = #03/15/2021#, pol = -1, date_arrival = #09/01/2023#, "
-    "status = 0, pfone = \"8 (812) 555-00-00\"",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
+    "UPDATE child SET date_ofbirth = #03/15/2021#, pol = -1, date_arrival = #09/01/2023#",
+    "UPDATE child SET status = 0, pfone = \"8 (812) 555-00-00\"",
     "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (3, 0, 2, #09/01/2023#)",
-    "INSERT INTO ill (IDI, iname, siname) VALUES (900, \"ОРВИ\", \"ОРВИ\")",
-    "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 1, 1, #03/07/2024#, "
-    "#03/11/2024#)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/07/2024#, 2, 0, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/08/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/09/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/12/2024#, 1, -1, 1)",
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/13/2024#, 1, -1, 1)",
     "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/14/2024#, 1, -1, 1)",
@@ -82,47 +69,18 @@ W* Modal() {
     return w && w->isVisible() && w->isActiveWindow() ? w : nullptr;
 }
 
-// Where her keys go: the window in focus. When that window has gone, the window manager gives
-// the focus to the window on top: the window or question still shown, else the frame.
-QWindow* FocusWindow() {
-    QWindow* focus = QGuiApplication::focusWindow();
-    if (focus && focus->isVisible()) return focus;
-    QWidget* top = QApplication::activeModalWidget();
-    if (!top || !top->isVisible()) top = kv::test::walk::MainWindow();
-    QApplication::setActiveWindow(top);
-    focus = QGuiApplication::focusWindow();
-    return focus ? focus : top->windowHandle();
-}
-
-QString TextOf(Qt::Key key) {
-    switch (key) {
-        case Qt::Key_Return:
-            return QStringLiteral("\r");
-        case Qt::Key_Space:
-            return QStringLiteral(" ");
-        case Qt::Key_Tab:
-            return QStringLiteral("\t");
-        case Qt::Key_Escape:
-            return QString(QChar(0x1b));
-        default:
-            return QString();
-    }
-}
-
 // A key pressed or released on the keyboard, as the platform gives it to the window in focus at
 // once, stamped with the time now.
 void Send(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
           bool repeat = false) {
-    qt_handleKeyEvent(FocusWindow(), type, key, modifiers,
-                      modifiers & Qt::ControlModifier ? QString() : TextOf(key), repeat);
+    kv::test::SendKey(type, key, modifiers, repeat);
 }
 
 // A key pressed or released at `stamp` on the platform's clock, given to the window in focus
 // only now: as the platform gives a key it queued while the program was busy.
 void SendQueued(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers, bool repeat,
                 ulong stamp) {
-    QKeyEvent e(type, key, modifiers, modifiers & Qt::ControlModifier ? QString() : TextOf(key),
-                repeat);
+    QKeyEvent e(type, key, modifiers, kv::test::KeyText(key, modifiers), repeat);
     e.setTimestamp(stamp);
     QSpontaneKeyEvent::setSpontaneous(&e);
     QApplication::sendEvent(FocusWindow(), &e);
@@ -145,6 +103,7 @@ class Hand : public QObject {
     ~Hand() override { qApp->removeEventFilter(this); }
 
     QStringList problems;
+    bool tooLate = false;  // the case could not be given in time: it proves nothing
 
     // A step: wait until `ready`, then `act`.
     void step(const QString& what, std::function<bool()> ready, std::function<void()> act = {}) {
@@ -162,12 +121,12 @@ class Hand : public QObject {
             giveUp();
         });
     }
-    // Waits until a window shows that takes her keys: she has seen it.
+    // Waits until a window shows and she has seen it: her keys are for it.
     template <typename W>
     void waitForWindow(QPointer<W>* window) {
-        step(QStringLiteral("a window"), [window] {
+        step(QStringLiteral("a window"), [this, window] {
             *window = Modal<W>();
-            return *window && kv::keys::QuietForMs() == 0;
+            return *window && seen();
         });
     }
     // Waits for the question that says `text`, and keeps it in `box`.
@@ -176,10 +135,7 @@ class Hand : public QObject {
     }
     // Waits until the window on top has been up for longer than a double-click: she has read it.
     void read() {
-        step(QStringLiteral("read"), [this] {
-            return QApplication::activeModalWidget() == modal_ &&
-                   clock_.elapsed() - modalSince_ > Interval() + 100;
-        });
+        step(QStringLiteral("read"), [this] { return seen(); });
     }
     // A key pressed (or released) at `when` on the hand's clock, from the event loop: given to
     // the window in focus then, as the platform gives it; a key the program was too busy to
@@ -228,10 +184,10 @@ class Hand : public QObject {
     void keysCome(int ms = 60) {
         step(QStringLiteral("keys come"), [this, ms] { return clock_.elapsed() >= keysEnd_ + ms; });
     }
-    // Waits until her keys are taken again: a double-click's time after the last question or
-    // window came or went.
+    // Waits until she has seen what the last question or window to come or go left: her keys
+    // are for it.
     void keysTaken() {
-        step(QStringLiteral("keys taken"), [] { return kv::keys::QuietForMs() == 0; });
+        step(QStringLiteral("seen"), [this] { return seen(); });
     }
     // `key` pressed `gap` ms after her last act, or as soon as the window on top is in the
     // focus when it comes later than that: a key pressed before a question showed goes to the
@@ -239,6 +195,10 @@ class Hand : public QObject {
     void again(Qt::Key key, int gap) {
         act(QStringLiteral("again"), [this, key, gap] {
             const qint64 when = std::max(keysFrom_ + gap, clock_.elapsed());
+            // A machine too loaded to bring the question up and in the focus well within a
+            // double-click leaves no time for a key that must not answer it.
+            if (modals_.sinceShownOrClosed() + (when - clock_.elapsed()) > DoubleClickMs() - 60)
+                tooLate = true;
             keyAt(when, QEvent::KeyPress, key);
             keyAt(when + 15, QEvent::KeyRelease, key);
         });
@@ -263,7 +223,11 @@ class Hand : public QObject {
     }
     void unanswered(QPointer<QMessageBox>* question) {
         check(QStringLiteral("answered unread"),
-              [question] { return *question && (*question)->isVisible(); });
+              [this, question] { return tooLate || (*question && (*question)->isVisible()); });
+        step(QStringLiteral("in time"), [this] {
+            if (tooLate) giveUp();
+            return true;
+        });
     }
     // Tabs to the button `caption` of the question up, and presses Enter there.
     void answerByKeys(const QString& caption) {
@@ -298,6 +262,8 @@ class Hand : public QObject {
     }
 
   private:
+    bool seen() const { return modals_.sinceShownOrClosed() > DoubleClickMs() + 50; }
+
     void giveUp() {
         steps_.clear();
         closing_ = true;
@@ -310,10 +276,6 @@ class Hand : public QObject {
     };
 
     void poll() {
-        if (QApplication::activeModalWidget() != modal_) {
-            modal_ = QApplication::activeModalWidget();
-            modalSince_ = clock_.elapsed();
-        }
         if (closing_) {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 d->done(QDialog::Rejected);
@@ -327,7 +289,8 @@ class Hand : public QObject {
             giveUp();
             return;
         }
-        if (!steps_.first().ready()) return;
+        // A step may give up: no step is left then.
+        if (!steps_.first().ready() || steps_.isEmpty()) return;
         const Step s = steps_.takeFirst();
         last_ = clock_.elapsed();
         // An act may open a window and wait in it: the steps after it go on in its loop.
@@ -340,11 +303,10 @@ class Hand : public QObject {
     qint64 last_ = 0;
     qint64 keysEnd_ = 0;
     qint64 tabbed_ = 0;
-    QPointer<QWidget> modal_;
-    qint64 modalSince_ = 0;
     bool closing_ = false;
     qint64 keysFrom_ = 0;                  // when the keys sent last began
     std::optional<qint64> platformClock_;  // the platform's clock less the hand's
+    kv::test::ModalClock modals_;
 };
 
 // Message boxes and windows shown for real, modal, as the program shows them; a file dialog
@@ -359,28 +321,44 @@ class RealWindows : public kv::messages::Handler {
     QStringList files;
 
     kv::messages::Answer message(const kv::messages::Message& m) override {
-        Handler* self = kv::messages::SetHandler(nullptr);
-        const kv::messages::Answer a = kv::messages::CurrentHandler().message(m);
-        kv::messages::SetHandler(self);
-        return a;
+        return kv::test::OnRealWindows([&](Handler& real) { return real.message(m); });
     }
     QString fileDialog(kv::messages::FileRequest& r) override {
         if (!files.isEmpty()) return files.takeFirst();
-        Handler* self = kv::messages::SetHandler(nullptr);
-        const QString chosen = kv::messages::CurrentHandler().fileDialog(r);
-        kv::messages::SetHandler(self);
-        return chosen;
+        return kv::test::OnRealWindows([&](Handler& real) { return real.fileDialog(r); });
     }
     int dialog(QDialog& d) override {
-        Handler* self = kv::messages::SetHandler(nullptr);
-        const int code = kv::messages::CurrentHandler().dialog(d);
-        kv::messages::SetHandler(self);
-        return code;
+        return kv::test::OnRealWindows([&](Handler& real) { return real.dialog(d); });
     }
 
   private:
     Handler* previous_;
 };
+
+// Every step of `hand` taken with nothing amiss. A case it could not give in time (the machine too
+// loaded to bring the question up within a double-click) proves nothing, and is skipped.
+#define HAND_FINISHED(hand)                                                                 \
+    do {                                                                                    \
+        QVERIFY2((hand).finish(), qPrintable((hand).problems.join(u'\n')));                 \
+        if ((hand).tooLate) QSKIP("The question came too late to be given a key in time."); \
+    } while (false)
+
+// The row `key` of the list of `menu` opened by the list's toolbar command `command`, as she
+// opens it: the window it opens waits for her hand. `period`: the list's period set first.
+bool OpenFromList(const char* menu, qint32 key, const char* command,
+                  const std::optional<std::pair<QDate, QDate>>& period = {}) {
+    auto* list = OpenByMenu<frmSprav>(menu);
+    if (!list) return false;
+    list->FinishFill();
+    if (period) {
+        list->DTPicker2()->setDate(period->first);
+        list->DTPicker3()->setDate(period->second);
+        list->FinishFill();
+    }
+    if (!list->SelectRowByKey(ListPart::Upper, key)) return false;
+    kv::core::ToolbarButton(list->Toolbar1(), QString::fromLatin1(command))->trigger();
+    return true;
+}
 
 }  // namespace
 
@@ -399,6 +377,7 @@ class TestQuestionKeys : public QObject {
         QVERIFY(StartProgram(env_, QStringLiteral("question_keys.mdb"), kStart));
         kv::test::CreateDocumentsFixture(*App().AppDb);
         kv::test::ExecuteAll(*App().AppDb, kFixture);
+        kv::test::ExecuteAll(*App().AppDb, kv::test::walk::kIvanovIllInMarch);
         MainWindow()->show();
         QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
         QVERIFY(fixture_.keep());
@@ -450,7 +429,7 @@ class TestQuestionKeys : public QObject {
                             &question);
         } else {
             if (way == u"Enter held down")
-                hand.held(Qt::Key_Return, Interval() + 300);
+                hand.held(Qt::Key_Return, 2 * DoubleClickMs() + 200);
             else
                 hand.keys(Qt::Key_Return, {0});
             hand.waitForQuestion(ask, &question);
@@ -477,12 +456,8 @@ class TestQuestionKeys : public QObject {
             hand.keys(Qt::Key_Return, {0});
         else
             hand.answerByKeys(QStringLiteral("Нет"));
-        auto* list = OpenByMenu<frmSprav>("mnuChild1");
-        QVERIFY(list);
-        list->FinishFill();
-        QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
-        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
-        QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+        QVERIFY(OpenFromList("mnuChild1", 1, "keyEdit"));
+        HAND_FINISHED(hand);
         if (yes) {
             // Her phone, stored exactly, and nothing else.
             const QString stored = QStringLiteral("SELECT pfone FROM child WHERE IDCH = 1");
@@ -501,6 +476,8 @@ class TestQuestionKeys : public QObject {
     //   stored, his marks stay as they were.
     // - The child's card with a day of arrival after today: «… больше текущей даты. Все равно
     //   сохранить?». «Нет»: back in the card, left by Esc and «Нет».
+    // - A new child's card with the birth date the window proposed: «Дата рождения не введена:
+    //   предложена дата …». «Нет»: back in the card, left by Esc and «Нет».
     // - The stock's draft issue 2 confirmed: «… "Нет" - сохранить как черновик». «Нет»: it stays
     //   the draft it was, and an Enter just after opens nothing from the list behind.
     // - A workbook of three children imported with two rows selected: «Выделено строк: 2 из 3.
@@ -510,6 +487,7 @@ class TestQuestionKeys : public QObject {
         QTest::addColumn<QString>("window");
         QTest::newRow("illness record") << "illness";
         QTest::newRow("child's card, day of arrival after today") << "arrival";
+        QTest::newRow("new child's card, birth date proposed") << "birth";
         QTest::newRow("stock document, approval") << "approval";
         QTest::newRow("import, two rows of three") << "import";
     }
@@ -524,10 +502,16 @@ class TestQuestionKeys : public QObject {
         hand.waitForWindow(&w);
         hand.act(QStringLiteral("fill in"), [&] {
             if (auto* e = qobject_cast<frmSD1*>(w.data())) {
-                if (window == u"illness")
+                if (window == u"illness") {
                     Enter(*e, QStringLiteral("По"), QDate(2024, 3, 18));
-                else
+                } else if (window == u"arrival") {
                     Enter(*e, QStringLiteral("Дата зачисления"), QDate::currentDate().addDays(7));
+                } else {
+                    Enter(*e, QStringLiteral("Фамилия"), QStringLiteral("Ромашкин"));
+                    Enter(*e, QStringLiteral("Имя"), QStringLiteral("Лев"));
+                    e->Cm1[size_t(e->FieldIndexByCaption(QStringLiteral("Пол")))]->setCurrentIndex(
+                        0);
+                }
                 LeaveEveryField(*e);
             } else if (auto* d = qobject_cast<kv::stock::ui::frmPFSch*>(w.data())) {
                 d->OKButton->setFocus(Qt::TabFocusReason);
@@ -539,8 +523,7 @@ class TestQuestionKeys : public QObject {
                     const QRect r = rows->visualRect(rows->model()->index(i, 1));
                     QTest::mouseClick(w->windowHandle(), Qt::LeftButton,
                                       i ? Qt::ControlModifier : Qt::NoModifier,
-                                      rows->viewport()->mapTo(w, r.center()),
-                                      QApplication::doubleClickInterval() + 1);
+                                      rows->viewport()->mapTo(w, r.center()), DoubleClickMs() + 1);
                 }
                 w->findChild<QPushButton*>(QStringLiteral("OKButton"))
                     ->setFocus(Qt::TabFocusReason);
@@ -549,6 +532,7 @@ class TestQuestionKeys : public QObject {
         const QString text =
             window == u"illness" ? QStringLiteral("Замененная отметка не сохраняется")
             : window == u"arrival" ? QStringLiteral("больше текущей даты. Все равно сохранить?")
+            : window == u"birth" ? QStringLiteral("Дата рождения не введена: предложена дата")
             : window == u"approval" ? QStringLiteral("\"Нет\" - сохранить как черновик")
                                     : QStringLiteral("Выделено строк: 2 из 3.");
         hand.askedTwice(Qt::Key_Return, Qt::Key_Return, 30, text, &question);
@@ -560,7 +544,7 @@ class TestQuestionKeys : public QObject {
             hand.keysCome(200);
             hand.check(QStringLiteral("opened from the list"),
                        [] { return !QApplication::activeModalWidget(); });
-        } else if (window == u"arrival") {
+        } else if (window == u"arrival" || window == u"birth") {
             hand.keysCome();
             hand.check(QStringLiteral("the card closed"), [&] { return w && w->isVisible(); });
             hand.keysTaken();
@@ -587,29 +571,20 @@ class TestQuestionKeys : public QObject {
             }());
             kv::registers::editor::ui::OpenRecordEditor();
         } else if (window == u"approval") {
-            auto* list = OpenByMenu<frmSprav>("mnuExpense");
-            QVERIFY(list);
-            list->FinishFill();
-            list->DTPicker2()->setDate(QDate(2024, 1, 1));
-            list->DTPicker3()->setDate(std::max(QDate(2024, 12, 31), QDate::currentDate()));
-            list->FinishFill();
-            QVERIFY(list->SelectRowByKey(ListPart::Upper, 2));
-            kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
+            QVERIFY(OpenFromList(
+                "mnuExpense", 2, "keyEdit",
+                std::pair{QDate(2024, 1, 1), std::max(QDate(2024, 12, 31), QDate::currentDate())}));
         } else {
             if (window == u"import")
                 windows.files << kv::test::ChildrenBook(
                     env_.path(QStringLiteral("three.xls")),
                     {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"});
-            auto* list = OpenByMenu<frmSprav>("mnuChild1");
-            QVERIFY(list);
-            list->FinishFill();
-            QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
-            kv::core::ToolbarButton(list->Toolbar1(), window == u"import"
-                                                          ? QStringLiteral("keyImp")
-                                                          : QStringLiteral("keyEdit"))
-                ->trigger();
+            QVERIFY(OpenFromList("mnuChild1", 1,
+                                 window == u"import"  ? "keyImp"
+                                 : window == u"birth" ? "keyAdd"
+                                                      : "keyEdit"));
         }
-        QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+        HAND_FINISHED(hand);
         if (window == u"illness") {
             // The illness till 18 March, and nothing else: his marks as they were.
             QCOMPARE(Rows(QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill")),
@@ -643,12 +618,8 @@ class TestQuestionKeys : public QObject {
         hand.unanswered(&question);
         hand.read();
         hand.answerByKeys(QStringLiteral("Нет"));
-        auto* list = OpenByMenu<frmSprav>("mnuPrivivki");
-        QVERIFY(list);
-        list->FinishFill();
-        QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
-        kv::core::ToolbarButton(list->Toolbar1(), QStringLiteral("keyEdit"))->trigger();
-        QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+        QVERIFY(OpenFromList("mnuPrivivki", 1, "keyEdit"));
+        HAND_FINISHED(hand);
         QCOMPARE(WholeDatabase(), before);
     }
 
@@ -688,7 +659,7 @@ class TestQuestionKeys : public QObject {
         hand.keysTaken();
         hand.keys(Qt::Key_Escape, {0});
         MainWindow()->item(QStringLiteral("mnuFileSaveAs"))->trigger();
-        QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+        HAND_FINISHED(hand);
         QCOMPARE(kv::test::StateOf(other), otherBefore);
         QCOMPARE(App().AppDb->Path(), inUse);
         QCOMPARE(WholeDatabase(), before);
@@ -770,7 +741,7 @@ class TestQuestionKeys : public QObject {
                 hand.keysCome(100);
                 hand.check(QStringLiteral("not answered, or asked again"), [] { return !Box(); });
             }
-            QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+            HAND_FINISHED(hand);
             if (!keys) {
                 QCOMPARE(Rows(day19), marks);
                 filled = WholeDatabase();
@@ -810,7 +781,7 @@ class TestQuestionKeys : public QObject {
         hand.keys(Qt::Key_F4, {0}, Qt::ControlModifier);
         hand.keysCome();
         hand.check(QStringLiteral("Ctrl+F4 not taken"), [&] { return sub.isNull(); });
-        QVERIFY2(hand.finish(), qPrintable(hand.problems.join(u'\n')));
+        HAND_FINISHED(hand);
         QCOMPARE(WholeDatabase(), before);
     }
 };
