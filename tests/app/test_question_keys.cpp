@@ -121,13 +121,10 @@ class Hand : public QObject {
             giveUp();
         });
     }
-    // Waits until a window shows and she has seen it: her keys are for it.
+    // Waits until a window shows, in the focus.
     template <typename W>
     void waitForWindow(QPointer<W>* window) {
-        step(QStringLiteral("a window"), [this, window] {
-            *window = Modal<W>();
-            return *window && seen();
-        });
+        step(QStringLiteral("a window"), [window] { return (*window = Modal<W>()) != nullptr; });
     }
     // Waits for the question that says `text`, and keeps it in `box`.
     void waitForQuestion(const QString& text, QPointer<QMessageBox>* box) {
@@ -242,6 +239,19 @@ class Hand : public QObject {
             return false;
         });
         keys(Qt::Key_Return, {0});
+    }
+    // A click on the button `button` gives, which asks a question, and one on the question's
+    // button `caption`: she leaves a window with the mouse.
+    void leaveByMouse(std::function<QAbstractButton*()> button, const QString& caption) {
+        act(QStringLiteral("click"), [button] {
+            if (QAbstractButton* b = button()) kv::test::ClickOver(b, b->rect().center());
+        });
+        step(
+            caption, [] { return Box() && Box()->isActiveWindow(); },
+            [caption] {
+                for (QAbstractButton* b : Box() ? Box()->buttons() : QList<QAbstractButton*>())
+                    if (b->text() == caption) kv::test::ClickOver(b, b->rect().center());
+            });
     }
     // Waits until every step has been taken (or the hand has given up).
     bool finish() {
@@ -385,24 +395,25 @@ class TestQuestionKeys : public QObject {
 
     // The child's card with a phone number she typed, left by «Отмена» (Tab to it and Enter) or
     // Esc: «Сохранить изменения?» («Да» its default) asks. A second Enter, doubled or bouncing,
-    // a key held down, or one pressed while the question was coming, leaves it up, unanswered;
-    // her Esc once she has read it answers it (back to the card with her text), and an Enter
-    // just after that reaches nothing of the card. She leaves with «Нет»: nothing is stored; or
-    // with her Enter, read, «Да»: her phone is stored.
+    // a key held down, or one pressed while the question was coming, leaves it up, unanswered.
+    // Once she has read it her keys answer it: Tab to «Нет» and Enter (nothing is stored), Enter
+    // («Да»: her phone is stored), or Esc (back to the card with her text). An Enter 100 ms after
+    // her answer reaches nothing: no question again in the card, no card opened again from the
+    // list behind.
     void cardQuestionTakesNoEarlyKey_data() {
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("answer");
         for (const char* way :
              {"Enter twice, 30 ms", "Enter twice, 150 ms", "Esc, Enter 100 ms later",
               "Enter held down", "Enter pressed 30 ms after, come late"})
-            QTest::newRow(way) << QString::fromLatin1(way) << false;
-        // Her Enter, read, answers «Да»: her phone is stored.
-        QTest::newRow("Enter twice, 30 ms; read, Enter")
-            << QStringLiteral("Enter twice, 30 ms") << true;
+            QTest::newRow(way) << QString::fromLatin1(way) << QStringLiteral("Нет");
+        for (const char* answer : {"Да", "Esc"})
+            QTest::addRow("Enter twice, 30 ms; read, %s", answer)
+                << QStringLiteral("Enter twice, 30 ms") << QString::fromUtf8(answer);
     }
     void cardQuestionTakesNoEarlyKey() {
         QFETCH(QString, way);
-        QFETCH(bool, yes);
+        QFETCH(QString, answer);
         restore();
         const QStringList before = WholeDatabase();
         const QString typed = QStringLiteral("8 (812) 555-01-02");
@@ -422,6 +433,7 @@ class TestQuestionKeys : public QObject {
             kv::test::TypeAsKeyboard(box, typed);
             if (!way.startsWith(u"Esc")) card->Cancel->setFocus(Qt::TabFocusReason);
         });
+        hand.keysTaken();
         if (way.startsWith(u"Esc")) {
             hand.askedTwice(Qt::Key_Escape, Qt::Key_Return, 100, ask, &question);
         } else if (way.startsWith(u"Enter twice")) {
@@ -429,7 +441,7 @@ class TestQuestionKeys : public QObject {
                             &question);
         } else {
             if (way == u"Enter held down")
-                hand.held(Qt::Key_Return, 2 * DoubleClickMs() + 200);
+                hand.held(Qt::Key_Return, DoubleClickMs() + 400);
             else
                 hand.keys(Qt::Key_Return, {0});
             hand.waitForQuestion(ask, &question);
@@ -441,24 +453,24 @@ class TestQuestionKeys : public QObject {
             hand.unanswered(&question);
             hand.read();
         }
-        // Her Esc, read: «Отмена», back to her text; an Enter 100 ms later reaches nothing.
-        hand.keys(Qt::Key_Escape, {0});
+        if (answer == u"Нет")
+            hand.answerByKeys(QStringLiteral("Нет"));
+        else
+            hand.keys(answer == u"Да" ? Qt::Key_Return : Qt::Key_Escape, {0});
         hand.keys(Qt::Key_Return, {100});
         hand.keysCome(150);
-        hand.check(QStringLiteral("Esc not taken, or Enter behind"), [&] {
-            return !Box() && card && card->isVisible() && phones->toPlainText() == typed;
-        });
-        hand.keysTaken();
-        hand.keys(Qt::Key_Escape, {0});
-        hand.waitForQuestion(ask, &question);
-        hand.read();
-        if (yes)
-            hand.keys(Qt::Key_Return, {0});
-        else
-            hand.answerByKeys(QStringLiteral("Нет"));
+        if (answer == u"Esc") {
+            hand.check(QStringLiteral("Esc not taken, or an Enter in the card just after it"), [&] {
+                return !Box() && card && card->isVisible() && phones->toPlainText() == typed;
+            });
+            hand.leaveByMouse([&] { return card ? card->Cancel : nullptr; }, QStringLiteral("Нет"));
+        } else {
+            hand.check(QStringLiteral("opened from the list"),
+                       [] { return !QApplication::activeModalWidget(); });
+        }
         QVERIFY(OpenFromList("mnuChild1", 1, "keyEdit"));
         HAND_FINISHED(hand);
-        if (yes) {
+        if (answer == u"Да") {
             // Her phone, stored exactly, and nothing else.
             const QString stored = QStringLiteral("SELECT pfone FROM child WHERE IDCH = 1");
             QCOMPARE(Value(stored), typed);
@@ -475,9 +487,9 @@ class TestQuestionKeys : public QObject {
     //   посещаемости?», which warns that his three «+» would be replaced. «Нет»: the illness is
     //   stored, his marks stay as they were.
     // - The child's card with a day of arrival after today: «… больше текущей даты. Все равно
-    //   сохранить?». «Нет»: back in the card, left by Esc and «Нет».
+    //   сохранить?». «Нет»: back in the card, left by «Отмена» and «Нет».
     // - A new child's card with the birth date the window proposed: «Дата рождения не введена:
-    //   предложена дата …». «Нет»: back in the card, left by Esc and «Нет».
+    //   предложена дата …». «Нет»: back in the card, left by «Отмена» and «Нет».
     // - The stock's draft issue 2 confirmed: «… "Нет" - сохранить как черновик». «Нет»: it stays
     //   the draft it was, and an Enter just after opens nothing from the list behind.
     // - A workbook of three children imported with two rows selected: «Выделено строк: 2 из 3.
@@ -529,6 +541,7 @@ class TestQuestionKeys : public QObject {
                     ->setFocus(Qt::TabFocusReason);
             }
         });
+        hand.keysTaken();
         const QString text =
             window == u"illness" ? QStringLiteral("Замененная отметка не сохраняется")
             : window == u"arrival" ? QStringLiteral("больше текущей даты. Все равно сохранить?")
@@ -547,11 +560,12 @@ class TestQuestionKeys : public QObject {
         } else if (window == u"arrival" || window == u"birth") {
             hand.keysCome();
             hand.check(QStringLiteral("the card closed"), [&] { return w && w->isVisible(); });
-            hand.keysTaken();
-            hand.keys(Qt::Key_Escape, {0});
-            hand.waitForQuestion(QStringLiteral("Сохранить изменения?"), &question);
-            hand.read();
-            hand.answerByKeys(QStringLiteral("Нет"));
+            hand.leaveByMouse(
+                [&]() -> QAbstractButton* {
+                    auto* e = qobject_cast<frmSD1*>(w.data());
+                    return e ? e->Cancel : nullptr;
+                },
+                QStringLiteral("Нет"));
         } else if (window == u"import") {
             hand.keysCome();
             hand.check(QStringLiteral("the rows closed"), [&] { return w && w->isVisible(); });
@@ -611,6 +625,7 @@ class TestQuestionKeys : public QObject {
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             kv::test::TypeAsKeyboard(box, QStringLiteral("Вводится по календарю"));
         });
+        hand.keysTaken();
         hand.click(QStringLiteral("×"), [&] { kv::test::CloseByItsButton(*card); });
         hand.waitForQuestion(QStringLiteral("Сохранить и закрыть?"), &question);
         hand.again(Qt::Key_Return, 30);
@@ -650,6 +665,7 @@ class TestQuestionKeys : public QObject {
             name->selectAll();
             kv::test::TypeAsKeyboard(name, other);
         });
+        hand.keysTaken();
         hand.askedTwice(Qt::Key_Return, Qt::Key_Return, 30, QFileInfo(other).fileName(), &question);
         hand.keys(Qt::Key_Return, {0});
         hand.keys(Qt::Key_Return, {100});
