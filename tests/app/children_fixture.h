@@ -37,6 +37,22 @@ inline QList<QByteArray> ChildrenOfOneGroup(int count, int group = 1) {
     return sql;
 }
 
+// Иванов Петя (1) and Петрова Оля (2) in group 1 (both made before) since 1 September 2023;
+// Иванов ill with ОРВИ from Thursday 7 to Monday 11 March 2024, the weekend included: «Б» on
+// those days, «НБ» on the first.
+inline constexpr const char* kIvanovIllInMarch[] = {
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
+    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
+    "INSERT INTO ill (IDI, iname, siname) VALUES (900, \"ОРВИ\", \"ОРВИ\")",
+    ("INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) "
+     "VALUES (900, 1, 1, #03/07/2024#, #03/11/2024#)"),
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/07/2024#, 2, 0, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/08/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/09/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
+};
+
 // StartProgram on statements made in code.
 inline bool StartProgram(const QString& path, const QList<QByteArray>& fixture) {
     std::vector<const char*> sql;

@@ -2,13 +2,17 @@
 
 // Her hand on the real message boxes: a box answered by a button, Esc or its window's close
 // button, and the whole database read as text, for the tests that answer every question each way
-// and compare the stored rows afterwards.
+// and compare the stored rows afterwards. Her keys around a box, as the platform gives them:
+// one pressed as it shows answers nothing, and one pressed just after it has gone reaches nothing.
 
 #include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 #include <map>
@@ -20,11 +24,92 @@
 
 namespace kv::test {
 
-// How her hand answers a box: a button, Esc, or the window's close button.
-enum class Hand { Yes, No, Ok, Cancel, Esc, Close };
+// How her hand answers a box: a button, Esc, or the window's close button. Keys: her keys
+// as the platform gives them to the window in focus, each stamped with its time: an Enter as the
+// box shows (a doubled or bouncing key), which must leave it up; Esc once she has read it, which
+// answers it as Esc does; and an Enter just after the box has gone, which must reach nothing of
+// the window it covered.
+enum class Hand { Yes, No, Ok, Cancel, Esc, Close, Keys };
+
+// The platform's double-click interval: within it after a question or window came or went, her
+// key is not one she pressed for what she saw.
+inline int DoubleClickMs() {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+// How long since a modal window (a question, a dialog) was last shown or closed, as her eyes
+// take it in: what a test waits before her key answers what she has read, or must wait less
+// than for a key that must not. Measured here, apart from the program's own rule.
+class ModalClock : public QObject {
+  public:
+    ModalClock() {
+        clock_.start();
+        qApp->installEventFilter(this);
+    }
+    ~ModalClock() override { qApp->removeEventFilter(this); }
+    qint64 sinceShownOrClosed() const { return clock_.elapsed() - at_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isModal())
+                at_ = clock_.elapsed();
+        return false;
+    }
+
+  private:
+    QElapsedTimer clock_;
+    qint64 at_ = -1'000'000;
+};
+
+// Where her keys go: the window in focus. When that window has gone, the window manager gives the
+// focus to `back`, or, when that is gone too, to the window on top: the modal window still shown,
+// else the frame.
+inline QWindow* FocusWindow(QWidget* back = nullptr) {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus->isVisible()) return focus;
+    if (!back || !back->isVisible()) back = QApplication::activeModalWidget();
+    if (!back || !back->isVisible()) back = walk::MainWindow();
+    QApplication::setActiveWindow(back);
+    focus = QGuiApplication::focusWindow();
+    return focus && focus->isVisible() ? focus : back->windowHandle();
+}
+
+// The text a key gives, as a keyboard sends it.
+inline QString KeyText(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    if (modifiers & Qt::ControlModifier) return QString();
+    switch (key) {
+        case Qt::Key_Return:
+            return QStringLiteral("\r");
+        case Qt::Key_Space:
+            return QStringLiteral(" ");
+        case Qt::Key_Tab:
+            return QStringLiteral("\t");
+        case Qt::Key_Escape:
+            return QString(QChar(0x1b));
+        default:
+            return QString();
+    }
+}
+
+// A key pressed or released on the keyboard, as the platform gives it to the window in focus
+// (see FocusWindow), stamped with the time now.
+inline void SendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
+                    bool repeat = false, QWidget* back = nullptr) {
+    qt_handleKeyEvent(FocusWindow(back), type, key, modifiers, KeyText(key, modifiers), repeat);
+}
+
+// `ask` put to the window side's real boxes and windows, whatever handler is installed.
+template <typename Ask>
+auto OnRealWindows(Ask ask) {
+    kv::messages::Handler* self = kv::messages::SetHandler(nullptr);
+    const auto answer = ask(kv::messages::CurrentHandler());
+    kv::messages::SetHandler(self);
+    return answer;
+}
 
 inline QString HandName(Hand h) {
-    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×"};
+    static const char* const names[] = {"Да", "Нет", "ОК", "Отмена", "Esc", "×", "Enter, Esc"};
     return QString::fromUtf8(names[int(h)]);
 }
 
@@ -38,6 +123,17 @@ class HandAnswers : public kv::messages::Handler {
     HandAnswers() : previous_(kv::messages::SetHandler(this)) {
         QObject::connect(&poll_, &QTimer::timeout, [this] { act(); });
         poll_.start(10);
+        // A window or box that her key just after a box opened is closed, so that the case
+        // fails rather than waits.
+        guard_.setInterval(300);
+        QObject::connect(&guard_, &QTimer::timeout, [this] {
+            if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                const auto* box = qobject_cast<QMessageBox*>(window);
+                problems << QStringLiteral("opened by a key just after a box: ") +
+                                (box ? box->text() : window->windowTitle());
+                window->done(0);
+            }
+        });
     }
     ~HandAnswers() override { kv::messages::SetHandler(previous_); }
     HandAnswers(const HandAnswers&) = delete;
@@ -57,10 +153,10 @@ class HandAnswers : public kv::messages::Handler {
     kv::messages::Answer message(const kv::messages::Message& m) override {
         asked << m.text;
         choice_ = m.choice;
-        Handler* self = kv::messages::SetHandler(nullptr);  // the window side's real box
-        const kv::messages::Answer a = kv::messages::CurrentHandler().message(m);
-        kv::messages::SetHandler(self);
-        return a;
+        behind_ = QApplication::activeWindow();
+        asking_.start();
+        doubled_ = false;
+        return OnRealWindows([&](Handler& real) { return real.message(m); });
     }
     QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
     int dialog(QDialog& d) override { return previous_->dialog(d); }
@@ -72,6 +168,17 @@ class HandAnswers : public kv::messages::Handler {
         acting_ = true;
         if (hands_.isEmpty()) {
             problems << QStringLiteral("no answer for: ") + box->text();
+        } else if (hands_.first() == Hand::Keys) {
+            if (!keysGiven(*box)) {
+                acting_ = false;
+                return;
+            }
+            if (box->isVisible() && choice_ && !hands_.isEmpty()) {
+                acting_ = false;
+                return;
+            }
+            if (box->isVisible())
+                problems << HandName(Hand::Keys) + QStringLiteral(" left open: ") + box->text();
         } else {
             const Hand hand = hands_.takeFirst();
             const std::map<Hand, QMessageBox::StandardButton> buttons = {
@@ -101,11 +208,54 @@ class HandAnswers : public kv::messages::Handler {
         acting_ = false;
     }
 
+    // A key pressed and released now, as the platform gives it to the window in focus.
+    void press(Qt::Key key) {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            SendKey(type, key, {}, false, behind_);
+    }
+
+    // Her keys (Hand::Keys) on `box`, step by step as the poll comes: true once given.
+    bool keysGiven(QMessageBox& box) {
+        if (!box.isActiveWindow() && asking_.elapsed() < 3000) return false;
+        if (!doubled_) {
+            doubled_ = true;
+            // Only as it shows, well within a double-click: a poll come later on a loaded machine
+            // presses nothing.
+            if (box.isActiveWindow() && modals_.sinceShownOrClosed() < DoubleClickMs() - 60) {
+                press(Qt::Key_Return);
+                if (!box.isVisible()) {
+                    hands_.removeFirst();
+                    problems << QStringLiteral("answered by an Enter as it showed: ") + box.text();
+                    return true;
+                }
+            }
+            return false;
+        }
+        // She reads it: for longer than a double-click.
+        if (modals_.sinceShownOrClosed() < DoubleClickMs() + 50) return false;
+        hands_.removeFirst();
+        press(Qt::Key_Escape);
+        if (box.isVisible()) {
+            if (!choice_) problems << QStringLiteral("her Esc not taken: ") + box.text();
+            return true;
+        }
+        // The window manager gives the focus back to the window the box covered.
+        guard_.start();
+        press(Qt::Key_Return);
+        guard_.stop();
+        return true;
+    }
+
     Handler* previous_;
     QList<Hand> hands_;
     QTimer poll_;
+    QTimer guard_;
     bool acting_ = false;
-    bool choice_ = false;  // the box up is one she must answer with a button
+    bool choice_ = false;       // the box up is one she must answer with a button
+    QPointer<QWidget> behind_;  // the window active when the box was asked
+    QElapsedTimer asking_;      // since the box was asked
+    ModalClock modals_;
+    bool doubled_ = false;  // her Enter as it showed has been pressed
 };
 
 // The whole database as text: every table's rows in stored order.

@@ -1,6 +1,7 @@
 // Every question she is asked before a write, answered each way (Да and Нет, ОК and Отмена, Esc,
-// the window's ×) on the real box of the window that asks it, and the stored rows compared
-// afterwards; the places that ask such a question, listed.
+// the window's ×, her keys: an Enter as it shows, Esc once read and an Enter just after) on the
+// real box of the window that asks it, and the stored rows compared afterwards; the places that
+// ask such a question, listed.
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QtTest>
 #include <map>
 
+#include "children_fixture.h"
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
 #include "hand_answers.h"
@@ -40,7 +42,8 @@ namespace {
 
 // March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
 // Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
-// 9-10 March included: his journal marks those days «Б» («НБ» on the first). Staff: Белова. A draft
+// 9-10 March included: his journal marks those days «Б» («НБ» on the first; kIvanovIllInMarch,
+// run after the start). Staff: Белова. A draft
 // order of 1 March from the supplier «Фармация», without lines (saved, it stays a draft unasked).
 const char* const kFixture[] = {
     "UPDATE INF SET [5week] = -1, mes = 9",
@@ -51,16 +54,6 @@ const char* const kFixture[] = {
     "(1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)",
     "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
     "(2, \"Петрова\", \"Оля\", #05/10/2021#, 1, 0, #09/01/2023#, 0)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
-    "INSERT INTO ill (IDI, iname, siname) VALUES (900, \"ОРВИ\", \"ОРВИ\")",
-    "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 1, 1, #03/07/2024#, "
-    "#03/11/2024#)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/07/2024#, 2, 0, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/08/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/09/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
     "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова\", #01/10/2020#, 0)",
     "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фармация\")",
     "INSERT INTO orders (id, odate, №docum, sum, IDS, status, status1) VALUES (1, #03/01/2024#, "
@@ -74,8 +67,9 @@ const char* const kIvanovMarks =
 
 // Every source file that asks a question with a choice (Да/Нет, ОК/Отмена, ...) through the
 // message seam, with the number of places that ask, and the tests that answer them each way on
-// the window that asks and compare the stored rows after. A question added anywhere fails
-// questionPlacesListed until it is listed here with the tests that answer it.
+// the window that asks and compare the stored rows after (her keys among the ways: the rows
+// «Enter, Esc»). A question added anywhere fails questionPlacesListed until it is listed here
+// with the tests that answer it.
 struct QuestionPlace {
     const char* file;
     int places;
@@ -97,7 +91,8 @@ const QuestionPlace kQuestionPlaces[] = {
      "app/test_answers.cpp illnessCopyAndChildAnsweredEachWay (the journal question); "
      "app/test_answers_stock.cpp shortageAnsweredEachWay (the remainder question); "
      "registers/editor/ui/test_stored_rows.cpp proposedBirthDateAsked (the birth date "
-     "proposed)"},
+     "proposed); app/test_question_keys.cpp okQuestionTakesNoSecondEnter (her keys on the "
+     "journal and the birth date questions)"},
     {"registers/editor/ui/field_factory.cpp", 1, "asks before a reference book opens"},
     {"registers/editor/ui/frm_sd1.cpp", 2, "app/test_answers.cpp entryLeftAnsweredEachWay"},
     {"registers/grid/ui/frm_hpos.cpp", 4, "app/test_answers.cpp questionsAnsweredEachWay"},
@@ -182,6 +177,7 @@ class TestAnswers : public QObject {
 
     void initTestCase() {
         QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
+        kv::test::ExecuteAll(*App().AppDb, kv::test::walk::kIvanovIllInMarch);
         QVERIFY(fixture_.keep());
     }
 
@@ -213,14 +209,18 @@ class TestAnswers : public QObject {
         for (const auto& f : fills) {
             const QString question =
                 QString::fromLatin1(f.what) == QStringLiteral("year") ? year : month;
-            for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close})
-                QTest::addRow("%s: %s", f.name, qPrintable(HandName(refusal)))
-                    << f.menu << f.what << "" << 12 << QList<Hand>{refusal} << QStringList{question}
-                    << QString() << QStringList();
-            for (Hand refusal : {Hand::No, Hand::Esc, Hand::Close})
-                QTest::addRow("%s: ОК, weekends %s", f.name, qPrintable(HandName(refusal)))
-                    << f.menu << f.what << "" << 12 << QList<Hand>{Hand::Ok, refusal}
-                    << QStringList{question, weekends} << QString() << QStringList();
+            // Her keys on each question once: the fills ask the same.
+            const bool first = &f == &fills[0];
+            for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close, Hand::Keys})
+                if (first || refusal != Hand::Keys)
+                    QTest::addRow("%s: %s", f.name, qPrintable(HandName(refusal)))
+                        << f.menu << f.what << "" << 12 << QList<Hand>{refusal}
+                        << QStringList{question} << QString() << QStringList();
+            for (Hand refusal : {Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
+                if (first || refusal != Hand::Keys)
+                    QTest::addRow("%s: ОК, weekends %s", f.name, qPrintable(HandName(refusal)))
+                        << f.menu << f.what << "" << 12 << QList<Hand>{Hand::Ok, refusal}
+                        << QStringList{question, weekends} << QString() << QStringList();
             // Every weekend of the month, and the illness's marks gone from 9 and 10 March.
             QTest::addRow("%s: ОК, weekends Да", f.name)
                 << f.menu << f.what << "" << 12 << QList<Hand>{Hand::Ok, Hand::Yes}
@@ -230,7 +230,7 @@ class TestAnswers : public QObject {
                 << QStringList{"2",  "3",  "9",  "10", "16",    "17",     "23",
                                "24", "30", "31", "--", "7|2|0", "8|2|-1", "11|2|-1"};
         }
-        for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close}) {
+        for (Hand refusal : {Hand::Cancel, Hand::Esc, Hand::Close, Hand::Keys}) {
             QTest::addRow("attendance day: %s", qPrintable(HandName(refusal)))
                 << "mnuPlan"
                 << "button"
@@ -246,7 +246,7 @@ class TestAnswers : public QObject {
         const QString illnessDay = QStringLiteral("08.03.2024 входит в период болезни");
         const QString journal = QStringLiteral("Внести изменения в журнал посещаемости?");
         const QString deleting = QStringLiteral("Удалить запись?");
-        for (Hand no : {Hand::No, Hand::Esc, Hand::Close}) {
+        for (Hand no : {Hand::No, Hand::Esc, Hand::Close, Hand::Keys}) {
             QTest::addRow("attendance «+» on an illness day: %s", qPrintable(HandName(no)))
                 << "mnuPlan"
                 << "enter"
@@ -365,7 +365,7 @@ class TestAnswers : public QObject {
         QTest::addColumn<QStringList>("marks");  // both children's, child|day|status|counted
         const QStringList ivanov{"1|7|2|0", "1|8|2|-1", "1|9|2|-1", "1|10|2|-1", "1|11|2|-1"};
         const QStringList copied{"1|2024-03-07|2024-03-11", "1|2024-03-18|2024-03-19"};
-        for (Hand no : {Hand::No, Hand::Esc, Hand::Close}) {
+        for (Hand no : {Hand::No, Hand::Esc, Hand::Close, Hand::Keys}) {
             QTest::addRow("copy: %s", qPrintable(HandName(no)))
                 << true << int(no) << copied << ivanov;
             QTest::addRow("another child: %s", qPrintable(HandName(no)))
@@ -447,9 +447,13 @@ class TestAnswers : public QObject {
         } ways[] = {{"editor", "Отмена"},   {"editor", "×"},   {"editor", "Esc"},  {"card", "×"},
                     {"document", "Отмена"}, {"document", "×"}, {"document", "Esc"}};
         for (const auto& way : ways)
-            for (Hand hand : {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close})
-                QTest::addRow("%s, %s: %s", way.window, way.leave, qPrintable(HandName(hand)))
-                    << QString::fromUtf8(way.window) << QString::fromUtf8(way.leave) << int(hand);
+            for (Hand hand :
+                 {Hand::Yes, Hand::No, Hand::Cancel, Hand::Esc, Hand::Close, Hand::Keys})
+                // Her keys once a window.
+                if (hand != Hand::Keys || QByteArray(way.leave) != "Esc")
+                    QTest::addRow("%s, %s: %s", way.window, way.leave, qPrintable(HandName(hand)))
+                        << QString::fromUtf8(way.window) << QString::fromUtf8(way.leave)
+                        << int(hand);
     }
     void entryLeftAnsweredEachWay() {
         QFETCH(QString, window);
@@ -548,7 +552,7 @@ class TestAnswers : public QObject {
     // A row of a list deleted from its toolbar: the question answered each way; only Да deletes.
     void listDeleteAnsweredEachWay_data() {
         QTest::addColumn<int>("hand");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
             QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
     }
     void listDeleteAnsweredEachWay() {

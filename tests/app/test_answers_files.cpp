@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "children_book.h"
 #include "children_fixture.h"
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
@@ -37,6 +38,7 @@
 using kv::core::App;
 using kv::registers::ListPart;
 using kv::registers::ui::frmSprav;
+using kv::test::ChildrenBook;
 using kv::test::Hand;
 using kv::test::HandAnswers;
 using kv::test::HandName;
@@ -68,10 +70,10 @@ QStringList Children() {
         QStringLiteral("SELECT fam & \" \" & name_sh FROM child ORDER BY fam"));
 }
 
-// The rows of a question's test: «Да», and the refusals «Нет», Esc and ×.
+// The rows of a question's test: «Да», and the refusals «Нет», Esc, × and her keys.
 void EveryHand() {
     QTest::addColumn<int>("hand");
-    for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+    for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
         QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
 }
 
@@ -179,7 +181,7 @@ class TestAnswersFiles : public QObject {
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("hand");
         for (const char* item : {"mnuFileSaveAs", "mnuFileSaveTo", "mnuFileOpenFrom"})
-            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
                 QTest::addRow("%s: %s", item, qPrintable(HandName(hand)))
                     << QString::fromLatin1(item) << int(hand);
     }
@@ -343,7 +345,7 @@ class TestAnswersFiles : public QObject {
         QTest::addColumn<bool>("one");
         QTest::addColumn<int>("hand");
         for (int kind : {0, 1, 2})
-            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
                 QTest::addRow("%s: %s",
                               kind == 2   ? "one row of three picked by hand"
                               : kind == 1 ? "two rows of three selected"

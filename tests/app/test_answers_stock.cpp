@@ -1,6 +1,6 @@
 // The questions of the stock documents, the dispensary register and the vaccination card before
-// they write, answered each way (Да and Нет, ОК and Отмена, Esc, the window's ×) on the real box
-// of the window that asks, and the stored rows compared afterwards.
+// they write, answered each way (Да and Нет, ОК and Отмена, Esc, the window's ×, her keys) on the
+// real box of the window that asks, and the stored rows compared afterwards.
 
 #include <QAction>
 #include <QApplication>
@@ -188,7 +188,8 @@ class TestAnswersStock : public QObject {
     // asks that the document be stored first. Only ОК stores it (a draft, which goes again when
     // she leaves it empty) and opens a new line's window, where there is one to add.
     void saveFirstAnsweredEachWay_data() {
-        WayRows({Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close}, Hand::Ok, Hand::Cancel);
+        WayRows({Hand::Ok, Hand::Cancel, Hand::Esc, Hand::Close, Hand::Keys}, Hand::Ok,
+                Hand::Cancel);
     }
     void saveFirstAnsweredEachWay() {
         QFETCH(QString, way);
@@ -371,7 +372,7 @@ class TestAnswersStock : public QObject {
     // A new write-off offers the batches in stock past their dates: only Да writes them off
     // (batches 1 and 3 with their whole remainders); any other answer opens it empty.
     void autoWriteOffAnsweredEachWay_data() {
-        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close});
+        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys});
     }
     void autoWriteOffAnsweredEachWay() {
         QFETCH(int, hand);
@@ -414,7 +415,7 @@ class TestAnswersStock : public QObject {
 
     // Nothing past its date: the write-off opens only on Да; no answer stores anything.
     void openWriteOffAnsweredEachWay_data() {
-        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close});
+        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys});
     }
     void openWriteOffAnsweredEachWay() {
         QFETCH(int, hand);
@@ -441,7 +442,9 @@ class TestAnswersStock : public QObject {
 
     // A copy of the executed issue 1: only Да takes its line along. The copy, saved a draft,
     // holds the line or none; the source keeps its own.
-    void copyAnsweredEachWay_data() { HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close}); }
+    void copyAnsweredEachWay_data() {
+        HandRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys});
+    }
     void copyAnsweredEachWay() {
         QFETCH(int, hand);
         restore();
@@ -484,7 +487,8 @@ class TestAnswersStock : public QObject {
                                       {Hand::No},
                                       {Hand::Esc, Hand::Yes},
                                       {Hand::Close, Hand::Yes},
-                                      {Hand::Esc, Hand::Close, Hand::No}};
+                                      {Hand::Esc, Hand::Close, Hand::No},
+                                      {Hand::Keys, Hand::No}};
         const QStringList unchanged{"1|7", "2|-", "3|4", "4|6"};
         for (const QList<Hand>& way : ways) {
             QList<int> hands;
@@ -574,7 +578,7 @@ class TestAnswersStock : public QObject {
             "SELECT id_expence_docum, id_storage, quantity FROM expense ORDER BY id");
         const QString writeOff = QStringLiteral(
             "SELECT id_spisanie, id_storage, quantity FROM spisanie_point ORDER BY id");
-        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close}) {
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys}) {
             QTest::addRow("issue: %s", qPrintable(HandName(hand)))
                 << "mnuExpense" << int(hand) << issue
                 << "На складе не хватает средства, либо вы неправильно заполнили поле "
@@ -665,7 +669,7 @@ class TestAnswersStock : public QObject {
         QTest::addColumn<bool>("stored");
         QTest::addColumn<int>("hand");
         for (bool stored : {false, true})
-            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys})
                 QTest::addRow("%s: %s", stored ? "removal" : "registration",
                               qPrintable(HandName(hand)))
                     << stored << int(hand);
@@ -744,7 +748,7 @@ class TestAnswersStock : public QObject {
     // window opens, where there is one to add); otherwise the card stays open with her name,
     // nothing stored.
     void cardSavedFirstAnsweredEachWay_data() {
-        WayRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close}, Hand::Yes, Hand::No);
+        WayRows({Hand::Yes, Hand::No, Hand::Esc, Hand::Close, Hand::Keys}, Hand::Yes, Hand::No);
     }
     void cardSavedFirstAnsweredEachWay() {
         QFETCH(QString, way);
@@ -809,7 +813,7 @@ class TestAnswersStock : public QObject {
         QTest::addColumn<QStringList>("vaccines");
         const QStringList all{"10", "11", "12"};
         const QString typed = QStringLiteral("три дозы");
-        for (Hand hand : {Hand::No, Hand::Esc, Hand::Close}) {
+        for (Hand hand : {Hand::No, Hand::Esc, Hand::Close, Hand::Keys}) {
             QTest::addRow("stored card, delete: %s", qPrintable(HandName(hand)))
                 << false << QList<Hand>{hand} << "две дозы" << all;
             QTest::addRow("changed card: %s", qPrintable(HandName(hand)))
