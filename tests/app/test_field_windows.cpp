@@ -120,6 +120,23 @@ struct Boxes {
     }
 };
 
+// What differs from a box she left holding `text`, which it refused: her text stays, marked, its
+// tip and its hint naming it, no message came and her keys went where she went. Empty when none.
+QString LeftRefused(const QDateTimeEdit& box, const QString& text,
+                    const kv::messages::ScriptedAnswerer& answers) {
+    QStringList wrong;
+    if (!answers.messages().isEmpty()) wrong << u"a message: "_s + answers.messages()[0].text;
+    if (QApplication::focusWidget() == &box) wrong << u"the box keeps the focus"_s;
+    if (box.text().trimmed() != text) wrong << u"the box shows «%1»"_s.arg(box.text());
+    const auto* typing = dynamic_cast<const kv::core::BoxTyping*>(&box);
+    if (!typing || !typing->isRefused()) wrong << u"the box is not marked"_s;
+    if (!box.toolTip().contains(u'«' + text + u'»'))
+        wrong << u"its tip says «%1»"_s.arg(box.toolTip());
+    if (kv::core::BoxHintShown(box) != box.toolTip())
+        wrong << u"its hint says «%1»"_s.arg(kv::core::BoxHintShown(box));
+    return wrong.join(u"; "_s);
+}
+
 // Where she clicks before typing a whole value: left of the text, in each part, right of it.
 QStringList ClicksBeforeAWholeValue(int parts) {
     QStringList clicks{u"click before"_s, u"click right"_s};
@@ -191,8 +208,7 @@ class TestFieldWindows : public QObject {
 
     // A whole date typed over the whole value replaces it: entered by Tab, or with all its text
     // selected. Digits fill day, month and year in turn; a date that does not exist is refused
-    // with a message and the box keeps the focus and its date, whether the typing ended by
-    // itself or by leaving the box.
+    // as she leaves the box: the box keeps its date and her text, marked, and she goes on.
     void dateIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -311,8 +327,7 @@ class TestFieldWindows : public QObject {
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
-        // A date that ends with its year is taken, or refused, as its last digit is typed.
-        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->value(), expected);
@@ -320,12 +335,9 @@ class TestFieldWindows : public QObject {
             QVERIFY(QApplication::focusWidget() != box);
         } else {
             QCOMPARE(box->value(), before);
-            QCOMPARE(answers.messages().size(), 1);
             // The refusal names the text she sees.
-            QVERIFY2(
-                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u'.', russian) + u'»'),
-                qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, ShownFor(typed, u'.', russian), answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -335,8 +347,8 @@ class TestFieldWindows : public QObject {
     // pressed alone changes nothing; Backspace erases as in any text. The separators end the
     // hours on either layout (":", ";", "ж", "ю", "б", ".", ",", "/", "-", "\\", a space); a
     // letter or another sign is refused, so that the digits on its two sides run on. A time that
-    // does not exist is refused with a message naming it, and the box keeps the focus and its
-    // time.
+    // does not exist is refused as she leaves the box, marked naming it, the box keeping its
+    // time and her text.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -428,7 +440,7 @@ class TestFieldWindows : public QObject {
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
-        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->time(), expected);
@@ -436,11 +448,8 @@ class TestFieldWindows : public QObject {
             QVERIFY(QApplication::focusWidget() != box);
         } else {
             QCOMPARE(box->time(), before);
-            QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(
-                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u':', russian) + u'»'),
-                qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, ShownFor(typed, u':', russian), answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -448,7 +457,8 @@ class TestFieldWindows : public QObject {
     // A stored value mended as any text is mended: a click places the cursor, a double-click
     // selects a part, Shift with an arrow one digit, Backspace, Delete, their word forms and
     // Ctrl+X erase, and what she types goes in at the cursor. Left, the box holds what its text
-    // says; a text that is no value is refused with a message naming it, the value staying.
+    // says; a text that is no value is refused, the box marked naming it, her text and the value
+    // staying.
     // The steps: "click N", "double-click N", "click right", as Reach takes them; the keys
     // ⌫ ⌦ ← → ⇧← ⇧→ ^⌫ ^X; anything else typed on the Russian layout.
     void mendedAsText_data() {
@@ -456,8 +466,7 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("steps");  // separated by "|"
-        // "": refused with a message, the value as it was; "!" and a value: refused, the value
-        // that one.
+        // "": refused, the value as it was; "!" and a value: refused, the value that one.
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("signs");  // keys refused with the box's sign
         const struct {
@@ -599,10 +608,8 @@ class TestFieldWindows : public QObject {
             QVERIFY(answers.messages().isEmpty());
         } else {
             QCOMPARE(shown(), expected.isEmpty() ? before : expected.mid(1));
-            QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(answers.messages()[0].text.contains(u'«' + made + u'»'),
-                     qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, made, answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -714,11 +721,18 @@ class TestFieldWindows : public QObject {
         QCOMPARE(answers.messages().size(), refusedWhole ? 1 : 0);
         TypeAsKeyboard(box, u"\t"_s);
         QTest::qWait(10);
-        if (expected.isEmpty()) {
+        if (refusedWhole) {
             QCOMPARE(box->text(), before);
             QCOMPARE(answers.messages().size(), 1);
             QVERIFY2(answers.messages()[0].text.startsWith(message),
                      qPrintable(answers.messages()[0].text));
+            return;
+        }
+        if (expected.isEmpty()) {
+            // Left, a text that is no value is refused by the box's mark.
+            QVERIFY2(box->toolTip().startsWith(message), qPrintable(box->toolTip()));
+            const QString wrong = LeftRefused(*box, shown, answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             return;
         }
         QCOMPARE(box->text(), expected);
