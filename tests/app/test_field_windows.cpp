@@ -1932,37 +1932,34 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<QString>("words");   // typed in the next box
         QTest::addColumn<QString>("mended");  // typed over her text
         QTest::addColumn<QString>("stored");  // what the save stores then
-        QTest::newRow("staff member's «Дата рождения», then «Телефоны»")
-            << "editor 6"
-            << "31.02" << false << "звонить после 18 30"
-            << "15.03.1990"
-            << "1990-03-15";
-        QTest::newRow("room cleaning's «Время», then «Примечание», Esc and «Да»")
-            << "editor 13"
-            << "24:00" << false << "пол и окна 2 раза"
-            << "9:30"
-            << "9:30";
-        QTest::newRow("order's «Дата», then «Номер»") << "documents 23"
-                                                      << "30.2" << false << "З 17 на май"
-                                                      << "05.05.2026"
-                                                      << "2026-05-05";
-        QTest::newRow("deworming by group, «Дата», then «Результат»")
-            << "entry 52"
-            << "31.13.2026" << false << "яйца глист не найдены 2"
-            << "12.05.2026"
-            << "2026-05-12";
-        QTest::newRow("list's period «с», then «по»") << "list 52"
-                                                      << "31.02" << true << "15 12 2026"
-                                                      << "01.12.2026"
-                                                      << "2026-12-01";
-        QTest::newRow("report's «Начало», then «Конец»") << "report"
-                                                         << "3.12" << true << "31 12 2026"
-                                                         << "01.12.2026"
-                                                         << "2026-12-01";
-        QTest::newRow("move to another group, Tab to «ОК»") << "move"
-                                                            << "45.11.2026" << true << ""
-                                                            << "03.11.2026"
-                                                            << "2026-11-03";
+        const struct {
+            const char* name;
+            const char* window;
+            const char16_t* refused;
+            bool byTab;
+            const char16_t* words;
+            const char16_t* mended;
+            const char* stored;
+        } rows[] = {
+            {"staff member's «Дата рождения», then «Телефоны»", "editor 6", u"31.02", false,
+             u"звонить после 18 30", u"15.03.1990", "1990-03-15"},
+            {"room cleaning's «Время», then «Примечание», Esc and «Да»", "editor 13", u"24:00",
+             false, u"пол и окна 2 раза", u"9:30", "9:30"},
+            {"order's «Дата», then «Номер»", "documents 23", u"30.2", false, u"З 17 на май",
+             u"05.05.2026", "2026-05-05"},
+            {"deworming by group, «Дата», then «Результат»", "entry 52", u"31.13.2026", false,
+             u"яйца глист не найдены 2", u"12.05.2026", "2026-05-12"},
+            {"list's period «с», then «по»", "list 52", u"31.02", true, u"15 12 2026",
+             u"01.12.2026", "2026-12-01"},
+            {"report's «Начало», then «Конец»", "report", u"3.12", true, u"31 12 2026",
+             u"01.12.2026", "2026-12-01"},
+            {"move to another group, Tab to «ОК»", "move", u"45.11.2026", true, u"", u"03.11.2026",
+             "2026-11-03"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.window) << QString::fromUtf16(r.refused)
+                                  << r.byTab << QString::fromUtf16(r.words)
+                                  << QString::fromUtf16(r.mended) << QString::fromLatin1(r.stored);
     }
     void refusedDateTakesNoneOfHerWords() {
         QFETCH(QString, window);
@@ -1979,11 +1976,17 @@ class TestFieldWindows : public QObject {
              "VALUES (900, 'Иванов', 'Петя', 1, '2021-03-01', '2023-09-01', 0)"),
         };
         kv::test::ExecuteAll(*App().AppDb, rows);
-        const auto drop = qScopeGuard([] {
+        // The rows, and what the save stored by her words, go afterwards.
+        const auto drop = qScopeGuard([&words] {
             const char* const gone[] = {"DELETE FROM room WHERE IDR = 900",
                                         "DELETE FROM room_work WHERE IDRW = 900",
                                         "DELETE FROM child WHERE IDCH = 900"};
             kv::test::ExecuteAll(*App().AppDb, gone);
+            for (const QString& sql : {u"DELETE FROM personal WHERE pfone = ?"_s,
+                                       u"DELETE FROM orders WHERE [№docum] = ?"_s,
+                                       u"DELETE FROM j_room_work WHERE comment = ?"_s,
+                                       u"DELETE FROM J_DEG WHERE res = ?"_s})
+                App().AppDb->Execute(sql, {words});
         });
         std::unique_ptr<QWidget> owner;
         Window fields;
