@@ -4,10 +4,11 @@
 // digits, separators and refused keys of both layouts, pastes, whole values typed) and left by
 // Tab, every event sent as the platform sends a hand's. A plain text model makes the same edits:
 // after every act the box shows the model's text, cursor and selection and holds the value its
-// reading follows; once left, it holds the model's text read whole, or has refused it with a
-// message naming it and kept the value from before. KV_EDIT_SEED (one seed or "first:last"),
-// KV_EDIT_SEQUENCES (sequences a box and seed; the bare boxes take fifty times as many) and
-// KV_EDIT_VERBOSE=1 (every sequence's acts) give another table or a longer one.
+// reading follows; once left, it holds the model's text read whole, or has refused it without a
+// message, keeping her text and the value from before, marked with a tip naming it. KV_EDIT_SEED
+// (one seed or "first:last"), KV_EDIT_SEQUENCES (sequences a box and seed; the bare boxes take
+// fifty times as many) and KV_EDIT_VERBOSE=1 (every sequence's acts) give another table or a longer
+// one.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/startup.h"
 #include "core/app_state.h"
@@ -100,7 +102,7 @@ bool Same(const TypedValue& a, const TypedValue& b) {
 // A plain text box in insert mode, edited as the toolkit's line edit edits its text: the text,
 // the cursor and the other end of the selection. Its value is the box's: it follows the text
 // wherever the text reads, is taken at the last digit typed at the end and when she leaves, and
-// a text that is no value leaves the value from before.
+// a text that is no value leaves the value from before, and stays hers as she left it.
 struct Model {
     ValueKind kind = ValueKind::Date;
     bool allowEmpty = false;
@@ -251,12 +253,15 @@ struct Model {
     }
     // Leaves the box: false when the text is refused.
     bool Leave() {
-        const bool valid = !hers || Valid(Reading());
-        if (hers) value = valid ? Reading() : before;
-        hers = false;
         placed = true;
+        if (hers && !Valid(Reading())) {
+            value = before;
+            return false;
+        }
+        if (hers) value = Reading();
+        hers = false;
         text = OwnText(kind, value, allowEmpty);
-        return valid;
+        return true;
     }
 };
 
@@ -407,6 +412,14 @@ class Table {
         QDateTimeEdit* edit = box.edit;
         QWidget* elsewhere = edit ? Elsewhere(edit) : nullptr;
         if (!elsewhere) return;
+        // A text an earlier run left refused goes with a value the program shows.
+        if (auto* typing = dynamic_cast<kv::core::BoxTyping*>(edit);
+            typing && typing->isRefused()) {
+            if (KindOf(edit) == ValueKind::Time)
+                edit->setTime(edit->time().addSecs(60));
+            else
+                edit->setDate(QDate(2023, 4, edit->date() == QDate(2023, 4, 11) ? 12 : 11));
+        }
         QApplication::setActiveWindow(edit->window());
         elsewhere->setFocus(Qt::OtherFocusReason);
         edit->setFocus(Qt::TabFocusReason);
@@ -701,8 +714,15 @@ class Table {
             else
                 edit->setTime(QTime(0, 0).addSecs(60 * random_.bounded(24 * 60)));
         }
+        // She sees the box as it now shows, scrolled to its text, before she points into it.
+        QCoreApplication::processEvents();
         const TypedValue partnerBefore = box.partner ? ValueOf(box.partner) : TypedValue();
-        m.Start(ValueOf(edit));
+        // A period's end she left refused holds her text still: she comes back to it.
+        if (refused_ && typing && typing->isRefused() && line->text() == refused_->text)
+            m = *refused_;
+        else
+            m.Start(ValueOf(edit));
+        refused_.reset();
         Hand hand(*edit, layout);
         kv::messages::ScriptedAnswerer answers;
         QStringList acts;
@@ -768,14 +788,23 @@ class Table {
             ++told;
             texts << message.text;
         }
-        if (told != modelMessages + (valid ? 0 : 1))
+        // Leaving says nothing: a refusal is the box's mark.
+        if (told != modelMessages)
             wrong << u"%1 messages instead of %2 (%3)"_s.arg(told)
-                         .arg(modelMessages + (valid ? 0 : 1))
+                         .arg(modelMessages)
                          .arg(texts.join(u" | "_s));
-        // A refusal names the text she left, or says that the box may not be empty.
-        if (!valid && !texts.isEmpty() &&
-            !texts.last().contains(left.isEmpty() ? u"не может быть пуст"_s : u'«' + left + u'»'))
-            wrong << u"the refusal «%1» names another text than «%2»"_s.arg(texts.last(), left);
+        // A refusal keeps her text, marked, its tip naming it or saying that the box may not be
+        // empty; unless the period was put in order by a date she completed before (its end
+        // shows the other end's date then, and her text went with it).
+        const bool reordered = box.partner && !Same(got, m.value);
+        if (typing && !reordered && typing->isRefused() == valid)
+            wrong << (valid ? u"marked refused"_s : u"not marked refused"_s);
+        if (!valid && !reordered && line->text() != m.text)
+            wrong << u"shows «%1» instead of her «%2»"_s.arg(line->text(), m.text);
+        if (!valid && !reordered &&
+            !edit->toolTip().contains(left.isEmpty() ? u"не может быть пуст"_s
+                                                     : u'«' + left + u'»'))
+            wrong << u"the refusal «%1» names another text than «%2»"_s.arg(edit->toolTip(), left);
         if (typing && typing->refusalsShown() - signs != modelSigns)
             wrong << u"%1 refused keys shown instead of %2"_s.arg(typing->refusalsShown() - signs)
                          .arg(modelSigns);
@@ -791,7 +820,7 @@ class Table {
         }
         if (qEnvironmentVariableIntValue("KV_EDIT_VERBOSE"))
             qInfo("%s → %s", qPrintable(name), qPrintable(Shown(m.kind, got)));
-        // A refusal leaves her in the box; the next sequence comes into it again.
+        if (!valid) refused_ = m;
         QCoreApplication::processEvents();
     }
 
@@ -970,6 +999,8 @@ class Table {
     QRandomGenerator random_;
     Tally& tally_;
     bool calendarTable_ = false;
+    // The model of the text she last left refused.
+    std::optional<Model> refused_;
 };
 
 // A number of a text that is the same in every run.
@@ -1147,8 +1178,22 @@ class TestEditTable : public QObject {
         kv::registers::editor::ui::MoveDateDialog move(question, main());
         QVERIFY(kv::test::ShowActive(move, false));
         runOver(BoxesOf(move, u"move date"_s), SequencesPerBox() * 10);
-        // What the window keeps on OK is the day the box holds, the one left checked above.
+        // What the window keeps on OK is the day the box holds, the one left checked above; a
+        // text it refused is refused again, the box given the focus with her text selected for
+        // the day she types over it.
         const QDate held = move.Date->value();
+        if (move.Date->isRefused()) {
+            kv::messages::ScriptedAnswerer told;
+            const QString text = move.Date->text().trimmed();
+            kv::test::ClickOver(move.Ok, move.Ok->rect().center());
+            QCOMPARE(move.result(), int(QDialog::Rejected));
+            QCOMPARE(told.messages().size(), 1);
+            QCOMPARE(told.messages()[0].text, move.Date->toolTip());
+            QCOMPARE(QApplication::focusWidget(), move.Date);
+            QCOMPARE(move.Date->findChild<QLineEdit*>()->selectedText().trimmed(), text);
+            kv::test::WaitTillKeysTaken();
+            kv::test::TypeToWindow(move.windowHandle(), kv::convert::FormatDate(held));
+        }
         kv::test::ClickOver(move.Ok, move.Ok->rect().center());
         QCOMPARE(move.result(), int(QDialog::Accepted));
         QCOMPARE(move.Chosen(), held);

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -30,7 +31,9 @@
 #include <span>
 
 #include "core/app_state.h"
+#include "core/setting_keys.h"
 #include "core/ui/box_hint.h"
+#include "core/ui/child_window.h"
 #include "core/ui/date_field.h"
 #include "core/ui/dispatcher.h"
 #include "core/ui/enter_key.h"
@@ -45,7 +48,9 @@
 #include "program_walk.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/ui/frm_sd1.h"
+#include "registers/editor/ui/move_date_dialog.h"
 #include "registers/list/ui/frm_sprav.h"
+#include "reports/ui/report_commands.h"
 #include "stock/document_kinds.h"
 #include "stock/ui/frm_pfsch.h"
 #include "testsupport.h"
@@ -120,6 +125,23 @@ struct Boxes {
     }
 };
 
+// What differs from a box she left holding `text`, which it refused: her text stays, marked, its
+// tip and its hint naming it, no message came and her keys went where she went. Empty when none.
+QString LeftRefused(const QDateTimeEdit& box, const QString& text,
+                    const kv::messages::ScriptedAnswerer& answers) {
+    QStringList wrong;
+    if (!answers.messages().isEmpty()) wrong << u"a message: "_s + answers.messages()[0].text;
+    if (QApplication::focusWidget() == &box) wrong << u"the box keeps the focus"_s;
+    if (box.text().trimmed() != text) wrong << u"the box shows «%1»"_s.arg(box.text());
+    const auto* typing = dynamic_cast<const kv::core::BoxTyping*>(&box);
+    if (!typing || !typing->isRefused()) wrong << u"the box is not marked"_s;
+    if (!box.toolTip().contains(u'«' + text + u'»'))
+        wrong << u"its tip says «%1»"_s.arg(box.toolTip());
+    if (kv::core::BoxHintShown(box) != box.toolTip())
+        wrong << u"its hint says «%1»"_s.arg(kv::core::BoxHintShown(box));
+    return wrong.join(u"; "_s);
+}
+
 // Where she clicks before typing a whole value: left of the text, in each part, right of it.
 QStringList ClicksBeforeAWholeValue(int parts) {
     QStringList clicks{u"click before"_s, u"click right"_s};
@@ -170,6 +192,164 @@ QWidget* OpenYearBox(QCalendarWidget& calendar) {
     return edit && edit->isVisible() ? edit : nullptr;
 }
 
+// A window with a date or time box, as a refused text of it is left and saved: the box, the
+// widget she goes to next, her save, and what the save stored of her record, "" for nothing.
+// `close` gives the window up.
+struct SavingWindow {
+    QWidget* window = nullptr;
+    QDateTimeEdit* box = nullptr;
+    QWidget* next = nullptr;
+    std::function<void()> save;
+    std::function<QString()> stored;
+    std::function<void()> close;
+};
+
+// What a query finds first: a date in the ISO form, a time as the box shows it; "" for nothing.
+QString StoredValue(const QString& sql, const QString& words) {
+    kv::dao::Recordset rs = App().AppDb->OpenRecordset(sql, {words});
+    if (rs.Eof() || rs.Value(0).isNull()) return {};
+    const QVariant v = rs.Value(0);
+    if (v.typeId() == QMetaType::QTime) return v.toTime().toString(u"H:mm"_s);
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(Qt::ISODate);
+    return v.toString();
+}
+
+// Ctrl+Enter, Ctrl pressed first as a hand presses it.
+void CtrlEnter(QWidget& window) {
+    kv::test::TypeToWindow(window.windowHandle(), u"⌃"_s);
+    QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_Return, u"\r"_s,
+                        Qt::ControlModifier);
+}
+
+// The windows of SavingWindow: "editor 6" (a member of staff, her birth date, the telephone
+// holding her words), "editor 13" (a room's cleaning, its time, the note), "documents 23" (an
+// order, its date, the number), "entry 52" (deworming by group, the date, the result), "list 52"
+// (the deworming list's period «с», «по»; a command saves, the period kept in the settings),
+// "report" (a period report's «Начало», «Конец»; OK), "move" (a child's move to another group).
+SavingWindow OpenSavingWindow(const QString& which, std::unique_ptr<QWidget>& owner, Window& fields,
+                              kv::messages::ScriptedAnswerer& answers) {
+    SavingWindow s;
+    const auto line = [](QWidget* w) { return qobject_cast<QLineEdit*>(w); };
+    if (which.startsWith(u"editor"_s) || which.startsWith(u"documents"_s) ||
+        which.startsWith(u"entry"_s)) {
+        fields = Open(which);
+        if (!fields.dialog) return s;
+        s.window = fields.dialog.get();
+        s.close = [&fields] { Discard(fields); };
+        if (which == u"editor 6"_s) {
+            line(fields.Control(0))->setText(u"Сотрудникова Анна"_s);
+            s.box = fields.fields->DT1[4];
+            s.next = fields.Control(5);
+            s.save = [w = s.window] { CtrlEnter(*w); };
+            s.stored = [phone = line(s.next)] {
+                return StoredValue(u"SELECT born FROM personal WHERE pfone = ?"_s, phone->text());
+            };
+        } else if (which == u"editor 13"_s) {
+            for (int i : {1, 2})
+                fields.fields->Cm1[size_t(i)]->setCurrentIndex(0);
+            s.box = fields.fields->DT1[3];
+            s.next = fields.Control(4);
+            // Esc, and «Да» to keep what she entered.
+            s.save = [w = s.window, &answers] {
+                answers.answer(kv::messages::Answer::Yes);
+                QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+            };
+            s.stored = [note = qobject_cast<QPlainTextEdit*>(s.next)] {
+                return StoredValue(u"SELECT time1 FROM j_room_work WHERE comment = ?"_s,
+                                   note->toPlainText());
+            };
+        } else if (which == u"documents 23"_s) {
+            fields.fields->Cm1[2]->setCurrentIndex(0);
+            s.box = fields.fields->DT1[1];
+            // The number proposed gives way to hers.
+            s.next = fields.Control(0);
+            line(s.next)->clear();
+            auto* documents = qobject_cast<kv::stock::ui::frmPFSch*>(fields.dialog.get());
+            s.save = [documents] {
+                kv::test::ClickOver(documents->OKButton, documents->OKButton->rect().center());
+            };
+            s.stored = [number = line(s.next)] {
+                return StoredValue(u"SELECT odate FROM orders WHERE [№docum] = ?"_s,
+                                   number->text());
+            };
+        } else {
+            s.box = fields.fields->DT1[0];
+            s.next = fields.Control(1);
+            auto* entry = qobject_cast<kv::vaccination::group_entry::ui::frmPriv*>(s.window);
+            s.save = [entry] { kv::test::ClickOver(entry->Ok, entry->Ok->rect().center()); };
+            s.stored = [result = line(s.next)] {
+                return StoredValue(u"SELECT jdate FROM J_DEG WHERE res = ?"_s, result->text());
+            };
+        }
+        return s;
+    }
+    if (which == u"list 52"_s) {
+        App().CurrentRegisterCode = kv::core::RegDeworming;
+        auto* list = new kv::registers::ui::frmSprav;
+        owner.reset(list);
+        list->resize(900, 500);
+        if (!kv::test::ShowActive(*list, false)) return s;
+        list->FinishFill();
+        list->SetPeriod(QDate(2026, 11, 1), QDate(2026, 11, 30), true, true);
+        s.window = list;
+        s.box = list->DTPicker2();
+        s.next = list->DTPicker3();
+        // «Новая запись»: a command acts on the period she typed.
+        QAction* add = kv::core::ToolbarButton(list->Toolbar1(), u"keyAdd"_s);
+        s.save = [list, add] {
+            QWidget* button = list->Toolbar1()->widgetForAction(add);
+            kv::test::ClickOver(button, button->rect().center());
+        };
+        s.stored = [] { return kv::settings::GetSetting(kv::core::kUserSection, u"DTP52_1"_s); };
+        s.close = [] {};
+        return s;
+    }
+    if (which == u"report"_s) {
+        using kv::core::FieldKind;
+        const kv::core::EditorField period[] = {
+            {201, kv::core::StockVariant::AnyStock, 0, "Начало", FieldKind::Date, "", 0, 2, 0,
+             kv::core::CheckKind::NoCheck, kv::core::Requirement::Required},
+            {201, kv::core::StockVariant::AnyStock, 1, "Конец", FieldKind::Date, "", 0, 2, 0,
+             kv::core::CheckKind::NoCheck, kv::core::Requirement::Required},
+        };
+        kv::settings::SaveSetting(kv::core::kUserSection, u"DTI1_201"_s, u"2026-11-01"_s);
+        auto* input =
+            new kv::reports::ui::frmInput(201, u"Отчет"_s, {std::begin(period), std::end(period)});
+        owner.reset(input);
+        if (!kv::test::ShowActive(*input, false)) return s;
+        s.window = input;
+        s.box = input->DT1[0];
+        s.next = input->DT1[1];
+        s.save = [input] { kv::test::ClickOver(input->bPrint, input->bPrint->rect().center()); };
+        s.stored = [input] {
+            return input->result() == QDialog::Accepted
+                       ? kv::settings::GetSetting(kv::core::kUserSection, u"DTI1_201"_s)
+                       : QString();
+        };
+        s.close = [] {};
+        return s;
+    }
+    kv::registers::editor::MoveQuestion question;
+    question.child = u"Иванов Петя"_s;
+    question.fromGroup = u"Солнышко"_s;
+    question.toGroup = u"Теремок"_s;
+    question.proposed = QDate(2026, 11, 2);
+    auto* move = new kv::registers::editor::ui::MoveDateDialog(question);
+    owner.reset(move);
+    if (!kv::test::ShowActive(*move, false)) return s;
+    s.window = move;
+    s.box = move->Date;
+    s.next = move->Ok;
+    s.save = [move] { kv::test::ClickOver(move->Ok, move->Ok->rect().center()); };
+    s.stored = [move] {
+        return move->result() == QDialog::Accepted ? move->Chosen().toString(Qt::ISODate)
+                                                   : QString();
+    };
+    s.close = [] {};
+    return s;
+}
+
 }  // namespace
 
 class TestFieldWindows : public QObject {
@@ -191,8 +371,7 @@ class TestFieldWindows : public QObject {
 
     // A whole date typed over the whole value replaces it: entered by Tab, or with all its text
     // selected. Digits fill day, month and year in turn; a date that does not exist is refused
-    // with a message and the box keeps the focus and its date, whether the typing ended by
-    // itself or by leaving the box.
+    // as she leaves the box: the box keeps its date and her text, marked, and she goes on.
     void dateIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -311,8 +490,7 @@ class TestFieldWindows : public QObject {
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
-        // A date that ends with its year is taken, or refused, as its last digit is typed.
-        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->value(), expected);
@@ -320,12 +498,9 @@ class TestFieldWindows : public QObject {
             QVERIFY(QApplication::focusWidget() != box);
         } else {
             QCOMPARE(box->value(), before);
-            QCOMPARE(answers.messages().size(), 1);
             // The refusal names the text she sees.
-            QVERIFY2(
-                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u'.', russian) + u'»'),
-                qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, ShownFor(typed, u'.', russian), answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -335,8 +510,8 @@ class TestFieldWindows : public QObject {
     // pressed alone changes nothing; Backspace erases as in any text. The separators end the
     // hours on either layout (":", ";", "ж", "ю", "б", ".", ",", "/", "-", "\\", a space); a
     // letter or another sign is refused, so that the digits on its two sides run on. A time that
-    // does not exist is refused with a message naming it, and the box keeps the focus and its
-    // time.
+    // does not exist is refused as she leaves the box, marked naming it, the box keeping its
+    // time and her text.
     void timeIsWhatSheTyped_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("field");
@@ -428,7 +603,7 @@ class TestFieldWindows : public QObject {
         Reach(box, start);
         QCOMPARE(QApplication::focusWidget(), box);
         TypeAsKeyboard(box, typed, russian ? KeyboardLayout::Ru : KeyboardLayout::Us);
-        if (answers.messages().isEmpty()) TypeAsKeyboard(box, QStringLiteral("\t"));
+        TypeAsKeyboard(box, QStringLiteral("\t"));
         QTest::qWait(10);
         if (expected.isValid()) {
             QCOMPARE(box->time(), expected);
@@ -436,11 +611,8 @@ class TestFieldWindows : public QObject {
             QVERIFY(QApplication::focusWidget() != box);
         } else {
             QCOMPARE(box->time(), before);
-            QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(
-                answers.messages()[0].text.contains(u'«' + ShownFor(typed, u':', russian) + u'»'),
-                qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, ShownFor(typed, u':', russian), answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -448,7 +620,8 @@ class TestFieldWindows : public QObject {
     // A stored value mended as any text is mended: a click places the cursor, a double-click
     // selects a part, Shift with an arrow one digit, Backspace, Delete, their word forms and
     // Ctrl+X erase, and what she types goes in at the cursor. Left, the box holds what its text
-    // says; a text that is no value is refused with a message naming it, the value staying.
+    // says; a text that is no value is refused, the box marked naming it, her text and the value
+    // staying.
     // The steps: "click N", "double-click N", "click right", as Reach takes them; the keys
     // ⌫ ⌦ ← → ⇧← ⇧→ ^⌫ ^X; anything else typed on the Russian layout.
     void mendedAsText_data() {
@@ -456,8 +629,7 @@ class TestFieldWindows : public QObject {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("steps");  // separated by "|"
-        // "": refused with a message, the value as it was; "!" and a value: refused, the value
-        // that one.
+        // "": refused, the value as it was; "!" and a value: refused, the value that one.
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("signs");  // keys refused with the box's sign
         const struct {
@@ -599,10 +771,8 @@ class TestFieldWindows : public QObject {
             QVERIFY(answers.messages().isEmpty());
         } else {
             QCOMPARE(shown(), expected.isEmpty() ? before : expected.mid(1));
-            QCOMPARE(answers.messages().size(), 1);
-            QVERIFY2(answers.messages()[0].text.contains(u'«' + made + u'»'),
-                     qPrintable(answers.messages()[0].text));
-            QCOMPARE(QApplication::focusWidget(), box);
+            const QString wrong = LeftRefused(*box, made, answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         }
         Discard(w);
     }
@@ -714,11 +884,18 @@ class TestFieldWindows : public QObject {
         QCOMPARE(answers.messages().size(), refusedWhole ? 1 : 0);
         TypeAsKeyboard(box, u"\t"_s);
         QTest::qWait(10);
-        if (expected.isEmpty()) {
+        if (refusedWhole) {
             QCOMPARE(box->text(), before);
             QCOMPARE(answers.messages().size(), 1);
             QVERIFY2(answers.messages()[0].text.startsWith(message),
                      qPrintable(answers.messages()[0].text));
+            return;
+        }
+        if (expected.isEmpty()) {
+            // Left, a text that is no value is refused by the box's mark.
+            QVERIFY2(box->toolTip().startsWith(message), qPrintable(box->toolTip()));
+            const QString wrong = LeftRefused(*box, shown, answers);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
             return;
         }
         QCOMPARE(box->text(), expected);
@@ -1739,6 +1916,219 @@ class TestFieldWindows : public QObject {
         QVERIFY(kv::core::BoxHintShown(*dose).isEmpty());
         QCOMPARE(answers.messages().size(), 1);
         Discard(w);
+    }
+
+    // A date or time box that refuses what she typed, left for the next box as she goes on
+    // typing, takes none of her words and shows no message: her words land in the box she went
+    // to, and the refused box keeps her text and its value from before, marked, its hint and
+    // tip saying why. Her save then refuses with that message, the box has the focus back with
+    // her text selected, and nothing is stored; a value typed over it is stored by the same
+    // save. Every kind of window with such a box: a record editor (Ctrl+Enter; Esc and «Да»), a
+    // document and a group entry (OK), a list's period (a command), a report's parameters and a
+    // child's move (OK). She goes on by a click, or by Tab where the next box is a date's.
+    void refusedDateTakesNoneOfHerWords_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<bool>("byTab");
+        QTest::addColumn<QString>("words");   // typed in the next box
+        QTest::addColumn<QString>("mended");  // typed over her text
+        QTest::addColumn<QString>("stored");  // what the save stores then
+        const struct {
+            const char* name;
+            const char* window;
+            const char16_t* refused;
+            bool byTab;
+            const char16_t* words;
+            const char16_t* mended;
+            const char* stored;
+        } rows[] = {
+            {"staff member's «Дата рождения», then «Телефоны»", "editor 6", u"31.02", false,
+             u"звонить после 18 30", u"15.03.1990", "1990-03-15"},
+            {"room cleaning's «Время», then «Примечание», Esc and «Да»", "editor 13", u"24:00",
+             false, u"пол и окна 2 раза", u"9:30", "9:30"},
+            {"order's «Дата», then «Номер»", "documents 23", u"30.2", false, u"З 17 на май",
+             u"05.05.2026", "2026-05-05"},
+            {"deworming by group, «Дата», then «Результат»", "entry 52", u"31.13.2026", false,
+             u"яйца глист не найдены 2", u"12.05.2026", "2026-05-12"},
+            {"list's period «с», then «по»", "list 52", u"31.02", true, u"15 12 2026",
+             u"01.12.2026", "2026-12-01"},
+            {"report's «Начало», then «Конец»", "report", u"3.12", true, u"31 12 2026",
+             u"01.12.2026", "2026-12-01"},
+            {"move to another group, Tab to «ОК»", "move", u"45.11.2026", true, u"", u"03.11.2026",
+             "2026-11-03"},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << QString::fromLatin1(r.window) << QString::fromUtf16(r.refused)
+                                  << r.byTab << QString::fromUtf16(r.words)
+                                  << QString::fromUtf16(r.mended) << QString::fromLatin1(r.stored);
+    }
+    void refusedDateTakesNoneOfHerWords() {
+        QFETCH(QString, window);
+        QFETCH(QString, refused);
+        QFETCH(bool, byTab);
+        QFETCH(QString, words);
+        QFETCH(QString, mended);
+        QFETCH(QString, stored);
+        kv::messages::ScriptedAnswerer answers;
+        const char* const rows[] = {
+            "INSERT INTO room (IDR, rname) VALUES (900, 'Кухня')",
+            "INSERT INTO room_work (IDRW, rwname) VALUES (900, 'Влажная уборка')",
+            ("INSERT INTO child (IDCH, fam, name_sh, IDG, date_ofbirth, date_arrival, status) "
+             "VALUES (900, 'Иванов', 'Петя', 1, '2021-03-01', '2023-09-01', 0)"),
+        };
+        kv::test::ExecuteAll(*App().AppDb, rows);
+        // The rows, and what the save stored by her words, go afterwards.
+        const auto drop = qScopeGuard([&words] {
+            const char* const gone[] = {"DELETE FROM room WHERE IDR = 900",
+                                        "DELETE FROM room_work WHERE IDRW = 900",
+                                        "DELETE FROM child WHERE IDCH = 900"};
+            kv::test::ExecuteAll(*App().AppDb, gone);
+            for (const QString& sql : {u"DELETE FROM personal WHERE pfone = ?"_s,
+                                       u"DELETE FROM orders WHERE [№docum] = ?"_s,
+                                       u"DELETE FROM j_room_work WHERE comment = ?"_s,
+                                       u"DELETE FROM J_DEG WHERE res = ?"_s})
+                App().AppDb->Execute(sql, {words});
+        });
+        std::unique_ptr<QWidget> owner;
+        Window fields;
+        SavingWindow w = OpenSavingWindow(window, owner, fields, answers);
+        QVERIFY(w.box && w.next);
+        const auto close = qScopeGuard([&] { w.close(); });
+        QWindow* hand = w.window->windowHandle();
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(w.box);
+        QVERIFY(typing);
+        const QString ownTip = w.box->toolTip();
+        const QColor ownBase = w.box->palette().color(QPalette::Base);
+        const QString storedBefore = w.stored();
+        const auto nextShows = [&] {
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(w.next)) return memo->toPlainText();
+            if (auto* box = qobject_cast<QDateTimeEdit*>(w.next)) return box->text();
+            if (auto* line = qobject_cast<QLineEdit*>(w.next)) return line->text();
+            return QString();
+        };
+        const QString wordsShown =
+            qobject_cast<QDateTimeEdit*>(w.next) ? ShownFor(words, u'.', false) : words;
+
+        kv::test::ClickOver(w.box, QPoint(w.box->width() / 2, w.box->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), w.box);
+        kv::test::TypeToWindow(hand, u"⌃"_s);
+        QTest::keyClick(hand, Qt::Key_A, Qt::ControlModifier);
+        kv::test::TypeToWindow(hand, refused, KeyboardLayout::Ru);
+        if (byTab)
+            kv::test::TypeToWindow(hand, u"\t"_s);
+        else
+            kv::test::ClickOver(w.next, QPoint(6, w.next->height() / 2));
+        kv::test::TypeToWindow(hand, words, KeyboardLayout::Ru);
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), w.next);
+        QCOMPARE(nextShows(), wordsShown);
+        const QString wrong = LeftRefused(*w.box, refused, answers);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QCOMPARE(w.stored(), storedBefore);
+
+        w.save();
+        QTest::qWait(10);
+        // The refusal, after the question of Esc where she closed the window.
+        QVERIFY(!answers.messages().isEmpty());
+        const QString refusal = answers.messages().last().text;
+        QCOMPARE(refusal, w.box->toolTip());
+        QVERIFY2(refusal.contains(u'«' + refused + u'»'), qPrintable(refusal));
+        const auto told = answers.messages().size();
+        QVERIFY(w.window->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w.box);
+        QCOMPARE(w.box->findChild<QLineEdit*>()->selectedText(), refused);
+        QCOMPARE(nextShows(), wordsShown);
+        QCOMPARE(w.stored(), storedBefore);
+
+        // Her date typed over hers, and the same save.
+        kv::test::WaitTillKeysTaken();
+        kv::test::TypeToWindow(hand, mended, KeyboardLayout::Ru);
+        QCOMPARE(w.box->text(), mended);
+        w.save();
+        QTest::qWait(10);
+        for (const auto& m : answers.messages().mid(told))
+            QVERIFY2(!m.text.startsWith(u"Дат"_s) && !m.text.startsWith(u"Врем"_s),
+                     qPrintable(m.text));
+        QCOMPARE(w.stored(), stored);
+        QVERIFY(!typing->isRefused());
+        QCOMPARE(w.box->toolTip(), ownTip);
+        QCOMPARE(w.box->palette().color(QPalette::Base), ownBase);
+    }
+
+    // Her refused text stays hers until she or the program gives the box a value: back in the
+    // box by Shift+Tab her whole text is selected, Enter refuses it with the message and leaves it
+    // selected, Ctrl+Z after a key gives back the value and takes the mark away, and so does a
+    // value the program shows; back by a click, a value typed over it takes the mark away. A
+    // refused key's flash just before she left does not take the mark with it.
+    void refusedTextStaysHers_data() {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("mended");
+        QTest::newRow("date") << false << u"31.02"_s << u"01.03.2026"_s;
+        QTest::newRow("time") << true << u"24:00"_s << u"8:30"_s;
+    }
+    void refusedTextStaysHers() {
+        QFETCH(bool, time);
+        QFETCH(QString, refused);
+        QFETCH(QString, mended);
+        Boxes boxes;
+        QVERIFY(boxes.active);
+        kv::messages::ScriptedAnswerer answers;
+        QDateTimeEdit* box = time ? static_cast<QDateTimeEdit*>(boxes.time) : boxes.date;
+        auto* typing = dynamic_cast<kv::core::BoxTyping*>(box);
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        QWindow* hand = boxes.window.windowHandle();
+        boxes.date->setDate({2022, 12, 10});
+        boxes.time->setTime({10, 30});
+        const QString own = box->text();
+        const QColor base = box->palette().color(QPalette::Base);
+        const auto leaveRefused = [&] {
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeToWindow(hand, refused + u"й\t"_s, KeyboardLayout::Ru);
+            return box->text() == refused && typing->isRefused() &&
+                   QApplication::focusWidget() != box;
+        };
+        QVERIFY(leaveRefused());
+        QTest::qWait(500);
+        QVERIFY(box->palette().color(QPalette::Base) != base);
+
+        kv::test::TypeToWindow(hand, u"⇧"_s);
+        QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(edit->selectedText(), refused);
+        kv::test::TypeToWindow(hand, u"\n"_s);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.contains(u'«' + refused + u'»'));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(edit->selectedText(), refused);
+        QCOMPARE(box->text(), refused);
+        kv::test::WaitTillKeysTaken();
+        kv::test::TypeToWindow(hand, u"3⌃"_s);
+        QTest::keyClick(hand, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->text(), own);
+        QVERIFY(!typing->isRefused());
+        QCOMPARE(box->palette().color(QPalette::Base), base);
+
+        QVERIFY(leaveRefused());
+        if (time)
+            boxes.time->setTime({11, 45});
+        else
+            boxes.date->setDate({2023, 1, 5});
+        QVERIFY(!typing->isRefused());
+        QVERIFY(box->toolTip().isEmpty());
+
+        QVERIFY(leaveRefused());
+        kv::test::ClickOver(edit, QPoint(edit->width() - 3, edit->height() / 2));
+        QCOMPARE(box->text(), refused);
+        QCOMPARE(edit->cursorPosition(), int(refused.size()));
+        kv::test::TypeToWindow(hand, u"⌃"_s);
+        QTest::keyClick(hand, Qt::Key_A, Qt::ControlModifier);
+        kv::test::TypeToWindow(hand, mended + u"\t"_s);
+        QCOMPARE(box->text(), mended);
+        QVERIFY(!typing->isRefused());
+        QVERIFY(box->toolTip().isEmpty());
+        QCOMPARE(box->palette().color(QPalette::Base), base);
+        QCOMPARE(answers.messages().size(), 1);
     }
 
     // The illness record's «Заболевание» finds a disease by its short name typed there, as she

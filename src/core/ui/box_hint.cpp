@@ -1,8 +1,10 @@
 #include "core/ui/box_hint.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QToolTip>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -11,6 +13,9 @@ namespace kv::core {
 namespace {
 
 const char* const kHintName = "kvBoxHint";
+// A marked box's own colours and tip, kept while the mark stands.
+const char* const kOwnPalette = "kvUnmarkedPalette";
+const char* const kOwnTip = "kvUnmarkedTip";
 
 QLabel* HintOf(const QWidget& box) {
     return box.findChild<QLabel*>(QLatin1String(kHintName), Qt::FindDirectChildrenOnly);
@@ -57,6 +62,39 @@ void HideBoxHint(QWidget& box) {
 QString BoxHintShown(const QWidget& box) {
     const QLabel* hint = HintOf(box);
     return hint && hint->isVisible() ? hint->text() : QString();
+}
+
+QPalette RefusedPalette(QPalette own) {
+    own.setColor(QPalette::Base, QColor(255, 196, 196));
+    return own;
+}
+
+void MarkRefused(QWidget& box, const QString& why, bool leaving) {
+    if (!IsMarkedRefused(box)) {
+        box.setProperty(kOwnPalette, QVariant::fromValue(box.palette()));
+        box.setProperty(kOwnTip, box.toolTip());
+        box.setPalette(RefusedPalette(box.palette()));
+    }
+    box.setToolTip(why);
+    if (!leaving) {
+        HideBoxHint(box);
+        return;
+    }
+    QWidget* went = QApplication::focusWidget();
+    ShowBoxHint(box, why, 8000, went && went != &box && !box.isAncestorOf(went) ? went : nullptr);
+}
+
+void UnmarkRefused(QWidget& box) {
+    if (!IsMarkedRefused(box)) return;
+    box.setPalette(box.property(kOwnPalette).value<QPalette>());
+    box.setToolTip(box.property(kOwnTip).toString());
+    box.setProperty(kOwnPalette, QVariant());
+    box.setProperty(kOwnTip, QVariant());
+    HideBoxHint(box);
+}
+
+bool IsMarkedRefused(const QWidget& box) {
+    return box.property(kOwnPalette).isValid();
 }
 
 }  // namespace kv::core

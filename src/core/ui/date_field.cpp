@@ -247,7 +247,7 @@ class DateField::CalendarKeys : public QObject {
     void refuse(const QString& message) {
         drop();
         popup_.close();
-        RefuseTyped(&box_, message, false);
+        RefuseTyped(&box_, message);
     }
 
     static bool IsPlainEnter(const QKeyEvent& event) {
@@ -384,16 +384,25 @@ class DateField::CalendarKeys : public QObject {
     QLabel* label_ = nullptr;
 };
 
-void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving) {
+void RefuseTyped(QAbstractSpinBox* box, const QString& message) {
     kv::messages::Show(message, kv::messages::Icon::Exclamation);
-    const auto keepFocus = [box] {
-        box->setFocus(Qt::OtherFocusReason);
-        box->selectAll();
-    };
-    if (leaving)
-        QTimer::singleShot(0, box, keepFocus);
-    else
-        keepFocus();
+    box->setFocus(Qt::OtherFocusReason);
+    box->selectAll();
+}
+
+bool FinishTypedBoxes(QWidget& window) {
+    for (QWidget* w = window.focusWidget(); w && w != &window; w = w->parentWidget())
+        if (auto* box = dynamic_cast<BoxTyping*>(w); box && !box->FinishTyping()) return false;
+    for (QDateTimeEdit* edit : window.findChildren<QDateTimeEdit*>()) {
+        // A box of a window opened over this one is that window's; one she cannot reach now
+        // holds the value from before, which is hers.
+        if (edit->window() != window.window() || !edit->isEnabled() || !edit->isVisibleTo(&window))
+            continue;
+        if (auto* box = dynamic_cast<BoxTyping*>(edit);
+            box && box->isRefused() && !box->FinishTyping())
+            return false;
+    }
+    return true;
 }
 
 // ---- The text editing -------------------------------------------------------------------------
@@ -429,11 +438,12 @@ BoxTyping::BoxTyping(QDateTimeEdit& box, QLineEdit& edit, ValueKind kind)
     edit_.setValidator(nullptr);
     edit_.installEventFilter(new EditWatch(box, *this));
     QObject::connect(&box, &QDateTimeEdit::dateTimeChanged, &box, [this] {
-        // The program showed another value: her text went with it.
+        // The program showed another value: her text went with it, and a refusal of it.
         if (owning_) return;
         hers_ = false;
         completed_ = false;
         placed_ = true;
+        unmark();
     });
 }
 
@@ -487,8 +497,7 @@ void BoxTyping::edit(const std::function<void()>& act) {
     placed_ = false;
     // The value follows the text wherever it reads, for whatever reads the box meanwhile.
     const TypedValue read = reading();
-    if (read.is == TypedValue::Is::Value || (read.is == TypedValue::Is::Empty && allowsEmpty()))
-        putQuietly(read);
+    if (holds(read)) putQuietly(read);
     // Typed out to its last digit, the value is hers at once: a list's period follows it.
     const State now = state();
     if (read.full && now.from == now.to && now.cursor == now.text.size()) {
@@ -505,30 +514,48 @@ bool BoxTyping::take() {
     if (!hers_ || announcing_) return true;
     const TypedValue read = reading();
     const bool closing = std::exchange(completed_, false);
-    const bool valid =
-        read.is == TypedValue::Is::Value || (read.is == TypedValue::Is::Empty && allowsEmpty());
-    const QString typed = edit_.text().trimmed();
-    owning_ = true;
-    putValue(valid ? read : before_);
-    owning_ = false;
-    hers_ = false;
+    const bool valid = holds(read);
     placed_ = true;
-    showOwnText();
     if (valid) {
+        owning_ = true;
+        putValue(read);
+        owning_ = false;
+        hers_ = false;
+        showOwnText();
         taken();
     } else {
-        refusing_ = true;
-        RefuseTyped(
-            &box_,
-            typed.isEmpty() ? Said(kind_, Saying::Empty) : Said(kind_, Saying::NoValue, typed),
-            leaving_);
-        refusing_ = false;
+        // Her text stays as she typed it, for her to mend; the value is the one from before.
+        putQuietly(before_);
+        const QString typed = edit_.text().trimmed();
+        refuse(typed.isEmpty() ? Said(kind_, Saying::Empty) : Said(kind_, Saying::NoValue, typed));
     }
     if (closing) typingClosed();
     return valid;
 }
 
+void BoxTyping::refuse(const QString& why) {
+    endFlash();
+    MarkRefused(box_, why, leaving_);
+    // As she leaves, no message: it would take the words she types on where she went, and the
+    // focus it gave back would put the rest of them here. The window's save tells her.
+    if (leaving_) return;
+    refusing_ = true;
+    RefuseTyped(&box_, why);
+    refusing_ = false;
+}
+
+void BoxTyping::endFlash() {
+    if (unflashed_) box_.setPalette(*std::exchange(unflashed_, std::nullopt));
+}
+
+void BoxTyping::unmark() {
+    if (!IsMarkedRefused(box_)) return;
+    endFlash();
+    UnmarkRefused(box_);
+}
+
 void BoxTyping::showOwnText() {
+    unmark();
     const QSignalBlocker quiet(&edit_);
     edit_.setText(shownValue().is == TypedValue::Is::Empty
                       ? box_.specialValueText()
@@ -636,13 +663,8 @@ void BoxTyping::showRefusal(const QString& text) {
     ShowBoxHint(box_, text);
     if (!unflashed_) {
         unflashed_ = box_.palette();
-        QPalette flashed = *unflashed_;
-        flashed.setColor(QPalette::Base, QColor(255, 196, 196));
-        box_.setPalette(flashed);
-        QTimer::singleShot(400, &box_, [this] {
-            if (unflashed_) box_.setPalette(*unflashed_);
-            unflashed_.reset();
-        });
+        box_.setPalette(RefusedPalette(*unflashed_));
+        QTimer::singleShot(400, &box_, [this] { endFlash(); });
     }
 }
 
@@ -786,7 +808,15 @@ bool BoxTyping::typingInputMethod(QInputMethodEvent* event) {
     return true;
 }
 
-void BoxTyping::typingFocusIn(QFocusEvent* event) {
+void BoxTyping::typingFocusIn(QFocusEvent* event, const std::function<void()>& enter) {
+    // The box's own coming in shows its value's text: a text of hers stays.
+    if (hers_) {
+        const State s = state();
+        enter();
+        restore(s);
+    } else {
+        enter();
+    }
     enteredByMiddle_ = event->reason() == Qt::MouseFocusReason &&
                        (QGuiApplication::mouseButtons() & Qt::MiddleButton);
     const bool first = !hadFocus_;
@@ -828,7 +858,14 @@ void BoxTyping::typingFocusOut(QFocusEvent* event, const std::function<void()>& 
         take();
         leaving_ = false;
     }
+    if (!hers_) {
+        leave();
+        return;
+    }
+    // Refused, her text stays in the box, as the box's own leaving would not leave it.
+    const QString text = edit_.text();
     leave();
+    restore({text, int(text.size()), int(text.size()), int(text.size())});
 }
 
 bool BoxTyping::typingContextMenu(QContextMenuEvent* event) {

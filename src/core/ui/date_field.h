@@ -2,7 +2,9 @@
 
 // The date and time boxes of the program. Each is one plain text box: what she types, erases,
 // selects, cuts or pastes edits its text as in any text box, and the value is that text read
-// whole; what is no value is refused with a message while the box keeps the focus and its value.
+// whole. What is no value is refused: left so, the box keeps her text and its value from before
+// and is marked, her keys going where she went; the window's save, or Enter in the box, says why
+// with a message and gives the box the focus, her text selected.
 
 #include <QDate>
 #include <QDateEdit>
@@ -15,6 +17,7 @@
 
 #include "core/proposal.h"
 #include "core/typed_value.h"
+#include "core/ui/box_hint.h"
 #include "platform/convert.h"
 
 class QContextMenuEvent;
@@ -31,10 +34,13 @@ namespace kv::core {
 // eighty before it.
 using kv::convert::FullYear;
 
-// Tells of a date or time typed that does not exist, and keeps the box in the focus with its
-// text selected for it to be typed again; when the message came while the focus was leaving, the
-// focus comes back once the leaving is over.
-void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
+// Tells of a date or time typed that does not exist, and gives the box the focus with its text
+// selected for it to be typed again.
+void RefuseTyped(QAbstractSpinBox* box, const QString& message);
+// A window's save takes what its date and time boxes hold: the one in the focus, then each she
+// left holding a text it refused (BoxTyping::FinishTyping). False at the first whose text is no
+// value: she is told, and it has the focus with her text selected.
+bool FinishTypedBoxes(QWidget& window);
 
 // The text of a date or time box, edited as a line edit in insert mode edits its text: a digit
 // goes in at the cursor or over the selection, any separator key puts in the box's own ("." or
@@ -48,19 +54,26 @@ void RefuseTyped(QAbstractSpinBox* box, const QString& message, bool leaving);
 // her text), at Enter, before a step (which then steps the part under the cursor), when the
 // window asks (FinishTyping), and when a key completes the text to its last digit with the cursor
 // at its end; meanwhile the value follows the text wherever it reads. Taken, the value shows in its
-// own form; a text that is no value is refused naming it, and the value from before her typing, or
-// the one taken at the last digit, stays. Ctrl+Z gives back the value she found on coming into the
-// box.
+// own form; a text that is no value is refused naming it: the value from before her typing, or
+// the one taken at the last digit, stays, and so does her text, the box marked until it holds a
+// value again. As she leaves the box the refusal is the mark and a hint by it; elsewhere a
+// message, the box keeping or getting the focus. Ctrl+Z gives back the value she found on coming
+// into the box.
 class BoxTyping {
   public:
     // She has typed into the box, and the value is not yet taken for good.
     bool isTyping() const { return hers_; }
     bool isOpen() const { return hers_; }
     // The window takes the value: the text read is shown in the value's own form and true
-    // returned, or, for a text that is no value, the user is told, the value from before stays
-    // and false is returned. True when nothing was typed. Where the box keeps the focus its whole
-    // value is selected.
+    // returned, or, for a text that is no value (also one she left the box with), the user is
+    // told, the value from before stays, the box has the focus with her text selected and false
+    // is returned. True when nothing was typed. Where the box keeps the focus its whole value is
+    // selected.
     bool FinishTyping();
+    // The box holds a text of hers that it refused, marked (it holds the value from before).
+    bool isRefused() const { return IsMarkedRefused(box_); }
+    // What she typed reads as a value (true when she typed nothing).
+    bool typedReads() const { return !hers_ || holds(reading()); }
     // How many times the box has shown that it refused a key, and what it said the last time.
     int refusalsShown() const { return refusalsShown_; }
     const QString& lastRefusalShown() const { return lastRefusal_; }
@@ -75,7 +88,8 @@ class BoxTyping {
     bool typingKeyPress(QKeyEvent* event);
     bool typingInputMethod(QInputMethodEvent* event);
     bool typingMousePress() { return !take(); }
-    void typingFocusIn(QFocusEvent* event);
+    // Runs the box's own coming in (`enter`), keeping a text of hers.
+    void typingFocusIn(QFocusEvent* event, const std::function<void()>& enter);
     // Runs the box's own leaving, keeping her text where she only went to another window.
     void typingFocusOut(QFocusEvent* event, const std::function<void()>& leave);
     bool typingContextMenu(QContextMenuEvent* event);
@@ -108,10 +122,18 @@ class BoxTyping {
     // cursor.
     void edit(const std::function<void()>& act);
     TypedValue reading() const;
+    // `v` is a value of the box: a value, or nothing where the box may be empty.
+    bool holds(const TypedValue& v) const {
+        return v.is == TypedValue::Is::Value || (v.is == TypedValue::Is::Empty && allowsEmpty());
+    }
     // Shows `v` as the value, her text staying as it is.
     void putQuietly(const TypedValue& v);
-    // Takes the value of her text; false, with a message, when it is none.
+    // Takes the value of her text; false, the box marked and saying why, when it is none.
     bool take();
+    void refuse(const QString& why);
+    // The flash of a refused key ends, and the mark of a refused text goes.
+    void endFlash();
+    void unmark();
     void showOwnText();
     void selectWhole();
     void takeBack();
@@ -163,8 +185,7 @@ class TypedBox : public Edit, public BoxTyping {
         if (!typingKeyPress(event)) Edit::keyPressEvent(event);
     }
     void focusInEvent(QFocusEvent* event) override {
-        Edit::focusInEvent(event);
-        typingFocusIn(event);
+        typingFocusIn(event, [this, event] { Edit::focusInEvent(event); });
     }
     void focusOutEvent(QFocusEvent* event) override {
         typingFocusOut(event, [this, event] { Edit::focusOutEvent(event); });

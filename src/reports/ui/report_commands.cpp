@@ -327,6 +327,8 @@ ReportParameters frmInput::Parameters() const {
 }
 
 void frmInput::bPrint_Click() {
+    // A date she typed is taken, and one she left refused is refused again, before any is read.
+    if (!kv::core::FinishTypedBoxes(*this)) return;
     const ReportParameters p = Parameters();
     if (p.from.isValid() && p.to.isValid() && p.from > p.to) {
         kv::messages::Show(QStringLiteral("Начало периода (%1) позже его конца (%2). Измените "

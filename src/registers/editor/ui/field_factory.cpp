@@ -1,6 +1,5 @@
 #include "registers/editor/ui/field_factory.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -83,7 +82,6 @@ void FieldFactory::Begin(std::span<const EditorField> fields, QWidget* frame,
     grid_ = grid;
     fieldOf_.clear();
     refused_.clear();
-    unmarked_.clear();
     const size_t n = fields.size();
     c_.Text1.assign(n, nullptr);
     c_.Cm1.assign(n, nullptr);
@@ -468,11 +466,10 @@ bool FieldFactory::FinishFocusedField() {
     // The window's own focus, also while a question over it has the keyboard. A list or a date
     // box of the window's own (not a field) is left as a field is.
     QWidget* focus = window_->focusWidget();
-    for (QWidget* w = focus; w && w != window_; w = w->parentWidget()) {
+    for (QWidget* w = focus; w && w != window_; w = w->parentWidget())
         if (auto* list = qobject_cast<QComboBox*>(w)) kv::core::ComboKeepListValue(*list);
-        if (auto* box = dynamic_cast<kv::core::BoxTyping*>(w); box && !box->FinishTyping())
-            return false;
-    }
+    // A date or time box she is in, or left holding a text it refused.
+    if (!kv::core::FinishTypedBoxes(*window_)) return false;
     const int i = FieldOf(focus);
     if (i >= 0 && i < int(fields_.size())) {
         if (size_t(i) < c_.Text3.size()) ShowYearInFull(i);
@@ -498,36 +495,19 @@ bool FieldFactory::LeaveAsSaving(int i) {
 void FieldFactory::Refuse(int i, const QString& why) {
     auto* box = qobject_cast<QLineEdit*>(Control(i));
     if (!box) return;
-    if (!refused_.contains(i)) {
-        unmarked_[i] = box->palette();
-        QPalette marked = box->palette();
-        marked.setColor(QPalette::Base, QColor(255, 196, 196));
-        box->setPalette(marked);
-    }
     refused_[i] = why;
-    box->setToolTip(why);
-    if (saving_) {
-        kv::core::HideBoxHint(*box);
-        if (tell)
-            tell(why);
-        else
-            kv::messages::Show(why, kv::messages::Icon::Exclamation);
-        FocusField(i, true);
-        return;
-    }
-    // Her keys stay where she went; the hint keeps clear of that box.
-    QWidget* went = QApplication::focusWidget();
-    kv::core::ShowBoxHint(*box, why, 8000, went != box ? went : nullptr);
+    kv::core::MarkRefused(*box, why, !saving_);
+    if (!saving_) return;
+    if (tell)
+        tell(why);
+    else
+        kv::messages::Show(why, kv::messages::Icon::Exclamation);
+    FocusField(i, true);
 }
 
 void FieldFactory::Accept(int i) {
     if (!refused_.erase(i)) return;
-    if (auto* box = qobject_cast<QLineEdit*>(Control(i))) {
-        box->setPalette(unmarked_[i]);
-        unmarked_.erase(i);
-        box->setToolTip(QString());
-        kv::core::HideBoxHint(*box);
-    }
+    if (QWidget* box = Control(i)) kv::core::UnmarkRefused(*box);
 }
 
 bool FieldFactory::eventFilter(QObject* watched, QEvent* event) {

@@ -9,7 +9,6 @@
 // passes its differences as parameters.
 
 #include <QObject>
-#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -120,11 +119,11 @@ class FieldFactory : public QObject {
 
     // The leaving step of the field that has the window's focus, as Tab out of it runs it, for
     // a save that does not move the focus (Ctrl+Enter, "Да" to a closing question): a list's
-    // text that names no entry gives back the entry held, a date or time being typed is taken
-    // or refused, a short year shows in full, and then the window's own step for the field
-    // (`leaving`). False when the field refused what was typed and keeps the focus: nothing
-    // may be saved. Every save of a window starts with it, so each way of saving stores what
-    // OK stores.
+    // text that names no entry gives back the entry held, a date or time being typed, or one
+    // left holding a text it refused, is taken or refused, a short year shows in full, and then
+    // the window's own step for the field (`leaving`). False when the field refused what was
+    // typed and keeps the focus: nothing may be saved. Every save of a window starts with it,
+    // so each way of saving stores what OK stores.
     bool FinishFocusedField();
     std::function<bool(int)> leaving;
     // The leaving step of field i as a save runs it (a field left for "Отмена", which no check
@@ -188,10 +187,9 @@ class FieldFactory : public QObject {
     QObject* keepText_ = nullptr;  // the field a message named: its focus selects nothing
     FieldGrid grid_{2000, 2200, 6700};
     std::unordered_map<const QObject*, int> fieldOf_;
-    std::vector<int> explained_;        // the empty lists explained during their field's visit
-    bool saving_ = false;               // a save runs the fields' leaving steps
-    std::map<int, QString> refused_;    // the fields marked refused, with why
-    std::map<int, QPalette> unmarked_;  // a marked field's own colours
+    std::vector<int> explained_;      // the empty lists explained during their field's visit
+    bool saving_ = false;             // a save runs the fields' leaving steps
+    std::map<int, QString> refused_;  // the fields marked refused, with why
 };
 
 }  // namespace kv::registers::editor::ui

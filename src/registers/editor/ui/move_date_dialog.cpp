@@ -49,7 +49,7 @@ MoveDateDialog::MoveDateDialog(const MoveQuestion& q, QWidget* parent)
 }
 
 void MoveDateDialog::Ok_Click() {
-    if (!Date->FinishTyping()) return;
+    if (!kv::core::FinishTypedBoxes(*this)) return;
     const QDate day = Date->value();
     if (const QString refusal = kv::core::MoveDayRefusal(days_, day); !refusal.isEmpty()) {
         kv::messages::Show(refusal, kv::messages::Icon::Exclamation);

@@ -643,11 +643,7 @@ void frmSprav::selectByData(int index, qint32 data) {
 }
 
 bool frmSprav::takeTypedDates() {
-    bool taken = true;
-    for (QDateEdit* picker : pickers_)
-        if (auto* field = qobject_cast<kv::core::DateField*>(picker); field && field->isOpen())
-            taken = field->FinishTyping() && taken;
-    return taken;
+    return kv::core::FinishTypedBoxes(*this);
 }
 
 void frmSprav::periodEntered(int i) {
@@ -740,9 +736,14 @@ qint64& frmSprav::FillSliceMs() {
 }
 
 void frmSprav::ref() {
-    // A date still being typed is taken first; its change reloads the list itself.
+    // A date still being typed is taken first; its change reloads the list itself. A text that
+    // is no date leaves the period as it was, for her to mend: the box's mark tells her of it as
+    // she leaves it, and a command refuses it; a reading of the list never does.
     const int changes = periodChanges_;
-    takeTypedDates();
+    for (QDateEdit* picker : pickers_)
+        if (auto* field = qobject_cast<kv::core::DateField*>(picker);
+            field && field->isOpen() && field->typedReads())
+            field->FinishTyping();
     if (periodChanges_ != changes) return;
     // The rows still being read are of the old filter: dropped, not read to the end. The rows
     // shown stay until the new ones replace them, so a click meanwhile lands on the row she sees.

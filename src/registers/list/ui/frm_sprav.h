@@ -163,7 +163,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     void writeSetting(const QString& key, const QString& value);
     void writePeriodKey(int bound);
     void setPickerDate(int picker, const QDate& date);
-    // Finishes a date still being typed in either period box (its change runs); false when a
+    // Before a command, which acts on the period she typed: finishes a date still being typed
+    // (its change runs), and checks again a box she left holding a text it refused; false when a
     // typed date was refused.
     bool takeTypedDates();
     // A period date entered in picker `i` (0 start, 1 end), or her typing of it ended.
