@@ -127,6 +127,30 @@ inline QVariantList OnDay(const QDate& day) {
     return DaysBetween(day, day);
 }
 
+// A record of a register of one day a row whose day is stored in a form no grid reads: whose
+// record it is (the key of the column RecordOwner names; none for a register of nobody's
+// records, the days off, or a row without him), its day as stored and the days it may be written
+// as (WrittenDayOrders).
+struct UnreadDayRecord {
+    std::optional<qint32> who;
+    QString stored;
+    std::vector<int> days;
+};
+// Those of `reg` that are, or may be, written as a day from `from` to `to` (one written past a
+// month's last, "31.11", before the next day). `where`, `params`: as UnreadRecordsOfDay's.
+std::vector<UnreadDayRecord> UnreadRecordsBetween(kv::dao::Database& db, const DayRegister& reg,
+                                                  const QDate& from, const QDate& to,
+                                                  const QString& where = {},
+                                                  const QVariantList& params = {});
+
+// The same records by each day they may be written as (DayOrder), each as UnreadRecordLines
+// names it, without whose record it is: a write of a person's day (or of a day off) leaves the
+// day as it is and names them.
+QHash<int, QStringList> UnreadLinesByDay(kv::dao::Database& db, const DayRegister& reg,
+                                         const QDate& from, const QDate& to,
+                                         const QString& where = {},
+                                         const QVariantList& params = {});
+
 // The records of `reg` (one day a row) whose day is stored in a form no grid reads and is, or
 // may be, written as `day` ("17.11.2026", "17/11/2026", "2026-11-17 утром"; "05/11/2026" on 5
 // November and on 11 May), by the key of whose record it is (IDCH, IDP, IDFRG, IDR), with the
