@@ -262,7 +262,7 @@ class TestUnreadDays : public QObject {
     // on 8 March, a day of Иванов's illness beside his '08.03.2024', the question names that day
     // as left, and on her yes the day off is stored and his marks stay. The weekend fill, asked
     // about the illness's weekend, leaves 16 March, which a day off so stored may be, and says
-    // so; it adds no second 17 March beside the one stored with its time.
+    // so; it adds no second 31 March beside the one stored with its time.
     void daysOffLeaveUnreadDays_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<int>("day");
@@ -271,7 +271,7 @@ class TestUnreadDays : public QObject {
         QTest::addColumn<QStringList>("daysOff");
         QTest::addColumn<QStringList>("marks");
         const QStringList stored{"2024/03/14", "12/03/2024", "2024-03-15T08:00:00.000",
-                                 "16/03/2024", "2024-03-17T08:00:00.000"};
+                                 "16/03/2024", "2024-03-31T08:00:00.000"};
         const QStringList allMarks = kFixtureMarks + kOtherMarks + QStringList{kPetrovaMark};
         const QString refused = QStringLiteral(
             "нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n"
@@ -313,7 +313,7 @@ class TestUnreadDays : public QObject {
                                                   "дата «16/03/2024»\nИсправьте дату этих "
                                                   "записей.")}}
             << stored + QStringList{"2024-03-02", "2024-03-03", "2024-03-09", "2024-03-10",
-                                    "2024-03-23", "2024-03-24", "2024-03-30", "2024-03-31"}
+                                    "2024-03-17", "2024-03-23", "2024-03-24", "2024-03-30"}
             << ivanov + kOtherMarks + QStringList{kPetrovaMark};
     }
     void daysOffLeaveUnreadDays() {
@@ -327,7 +327,7 @@ class TestUnreadDays : public QObject {
         for (const char* sql : {"INSERT INTO vih (vdate) VALUES ('12/03/2024')",
                                 "INSERT INTO vih (vdate) VALUES ('2024-03-15 08:00:00')",
                                 "INSERT INTO vih (vdate) VALUES ('16/03/2024')",
-                                "INSERT INTO vih (vdate) VALUES ('2024-03-17 08:00:00')"})
+                                "INSERT INTO vih (vdate) VALUES ('2024-03-31 08:00:00')"})
             App().AppDb->ExecNative(QString::fromUtf8(sql));
         {
             HandAnswers answers;
