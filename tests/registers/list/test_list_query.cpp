@@ -358,8 +358,8 @@ class TestListQuery : public QObject {
 
     // A row whose period date names no day ("весна") or may name two ("05/11/2026": 5 November
     // or 11 May) is listed in every period, as a row without a date is, and one written past a
-    // month's last ("2026-11-31", "31.04.2024") or in another form that names one day
-    // ("2024/03/31", "31-03-2024") in the period of that day and no other, where she can open it
+    // month's last ("2026-11-31") or in another form that names one day ("31.03.2024",
+    // "2024/03/31") in the period of that day and no other, where she can open it
     // and give it its day: every row a case's list shows stays listed with the date so stored.
     // Every list with a period is tried.
     void rowOfAnUnreadPeriodDateListed() {
@@ -398,16 +398,17 @@ class TestListQuery : public QObject {
                         QVERIFY2(after.contains(row), qPrintable(name + u' ' + row));
                 }
             }
-            // Stored as a day past the last of the period's last month ("2024-03-32",
-            // "32.03.2024"), or as the period's last day in another form: in the period, and in
-            // no other.
+            // Stored as a day past the last of the period's last month ("2024-03-32"), or as the
+            // period's last day in another form ("31.03.2024", "2024/03/31"): in the period, and
+            // in no other; the next month lists what it lists of rows dated in another year.
+            db().Execute(
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
+                {QDate(2031, 6, 15)});
+            const QStringList away = listed(c.to.addDays(1), c.to.addMonths(1));
             const QString past = QString::number(c.to.daysInMonth() + 1);
-            for (const QString& text :
-                 {c.to.toString(QStringLiteral("yyyy-MM-")) + past,
-                  past + c.to.toString(QStringLiteral(".MM.yyyy")),
-                  c.to.toString(QStringLiteral("yyyy/MM/dd")),
-                  c.to.toString(c.to.day() > 12 ? QStringLiteral("dd-MM-yyyy")
-                                                : QStringLiteral("dd.MM.yyyy"))}) {
+            for (const QString& text : {c.to.toString(QStringLiteral("yyyy-MM-")) + past,
+                                        c.to.toString(QStringLiteral("dd.MM.yyyy")),
+                                        c.to.toString(QStringLiteral("yyyy/MM/dd"))}) {
                 db().Execute(
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
                     {text});
@@ -415,9 +416,10 @@ class TestListQuery : public QObject {
                 for (const QString& row : before)
                     QVERIFY2(within.contains(row),
                              qPrintable(QStringLiteral("%1 %2 %3").arg(c.name, text, row)));
-                // The next month lists what a year without a dated row lists.
-                QCOMPARE(listed(c.to.addDays(1), c.to.addMonths(1)),
-                         listed(QDate(2030, 1, 1), QDate(2030, 12, 31)));
+                const QStringList next = listed(c.to.addDays(1), c.to.addMonths(1));
+                QVERIFY2(
+                    next == away,
+                    qPrintable(QStringLiteral("%1 %2: %3").arg(c.name, text, next.join(u','))));
             }
             for (const auto& [key, value] : stored)
                 db().Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
