@@ -4,15 +4,12 @@
 // its child and names the record in its question; a day off is not switched beside a day off so
 // stored, and the weekend fill leaves such a weekend and names it. Each question is answered on
 // the real box each way and the stored rows compared. A day stored with its time of day
-// ('2024-03-15 08:00:00') is that day for each of them. Last, every place that reads a stored
-// day from its text is listed, each with the reader it uses.
+// ('2024-03-15 08:00:00') is that day for each of them. An illness whose day does not read takes
+// no attendance mark beside it either. Last, every place that reads a stored day from its text is
+// listed, each with the reader it uses.
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QtTest>
@@ -352,28 +349,65 @@ class TestUnreadDays : public QObject {
         kv::test::walk::CloseAll();
     }
 
+    // Петрова's illness stored from '18/03/2024' to 19 March, which the illness grid does not
+    // show: her «+» in the attendance grid on the 18th is refused, naming it, and the day fill of
+    // the 19th leaves her day and names it, while Иванов gets his «+».
+    void marksLeaveUnreadIllnessDays() {
+        restore();
+        App().AppDb->ExecNative(QStringLiteral(
+            "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 2, 1, '18/03/2024', "
+            "'2024-03-19')"));
+        {
+            HandAnswers answers;
+            answers.queue({Hand::Ok});
+            Press("mnuPlan", Qt::Key_Return, QStringLiteral("Петрова Оля"), 18);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), 1);
+            const QString& refused = answers.asked[0];
+            QVERIFY2(refused.startsWith(QStringLiteral(
+                         "Отметку за 18.03.2024 нельзя сверить с записью, дату которой программа "
+                         "не может прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: "
+                         "Петрова Оля")) &&
+                         refused.contains(QStringLiteral("— дата «18/03/2024»")),
+                     qPrintable(refused));
+        }
+        kv::test::walk::CloseAll();
+        {
+            HandAnswers answers;
+            answers.queue({Hand::Ok, Hand::Ok});
+            auto* w = kv::test::walk::OpenByMenu<frmHPos>("mnuPlan");
+            QVERIFY(w);
+            ShowMonth2024(w, 3);
+            w->HF1()->setCurrentCell(RowOf(w, QStringLiteral("Иванов Петя")),
+                                     w->Grid().DayColumn(19));
+            QWidget* pressed =
+                w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("keyFiltr")));
+            QVERIFY(pressed);
+            kv::test::ClickOver(pressed, QPoint(4, pressed->height() / 2));
+            Settle();
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), 2);
+            QVERIFY2(answers.asked[1].endsWith(
+                         QStringLiteral("\nПетрова Оля — болезнь, дата «18/03/2024»")),
+                     qPrintable(answers.asked[1]));
+        }
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                     "SELECT IDCH, status FROM j_attend WHERE jdate >= #03/18/2024#")),
+                 QStringList{"1|1"});
+        kv::test::walk::CloseAll();
+    }
+
     // The places that read a day from a text, each listed with what it reads.
     void readersOfStoredDaysListed() {
-        QStringList found;
-        const QDir root(QStringLiteral(KV_SOURCE_DIR));
-        QDirIterator files(root.path(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        const QRegularExpression reading(
-            QStringLiteral(R"(\b(ParseDate|QDate::fromString|QDateTime::fromString)\()"));
-        while (files.hasNext()) {
-            QFile file(files.next());
-            const QString name = root.relativeFilePath(file.fileName());
-            if (name.startsWith(u"platform/")) continue;  // the forms the data layer stores
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const qsizetype places = QString::fromUtf8(file.readAll()).count(reading);
-            if (places) found << QStringLiteral("%1 %2").arg(name).arg(places);
-        }
+        const QStringList found = kv::test::SourcePlaces(
+            QRegularExpression(
+                QStringLiteral(R"(\b(ParseDate|QDate::fromString|QDateTime::fromString)\()")),
+            {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
         QStringList listed;
         for (const DayReader& r : kDayReaders) {
             listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(r.file)).arg(r.places);
             QVERIFY2(*r.reads, r.file);
         }
-        found.sort();
         listed.sort();
         QCOMPARE(found, listed);
     }

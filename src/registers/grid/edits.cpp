@@ -27,17 +27,20 @@ kv::core::AttendanceMark StoredMark(const Recordset& rs) {
     return {int(status), rs.Bool(rs.FieldIndex(QStringLiteral("statusUch")))};
 }
 
-// The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day is
-// stored in a form no grid reads; "" when none.
+// The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day, or
+// an illness of his that may hold it, is stored in a form no grid reads; "" when none.
 QString UnreadDayOfGrid(Database& db, const MonthGrid& grid, qint32 key, const QDate& day,
                         const QString& what) {
-    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(grid.filter.code);
-    if (!reg) return {};
-    // A fridge's readings are of its room.
-    if (grid.filter.code == kFridge)
-        return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
-                                            {grid.filter.roomId});
-    return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what);
+    for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(grid.filter.code)) {
+        // A fridge's readings are of its room.
+        const QString refusal =
+            grid.filter.code == kFridge
+                ? kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
+                                               {grid.filter.roomId})
+                : kv::core::UnreadDayOfRefusal(db, *reg, day, key, what);
+        if (!refusal.isEmpty()) return refusal;
+    }
+    return {};
 }
 
 // Where a row is of the cell's day as the grid reads it (kv::core::DaysSql): a row whose day no

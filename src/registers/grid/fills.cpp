@@ -30,17 +30,21 @@ QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Par
     return keys;
 }
 
-// The persons of `grid` whose mark of `day` in register `code` has its day stored in a form no
-// grid reads, as the fill names them, by key: the fill writes nothing for them that day.
+// The persons of `grid` whose mark of `day` in register `code`, or whose illness that may hold
+// it, has its day stored in a form no grid reads, as the fill names them, by key: the fill
+// writes nothing for them that day.
 QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
                                    const QDate& day) {
     QHash<qint32, QString> named;
-    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(code);
-    if (!reg) return named;
-    const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
-    for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
-        if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]); it != stored.constEnd())
-            named.insert(it.key(), grid.text(r, 1) + QStringLiteral(" — дата «") + *it + u'»');
+    for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(code)) {
+        const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
+        const QString what =
+            reg->code == code ? QStringLiteral(" — дата «") : QStringLiteral(" — болезнь, дата «");
+        for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+            if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]);
+                it != stored.constEnd() && !named.contains(it.key()))
+                named.insert(it.key(), grid.text(r, 1) + what + *it + u'»');
+    }
     return named;
 }
 
