@@ -155,27 +155,14 @@ class TestAnswers : public QObject {
 
   private slots:
     void questionPlacesListed() {
-        QStringList found;
-        const QDir root(QStringLiteral(KV_SOURCE_DIR));
-        QDirIterator files(root.path(), {QStringLiteral("*.cpp")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        const QRegularExpression asking(QStringLiteral(
-            R"(Buttons::(YesNo|OkCancel|YesNoCancel|RetryCancel|AbortRetryIgnore)\b)"));
-        while (files.hasNext()) {
-            QFile file(files.next());
-            const QString name = root.relativeFilePath(file.fileName());
-            if (name.startsWith(u"platform/")) continue;  // the seam itself
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const qsizetype places = QString::fromUtf8(file.readAll()).count(asking);
-            if (places) found << QStringLiteral("%1 %2").arg(name).arg(places);
-        }
+        const QStringList found = kv::test::SourcePlaces(QRegularExpression(QStringLiteral(
+            R"(Buttons::(YesNo|OkCancel|YesNoCancel|RetryCancel|AbortRetryIgnore)\b)")));
         QStringList listed;
         for (const QuestionPlace& p : kQuestionPlaces) {
             listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.file)).arg(p.places);
             // Every question before a write is answered each way by some test.
             QVERIFY2(*p.answeredBy, p.file);
         }
-        found.sort();
         listed.sort();
         QCOMPARE(found, listed);
     }
