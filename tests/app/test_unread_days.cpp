@@ -8,15 +8,12 @@
 // no attendance mark beside it either. Last, every place that reads a stored day from its text is
 // listed, each with the reader it uses.
 
-#include <QAction>
-#include <QApplication>
-#include <QTableWidget>
-#include <QToolBar>
 #include <QtTest>
 
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
 #include "hand_answers.h"
+#include "march_fixture.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -28,30 +25,6 @@ using kv::test::HandAnswers;
 using kv::test::HandName;
 
 namespace {
-
-// March 2024 in a five-day week, no day off stored. Group 1 "Солнышко" holds Иванов Петя and
-// Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March: his journal marks
-// those days «Б» («НБ» on the first).
-const char* const kFixture[] = {
-    "UPDATE INF SET [5week] = -1, mes = 9",
-    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
-    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
-    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(2, \"Петрова\", \"Оля\", #05/10/2021#, 1, 0, #09/01/2023#, 0)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (1, 0, 1, #09/01/2023#)",
-    "INSERT INTO J_GCHILD (IDCH, IDG1, IDG2, jgcdate) VALUES (2, 0, 1, #09/01/2023#)",
-    "INSERT INTO ill (IDI, iname, siname) VALUES (900, \"ОРВИ\", \"ОРВИ\")",
-    "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 1, 1, #03/07/2024#, "
-    "#03/11/2024#)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/07/2024#, 2, 0, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/08/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/09/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/10/2024#, 2, -1, 1)",
-    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, #03/11/2024#, 2, -1, 1)",
-};
 
 // Written by another tool, as it stores them: Иванов «П» on 8 March in the Russian form, «+» on
 // 12 March (or 3 December) and on 13 March, «+» on 15 March with its time of day; Петрова «+» on
@@ -125,24 +98,9 @@ class TestUnreadDays : public QObject {
             App().AppDb->ExecNative(QString::fromUtf8(sql));
     }
 
-    // Opens the grid of `menu` on March 2024 and presses `key` on the day `day` of the row of
-    // `name` (the first row when none).
-    static void Press(const char* menu, Qt::Key key, const QString& name, int day) {
-        auto* w = kv::test::walk::OpenByMenu<frmHPos>(menu);
-        QVERIFY(w);
-        ShowMonth2024(w, 3);
-        const int row = name.isEmpty() ? 1 : RowOf(w, name);
-        QVERIFY2(row >= 1, qPrintable(name));
-        w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
-        QApplication::setActiveWindow(w->window());
-        w->HF1()->setFocus();
-        QTest::keyClick(w->HF1(), key);
-        Settle();
-    }
-
   private slots:
     void initTestCase() {
-        QVERIFY(StartProgram(env_, QStringLiteral("unread_days.mdb"), kFixture));
+        QVERIFY(StartProgram(env_, QStringLiteral("unread_days.mdb"), kMarchFixture));
         QVERIFY(fixture_.keep());
     }
 
@@ -220,21 +178,13 @@ class TestUnreadDays : public QObject {
         HandAnswers answers;
         if (path == u"delete") {
             answers.queue({Hand::Yes, Hand(hand)});
-            Press("mnuDayMenu", Qt::Key_Delete, QStringLiteral("Иванов Петя"), 8);
+            DoInGrid(QStringLiteral("mnuDayMenu"), QStringLiteral("delete"),
+                     QStringLiteral("Иванов Петя"), 8);
             QCOMPARE(kv::test::walk::Value(QStringLiteral("SELECT count(*) FROM j_ill")),
                      QStringLiteral("0"));
         } else {
             answers.queue({Hand(hand)});
-            kv::core::OpenRequest request;
-            request.registerCode = kv::core::RegIllnessRegister;
-            request.recordId = 1;
-            request.copyMode = path == u"copy";
-            request.copySourceId = request.copyMode ? 1 : 0;
-            request.secondRecordId = 1;
-            request.documentDate = QDate(2024, 3, 7);
-            App().HandOver(request);
-            kv::registers::editor::ui::OpenRecordEditor();
-            kv::test::walk::Settle();
+            OpenIvanovIllness(path == u"copy");
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
         QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
@@ -261,7 +211,7 @@ class TestUnreadDays : public QObject {
     // about the illness's weekend, leaves 16 March, which a day off so stored may be, and says
     // so; it adds no second 31 March beside the one stored with its time.
     void daysOffLeaveUnreadDays_data() {
-        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("what");
         QTest::addColumn<int>("day");
         QTest::addColumn<QList<Hand>>("hands");
         QTest::addColumn<QList<QStringList>>("asked");  // what each box says, in parts
@@ -273,29 +223,29 @@ class TestUnreadDays : public QObject {
         const QString refused = QStringLiteral(
             "нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n"
             "«Выходные и праздничные дни» — дата «%1»\r\n\r\nИсправьте дату этой записи.");
-        QTest::newRow("14 March") << "mnuVih" << 14 << QList<Hand>{Hand::Ok}
+        QTest::newRow("14 March") << "enter" << 14 << QList<Hand>{Hand::Ok}
                                   << QList<QStringList>{{QStringLiteral("День 14.03.2024 ") +
                                                          refused.arg("2024/03/14")}}
                                   << stored << allMarks;
-        QTest::newRow("12 March") << "mnuVih" << 12 << QList<Hand>{Hand::Ok}
+        QTest::newRow("12 March") << "enter" << 12 << QList<Hand>{Hand::Ok}
                                   << QList<QStringList>{{QStringLiteral("День 12.03.2024 ") +
                                                          refused.arg("12/03/2024")}}
                                   << stored << allMarks;
         QStringList working = stored;
         working.removeAll(QStringLiteral("2024-03-15T08:00:00.000"));
-        QTest::newRow("15 March") << "mnuVih" << 15 << QList<Hand>{} << QList<QStringList>{}
+        QTest::newRow("15 March") << "enter" << 15 << QList<Hand>{} << QList<QStringList>{}
                                   << working << allMarks;
         const QString illness = Left("08.03.2024", kJournal, "08.03.2024");
         for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
             QTest::addRow("8 March: %s", qPrintable(HandName(hand)))
-                << "mnuVih" << 8 << QList<Hand>{hand}
+                << "enter" << 8 << QList<Hand>{hand}
                 << QList<QStringList>{{QStringLiteral("Сделать 08.03.2024 выходным днем?"),
                                        illness}}
                 << (hand == Hand::Yes ? stored + QStringList{"2024-03-08"} : stored) << allMarks;
         const QString weekends = QStringLiteral("Отметить выходные дни?");
         for (Hand hand : {Hand::No, Hand::Esc, Hand::Close})
             QTest::addRow("weekends: %s", qPrintable(HandName(hand)))
-                << "month" << 0 << QList<Hand>{Hand::Ok, hand}
+                << "month" << 1 << QList<Hand>{Hand::Ok, hand}
                 << QList<QStringList>{{QStringLiteral("Заполнить выбранный месяц по умолчанию?")},
                                       {weekends}}
                 << stored << allMarks;
@@ -303,7 +253,7 @@ class TestUnreadDays : public QObject {
         ivanov.removeAt(3);  // the illness's marks go from the weekend, 9 and 10 March
         ivanov.removeAt(2);
         QTest::newRow("weekends: Да")
-            << "month" << 0 << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
+            << "month" << 1 << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
             << QList<QStringList>{{QStringLiteral("Заполнить выбранный месяц по умолчанию?")},
                                   {weekends},
                                   {QStringLiteral("не отмечены:\n«Выходные и праздничные дни» — "
@@ -314,7 +264,7 @@ class TestUnreadDays : public QObject {
             << ivanov + kOtherMarks + QStringList{kPetrovaMark};
     }
     void daysOffLeaveUnreadDays() {
-        QFETCH(QString, menu);
+        QFETCH(QString, what);
         QFETCH(int, day);
         QFETCH(QList<Hand>, hands);
         QFETCH(QList<QStringList>, asked);
@@ -329,15 +279,7 @@ class TestUnreadDays : public QObject {
         {
             HandAnswers answers;
             answers.queue(hands);
-            if (menu == u"month") {
-                auto* w = kv::test::walk::OpenByMenu<frmHPos>("mnuVih");
-                QVERIFY(w);
-                ShowMonth2024(w, 3);
-                w->Button(QStringLiteral("keyMdefault"))->trigger();
-                Settle();
-            } else {
-                Press(menu.toLatin1().constData(), Qt::Key_Return, QString(), day);
-            }
+            DoInGrid(QStringLiteral("mnuVih"), what, QString(), day);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), asked.size());
             for (int i = 0; i < asked.size(); ++i)
@@ -360,7 +302,8 @@ class TestUnreadDays : public QObject {
         {
             HandAnswers answers;
             answers.queue({Hand::Ok});
-            Press("mnuPlan", Qt::Key_Return, QStringLiteral("Петрова Оля"), 18);
+            DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("enter"),
+                     QStringLiteral("Петрова Оля"), 18);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), 1);
             const QString& refused = answers.asked[0];
@@ -375,16 +318,8 @@ class TestUnreadDays : public QObject {
         {
             HandAnswers answers;
             answers.queue({Hand::Ok, Hand::Ok});
-            auto* w = kv::test::walk::OpenByMenu<frmHPos>("mnuPlan");
-            QVERIFY(w);
-            ShowMonth2024(w, 3);
-            w->HF1()->setCurrentCell(RowOf(w, QStringLiteral("Иванов Петя")),
-                                     w->Grid().DayColumn(19));
-            QWidget* pressed =
-                w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("keyFiltr")));
-            QVERIFY(pressed);
-            kv::test::ClickOver(pressed, QPoint(4, pressed->height() / 2));
-            Settle();
+            DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("button"),
+                     QStringLiteral("Иванов Петя"), 19);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), 2);
             QVERIFY2(answers.asked[1].endsWith(
