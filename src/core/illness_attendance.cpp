@@ -50,6 +50,11 @@ bool IsDayOff(kv::dao::Database& db, const QDate& day) {
 }
 
 QString ChangeText(const AttendanceDayChange& c) {
+    if (!c.unread.isEmpty())
+        return QStringLiteral(
+                   "не меняется, в журнале есть запись, дату которой программа не "
+                   "может прочитать: ") +
+               c.unread;
     const QString before = AttendanceMarkText(c.before);
     const QString after = AttendanceMarkText(c.after);
     if (before.isEmpty()) return QStringLiteral("ставится ") + Quoted(after);
@@ -112,11 +117,30 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
         }
     }
 
+    // The records of the child's days and the days off whose day the grids do not read, by each
+    // day they may be written as.
+    QHash<int, QStringList> unread;
+    for (const auto& [code, where] :
+         {std::pair{RegAttendance, QStringLiteral("IDCH=?")}, std::pair{RegDaysOff, QString()}})
+        if (const DayRegister* reg = GridDayRegisterOf(code)) {
+            const QHash<int, QStringList> lines =
+                UnreadLinesByDay(db, *reg, first, last, where,
+                                 where.isEmpty() ? QVariantList{} : QVariantList{child});
+            for (auto it = lines.constBegin(); it != lines.constEnd(); ++it)
+                unread[it.key()] += it.value();
+        }
+
     IllnessAttendance plan;
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         const StoredDay now = stored.value(day);
         const bool inNew = hasNew && Within(day, newFrom, newTo);
         const bool inOld = hadOld && Within(day, oldFrom, oldTo);
+        if (const auto it = unread.constFind(DayOrder(day));
+            it != unread.constEnd() && (inNew || inOld)) {
+            plan.push_back({day, now.row, now.mark, now.mark, false, daysOff.contains(day),
+                            it->join(QStringLiteral("; "))});
+            continue;
+        }
         AttendanceMark after;
         if (inNew && !daysOff.contains(day)) {
             const bool firstNow = day == newFrom;
@@ -134,7 +158,7 @@ IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, con
             continue;
         }
         if (after == now.mark) continue;
-        plan.push_back({day, now.row, now.mark, after, !now.holdsMore, daysOff.contains(day)});
+        plan.push_back({day, now.row, now.mark, after, !now.holdsMore, daysOff.contains(day), {}});
     }
     return plan;
 }
@@ -166,7 +190,7 @@ QString ChildDaysText(const std::vector<ChildAttendance>& plans) {
             size_t j = i;
             while (j + 1 < plan.size() && plan[j + 1].day == plan[j].day.addDays(1) &&
                    plan[j + 1].before == plan[i].before && plan[j + 1].after == plan[i].after &&
-                   plan[j + 1].dayOff == plan[i].dayOff)
+                   plan[j + 1].dayOff == plan[i].dayOff && plan[j + 1].unread == plan[i].unread)
                 ++j;
             text += QStringLiteral("\r\n") + kv::convert::FormatDate(plan[i].day);
             if (j > i) text += QStringLiteral(" - ") + kv::convert::FormatDate(plan[j].day);
@@ -192,6 +216,13 @@ QString IllnessAttendanceQuestion(const std::vector<ChildAttendance>& plans) {
         text += QStringLiteral(
             "\r\n\r\nЗамененная отметка не сохраняется: если период болезни "
             "потом сократить, этот день останется без отметки.");
+    if (std::any_of(plans.begin(), plans.end(), [](const auto& child) {
+            return std::any_of(child.plan.begin(), child.plan.end(),
+                               [](const auto& c) { return !c.unread.isEmpty(); });
+        }))
+        text += QStringLiteral(
+            "\r\n\r\nДень с записью, дату которой программа не может прочитать, остается "
+            "как есть: исправьте дату этой записи.");
     return text;
 }
 
@@ -287,6 +318,7 @@ QString IllnessDayQuestion(const QDate& day, const IllnessOfDay& illness,
 
 void WriteIllnessAttendance(kv::dao::Database& db, qint32 child, const IllnessAttendance& plan) {
     for (const AttendanceDayChange& c : plan) {
+        if (!c.unread.isEmpty()) continue;
         if (c.row == 0) {
             if (c.after.status == 0) continue;
             db.Execute(

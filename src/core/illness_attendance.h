@@ -42,12 +42,17 @@ struct AttendanceDayChange {
     AttendanceMark after;
     bool onlyMark = false;  // the row holds nothing she entered besides its mark
     bool dayOff = false;    // a day of the days-off register
+    // The child's attendance records and the days off stored with a day no grid reads that may
+    // be of this day, as UnreadRecordLines names them: the day is left as it is, and named.
+    QString unread;
 };
 using IllnessAttendance = std::vector<AttendanceDayChange>;
 
 // The days of `child` whose mark changes when his illness of `oldFrom`-`oldTo` (invalid dates:
 // a new illness) becomes one of `newFrom`-`newTo` (invalid dates: the illness is deleted), in
-// date order. Empty when nothing would change.
+// date order. Empty when nothing would change. A day of either period that holds a record of his
+// attendance, or a day off, stored with a day no grid reads (AttendanceDayChange::unread) may
+// hold its mark already: no mark is written beside it, and the day is named.
 IllnessAttendance PlanIllnessAttendance(kv::dao::Database& db, qint32 child, const QDate& oldFrom,
                                         const QDate& oldTo, const QDate& newFrom,
                                         const QDate& newTo);
@@ -112,7 +117,8 @@ QString DaysOffQuestion(const QString& heading, const std::vector<ChildAttendanc
 
 // Writes the plan: a day without a row gets one in the child's group of that day; a row keeps
 // its other values and takes the new mark; a row whose mark goes and that holds nothing she
-// entered is deleted. The caller owns the transaction.
+// entered is deleted; a day beside a record no grid reads stays as it is. The caller owns the
+// transaction.
 void WriteIllnessAttendance(kv::dao::Database& db, qint32 child, const IllnessAttendance& plan);
 
 }  // namespace kv::core

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/unread_records.h"
 #include "platform/convert.h"
 #include "platform/dao/jet_sql.h"
 
@@ -56,8 +57,17 @@ std::optional<SortKey> CellSortKey(int kind, const QString& v) {
         case SortDate: {
             // Week rows keep their own text, which orders after every date key.
             if (v.trimmed().startsWith(QStringLiteral("Нед"))) return textKey(v);
-            const std::optional<QDate> date = kv::convert::ParseDate(v);
-            if (!date) return std::nullopt;
+            std::optional<QDate> date = kv::convert::ParseDate(v);
+            if (!date) {
+                // A day another tool wrote in a form of its own ("17/11/2026") is the day every
+                // grid reads it as; one that may be either of two days ("05/11/2026") gives none.
+                const std::optional<int> written = WrittenDayOrder(v);
+                if (!written) return std::nullopt;
+                date = QDate(*written / 10000, *written / 100 % 100, *written % 100);
+                // Written past a month's last ("31.11.2026"): after its month's days, as the
+                // digits of yyyyMMdd order among them.
+                if (!date->isValid()) return textKey(QString::number(*written));
+            }
             // The day alone: no text to make and compare for each of thousands of dates.
             SortKey key;
             key.isDay = true;

@@ -31,9 +31,10 @@ struct SortKey {
 };
 
 // The key of a cell's text in a column of `kind`: text; number (Russian form, decimal comma; an
-// empty cell ranks as 0); date (dd.MM.yyyy; week rows, whose text begins with "Нед", after the
-// dates); weekday ("Пн" to "Вс", exactly). nullopt when the text gives none (a number or weekday
-// that does not read as one) or the kind is unknown.
+// empty cell ranks as 0); date (dd.MM.yyyy, or a day another tool wrote, read as the grids read
+// it: "17/11/2026"; week rows, whose text begins with "Нед", after the dates); weekday ("Пн" to
+// "Вс", exactly). nullopt when the text gives none (a number, day or weekday that does not read
+// as one, a day that may be either of two) or the kind is unknown.
 std::optional<SortKey> CellSortKey(int kind, const QString& text);
 
 // Whether a cell reads "ИТОГО:" in any letter case.

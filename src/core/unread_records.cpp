@@ -183,6 +183,13 @@ const DayRegister* GridDayRegisterOf(RegisterCode code) {
     return nullptr;
 }
 
+std::vector<const DayRegister*> DayRegistersOfGrid(RegisterCode code) {
+    std::vector<const DayRegister*> registers;
+    if (const DayRegister* own = GridDayRegisterOf(code)) registers.push_back(own);
+    if (code == RegAttendance) registers.push_back(GridDayRegisterOf(RegIllnessRegister));
+    return registers;
+}
+
 QString TableTitle(const QString& table) {
     for (RegisterCode code = 0; code < RegisterTableSize; ++code)
         if (RegisterTables(code).compare(table, Qt::CaseInsensitive) == 0)
@@ -328,27 +335,84 @@ std::vector<UnreadRecord> UnshownMarks(Database& db, MarkScope scope, const QDat
     return found;
 }
 
-QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day,
-                                          const QString& where, const QVariantList& params) {
-    QHash<qint32, QString> found;
+std::vector<UnreadDayRecord> UnreadRecordsBetween(Database& db, const DayRegister& reg,
+                                                  const QDate& from, const QDate& to,
+                                                  const QString& where,
+                                                  const QVariantList& params) {
+    std::vector<UnreadDayRecord> found;
     const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
-    if (!read || !day.isValid() || !read->last.isEmpty()) return found;
+    if (!read || !from.isValid() || !to.isValid()) return found;
+    const int first = DayOrder(from), end = DayOrder(to.addDays(1));
+    if (!read->last.isEmpty()) {
+        // A row of two days (an illness) holds each day between them as written, every way
+        // either may be read; one whose either day names none holds no day.
+        QString sql = QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE (%5 OR %6)")
+                          .arg(read->who(), read->table, read->day, read->last,
+                               UnreadDaySql(read->day), UnreadDaySql(read->last));
+        if (!where.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(where);
+        for (Recordset rs = db.OpenRecordset(sql, params); !rs.Eof(); rs.MoveNext()) {
+            const auto written = [&](int c) {
+                const QDate day = rs.Date(c);
+                return day.isValid() ? std::vector<int>{DayOrder(day)}
+                                     : WrittenDayOrders(kv::convert::ToText(rs.Value(c)));
+            };
+            const std::vector<int> starts = written(1), ends = written(2);
+            if (starts.empty() || ends.empty()) continue;
+            const int start = *std::min_element(starts.begin(), starts.end());
+            const int stop = *std::max_element(ends.begin(), ends.end());
+            UnreadDayRecord record;
+            record.stored = kv::convert::ToText(rs.Value(rs.Date(1).isValid() ? 2 : 1));
+            for (QDate d = from; d <= to; d = d.addDays(1))
+                if (DayOrder(d) >= start && DayOrder(d) <= stop) record.days.push_back(DayOrder(d));
+            if (record.days.empty()) continue;
+            if (!rs.IsNull(0)) record.who = qint32(rs.Int(0));
+            found.push_back(std::move(record));
+        }
+        return found;
+    }
     // Another form is found by its text, one of the stored form that does not read ("2026-11-17
-    // утром") among the day's own through the index of days; each is taken at every day it may
-    // be written as.
+    // утром") among the period's own through the index of days; each is taken at every day it
+    // may be written as.
     QString sql = QStringLiteral(
                       "SELECT %1, %3 FROM %2 WHERE %3 IS NOT NULL AND (%3 NOT LIKE '____-__-__%' "
                       "OR (%3 >= ? AND %3 < ? AND NOT IsDate(%3)))")
                       .arg(read->who(), read->table, read->day);
     if (!where.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(where);
-    for (Recordset rs = db.OpenRecordset(sql, OnDay(day) + params); !rs.Eof(); rs.MoveNext()) {
-        const QString stored = kv::convert::ToText(rs.Value(1));
-        const std::vector<int> written = WrittenDayOrders(stored);
-        if (!rs.IsNull(0) &&
-            std::find(written.begin(), written.end(), DayOrder(day)) != written.end() &&
-            !found.contains(qint32(rs.Int(0))))
-            found.insert(qint32(rs.Int(0)), stored);
+    for (Recordset rs = db.OpenRecordset(sql, DaysBetween(from, to) + params); !rs.Eof();
+         rs.MoveNext()) {
+        UnreadDayRecord record;
+        record.stored = kv::convert::ToText(rs.Value(1));
+        for (const int d : WrittenDayOrders(record.stored))
+            if (d >= first && d < end) record.days.push_back(d);
+        if (record.days.empty()) continue;
+        if (!rs.IsNull(0)) record.who = qint32(rs.Int(0));
+        found.push_back(std::move(record));
     }
+    return found;
+}
+
+QHash<int, QStringList> UnreadLinesByDay(Database& db, const DayRegister& reg, const QDate& from,
+                                         const QDate& to, const QString& where,
+                                         const QVariantList& params) {
+    QHash<int, QStringList> lines;
+    for (const UnreadDayRecord& r : UnreadRecordsBetween(db, reg, from, to, where, params)) {
+        const QString line =
+            UnreadRecordLines(
+                {{RegisterTitles(reg.code), {}, UnreadRecord::Kind::Day, r.stored, {}}})
+                .value(0);
+        for (const int d : r.days)
+            lines[d] << line;
+    }
+    return lines;
+}
+
+QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day,
+                                          const QString& where, const QVariantList& params) {
+    QHash<qint32, QString> found;
+    for (const UnreadDayRecord& r : UnreadRecordsBetween(db, reg, day, day, where, params))
+        if (r.who && std::find(r.days.begin(), r.days.end(), DayOrder(day)) != r.days.end() &&
+            !found.contains(*r.who))
+            found.insert(*r.who, r.stored);
     return found;
 }
 

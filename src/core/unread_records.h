@@ -73,6 +73,9 @@ std::optional<int> WrittenDayOrder(const QString& text);
 std::span<const DayRegister> GridDayRegisters();
 // The month grid register of `code`; none for another register.
 const DayRegister* GridDayRegisterOf(RegisterCode code);
+// The registers whose records hold a person's day in the month grid of `code`: its own, and for
+// a child's attendance his illnesses too. None for another register.
+std::vector<const DayRegister*> DayRegistersOfGrid(RegisterCode code);
 
 struct UnreadRecord {
     enum class Kind { Day, NoDay, Mark, Time };  // Time: a time of day that does not read
@@ -127,10 +130,37 @@ inline QVariantList OnDay(const QDate& day) {
     return DaysBetween(day, day);
 }
 
-// The records of `reg` (one day a row) whose day is stored in a form no grid reads and is, or
-// may be, written as `day` ("17.11.2026", "17/11/2026", "2026-11-17 утром"; "05/11/2026" on 5
-// November and on 11 May), by the key of whose record it is (IDCH, IDP, IDFRG, IDR), with the
-// day as stored: a fill leaves that person's day as it is. `where`, of the register's own
+// A record of a month grid's register whose day is stored in a form no grid reads: whose record
+// it is (the key of the column RecordOwner names; none for a register of nobody's records, the
+// days off, or a row without him), its day as stored and the days it may be written as
+// (WrittenDayOrders), or may hold.
+struct UnreadDayRecord {
+    std::optional<qint32> who;
+    QString stored;
+    std::vector<int> days;
+};
+// Those of `reg` that are, or may be, written as a day from `from` to `to` (one written past a
+// month's last, "31.11", before the next day); of a register of two days a row (an illness), those
+// that hold such a day between their days as written, either read every way it may be, their day
+// that does not read as stored. `where`, `params`: as UnreadRecordsOfDay's.
+std::vector<UnreadDayRecord> UnreadRecordsBetween(kv::dao::Database& db, const DayRegister& reg,
+                                                  const QDate& from, const QDate& to,
+                                                  const QString& where = {},
+                                                  const QVariantList& params = {});
+
+// The same records by each day they may be written as (DayOrder), each as UnreadRecordLines
+// names it, without whose record it is: a write of a person's day (or of a day off) leaves the
+// day as it is and names them.
+QHash<int, QStringList> UnreadLinesByDay(kv::dao::Database& db, const DayRegister& reg,
+                                         const QDate& from, const QDate& to,
+                                         const QString& where = {},
+                                         const QVariantList& params = {});
+
+// The records of `reg` whose day is stored in a form no grid reads and is, or may be, written
+// as `day` ("17.11.2026", "17/11/2026", "2026-11-17 утром"; "05/11/2026" on 5 November and on 11
+// May), or that may hold it (an illness of "12/03/2024" to "2024-03-15"), by the key of whose
+// record it is (IDCH, IDP, IDFRG, IDR), with the day as stored: a fill leaves that person's day
+// as it is. `where`, of the register's own
 // columns with `params`: which of its records.
 QHash<qint32, QString> UnreadRecordsOfDay(kv::dao::Database& db, const DayRegister& reg,
                                           const QDate& day, const QString& where = {},

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/registers.h"
+#include "core/stay_mends.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
 
@@ -113,10 +114,10 @@ QString UsesSql(const User& user, const QString& batchCondition, bool countedOnl
     return sql + QStringLiteral(" order by ") + user.order + u';';
 }
 
+// A day another tool wrote in a form of its own ("17/11/2026") as the record windows read it; one
+// that may be either of two days ("05/11/2026") is none.
 QDate DateOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate) return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-    return kv::convert::ParseDate(kv::convert::ToText(value)).value_or(QDate());
+    return kv::core::StoredDayOf(value).value_or(QDate());
 }
 
 // Each record that draws on a batch chosen by `batchCondition` (bound to `id`) and counts in

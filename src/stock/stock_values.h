@@ -7,15 +7,15 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/stay_mends.h"
 #include "platform/convert.h"
 
 namespace kv::stock {
 
+// A day another tool wrote in a form of its own ("17/11/2026") as the record windows read it; one
+// that may be either of two days ("05/11/2026") is none.
 inline QDate AsDate(const QVariant& value) {
-    if (!value.isValid() || value.isNull()) return {};
-    if (value.typeId() == QMetaType::QDate) return value.toDate();
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().date();
-    return kv::convert::ParseDate(value.toString()).value_or(QDate());
+    return kv::core::StoredDayOf(value).value_or(QDate());
 }
 
 inline qint32 KeyOf(const QVariant& value) {

@@ -9,9 +9,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
@@ -257,6 +261,26 @@ class HandAnswers : public kv::messages::Handler {
     ModalClock modals_;
     bool doubled_ = false;  // her Enter as it showed has been pressed
 };
+
+// The source files where `places` matches (the platform's own left out: the seam and the data
+// layer), each as "file count", sorted: the places a test lists, each with why it is as it is.
+inline QStringList SourcePlaces(const QRegularExpression& places,
+                                const QStringList& names = {QStringLiteral("*.cpp")}) {
+    QStringList found;
+    const QDir root(QStringLiteral(KV_SOURCE_DIR));
+    QDirIterator files(root.path(), names, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        const QString name = root.relativeFilePath(file.fileName());
+        if (name.startsWith(u"platform/")) continue;
+        if (!file.open(QIODevice::ReadOnly))
+            found << name + QStringLiteral(" не прочитан");
+        else if (const qsizetype n = QString::fromUtf8(file.readAll()).count(places))
+            found << QStringLiteral("%1 %2").arg(name).arg(n);
+    }
+    found.sort();
+    return found;
+}
 
 // The whole database as text: every table's rows in stored order.
 inline QStringList WholeDatabase() {

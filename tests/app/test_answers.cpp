@@ -23,6 +23,7 @@
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
 #include "hand_answers.h"
+#include "march_fixture.h"
 #include "platform/messages.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "registers/grid/ui/frm_hpos.h"
@@ -39,26 +40,6 @@ using kv::test::HandName;
 using kv::test::WholeDatabase;
 
 namespace {
-
-// March 2024 in a five-day week, with no day off stored yet. Group 1 "Солнышко" holds Иванов
-// Петя and Петрова Оля. Иванов is ill with ОРВИ from Thursday 7 to Monday 11 March, the weekend
-// 9-10 March included: his journal marks those days «Б» («НБ» on the first; kIvanovIllInMarch,
-// run after the start). Staff: Белова. A draft
-// order of 1 March from the supplier «Фармация», without lines (saved, it stays a draft unasked).
-const char* const kFixture[] = {
-    "UPDATE INF SET [5week] = -1, mes = 9",
-    "INSERT INTO type_group (tgname, status, yj) VALUES (\"Младшая\", 0, 3)",
-    "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (1, 1, \"Солнышко\", 1)",
-    "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, #01/01/2020#)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(1, \"Иванов\", \"Петя\", #03/15/2021#, 1, -1, #09/01/2023#, 0)",
-    "INSERT INTO child (IDCH, fam, name_sh, date_ofbirth, IDG, pol, date_arrival, status) VALUES "
-    "(2, \"Петрова\", \"Оля\", #05/10/2021#, 1, 0, #09/01/2023#, 0)",
-    "INSERT INTO personal (IDP, pname, pdate, status) VALUES (1, \"Белова\", #01/10/2020#, 0)",
-    "INSERT INTO supplier (IDS, sname) VALUES (1, \"Фармация\")",
-    "INSERT INTO orders (id, odate, №docum, sum, IDS, status, status1) VALUES (1, #03/01/2024#, "
-    "\"1\", 0, 1, 0, 0)",
-};
 
 const char* const kMarchDaysOff =
     "SELECT Day(vdate) FROM vih WHERE vdate BETWEEN #03/01/2024# AND #03/31/2024# ORDER BY vdate";
@@ -117,67 +98,22 @@ class TestAnswers : public QObject {
 
     void restore() { QVERIFY(fixture_.restore()); }
 
-    // Opens the window of `menu` on March 2024 and does `what` there as her hand does it: on the
-    // row of `name` (the first row when none), on the day `day`, a press of the fill's toolbar
-    // button, one of the items of its menu ("month", "year"), Enter or Delete.
-    static void Do(const QString& menu, const QString& what, const QString& name, int day) {
-        using kv::registers::grid::ui::frmHPos;
-        auto* w = kv::test::walk::OpenByMenu<frmHPos>(menu.toLatin1().constData());
-        QVERIFY(w);
-        ShowMonth2024(w, 3);
-        const int row = name.isEmpty() ? 1 : RowOf(w, name);
-        QVERIFY2(row >= 1, qPrintable(name));
-        w->HF1()->setCurrentCell(row, w->Grid().DayColumn(day));
-        if (what == QStringLiteral("button")) {
-            QWidget* pressed =
-                w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("keyFiltr")));
-            QVERIFY(pressed);
-            kv::test::ClickOver(pressed, QPoint(4, pressed->height() / 2));
-        } else if (what == QStringLiteral("month") || what == QStringLiteral("year")) {
-            QAction* item =
-                w->Button(what == QStringLiteral("month") ? QStringLiteral("keyMdefault")
-                                                          : QStringLiteral("keyYdefault"));
-            QVERIFY(item);
-            item->trigger();
-        } else {
-            QApplication::setActiveWindow(w->window());
-            w->HF1()->setFocus();
-            QTest::keyClick(w->HF1(),
-                            what == QStringLiteral("enter") ? Qt::Key_Return : Qt::Key_Delete);
-        }
-        kv::test::walk::Settle();
-    }
-
   private slots:
     void questionPlacesListed() {
-        QStringList found;
-        const QDir root(QStringLiteral(KV_SOURCE_DIR));
-        QDirIterator files(root.path(), {QStringLiteral("*.cpp")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        const QRegularExpression asking(QStringLiteral(
-            R"(Buttons::(YesNo|OkCancel|YesNoCancel|RetryCancel|AbortRetryIgnore)\b)"));
-        while (files.hasNext()) {
-            QFile file(files.next());
-            const QString name = root.relativeFilePath(file.fileName());
-            if (name.startsWith(u"platform/")) continue;  // the seam itself
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            const qsizetype places = QString::fromUtf8(file.readAll()).count(asking);
-            if (places) found << QStringLiteral("%1 %2").arg(name).arg(places);
-        }
+        const QStringList found = kv::test::SourcePlaces(QRegularExpression(QStringLiteral(
+            R"(Buttons::(YesNo|OkCancel|YesNoCancel|RetryCancel|AbortRetryIgnore)\b)")));
         QStringList listed;
         for (const QuestionPlace& p : kQuestionPlaces) {
             listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.file)).arg(p.places);
             // Every question before a write is answered each way by some test.
             QVERIFY2(*p.answeredBy, p.file);
         }
-        found.sort();
         listed.sort();
         QCOMPARE(found, listed);
     }
 
     void initTestCase() {
-        QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kFixture));
-        kv::test::ExecuteAll(*App().AppDb, kv::test::walk::kIvanovIllInMarch);
+        QVERIFY(StartProgram(env_, QStringLiteral("answers.mdb"), kMarchFixture));
         QVERIFY(fixture_.keep());
     }
 
@@ -334,7 +270,7 @@ class TestAnswers : public QObject {
         {
             HandAnswers answers;
             answers.queue(hands);
-            Do(menu, what, name, day);
+            DoInGrid(menu, what, name, day);
             QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
             QCOMPARE(answers.pending(), 0);
             QCOMPARE(answers.asked.size(), questions.size());
@@ -405,16 +341,7 @@ class TestAnswers : public QObject {
         {
             HandAnswers answers;
             answers.queue({Hand(hand)});
-            kv::core::OpenRequest request;
-            request.registerCode = kv::core::RegIllnessRegister;
-            request.recordId = 1;
-            request.copyMode = copy;
-            request.copySourceId = copy ? 1 : 0;
-            request.secondRecordId = 1;
-            request.documentDate = QDate(2024, 3, 7);
-            App().HandOver(request);
-            kv::registers::editor::ui::OpenRecordEditor();
-            kv::test::walk::Settle();
+            OpenIvanovIllness(copy);
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
             QVERIFY2(answers.problems.isEmpty(), qPrintable(answers.problems.join(u'\n')));
             QCOMPARE(answers.pending(), 0);

@@ -27,17 +27,20 @@ kv::core::AttendanceMark StoredMark(const Recordset& rs) {
     return {int(status), rs.Bool(rs.FieldIndex(QStringLiteral("statusUch")))};
 }
 
-// The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day is
-// stored in a form no grid reads; "" when none.
+// The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day, or
+// an illness of his that may hold it, is stored in a form no grid reads; "" when none.
 QString UnreadDayOfGrid(Database& db, const MonthGrid& grid, qint32 key, const QDate& day,
                         const QString& what) {
-    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(grid.filter.code);
-    if (!reg) return {};
-    // A fridge's readings are of its room.
-    if (grid.filter.code == kFridge)
-        return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
-                                            {grid.filter.roomId});
-    return kv::core::UnreadDayOfRefusal(db, *reg, day, key, what);
+    for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(grid.filter.code)) {
+        // A fridge's readings are of its room.
+        const QString refusal =
+            grid.filter.code == kFridge
+                ? kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
+                                               {grid.filter.roomId})
+                : kv::core::UnreadDayOfRefusal(db, *reg, day, key, what);
+        if (!refusal.isEmpty()) return refusal;
+    }
+    return {};
 }
 
 // Where a row is of the cell's day as the grid reads it (kv::core::DaysSql): a row whose day no
@@ -374,21 +377,33 @@ void DeleteIllness(Database& db, qint32 illnessId, bool withAttendance) {
     transaction.commit();
 }
 
-bool ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
-                  const kv::core::AskWord& ask) {
-    if (grid.filter.code != kDaysOff || row < 1 || grid.DayOfColumn(column) == 0) return false;
+Outcome ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
+                     const kv::core::AskWord& ask) {
+    if (grid.filter.code != kDaysOff || row < 1 || grid.DayOfColumn(column) == 0) return {};
     const QDate day = grid.CellDate(column);
+    const QString date = kv::convert::FormatDate(day);
+    // A day off stored with a day the grid does not read may be this day: none is added or taken
+    // beside it, and she learns which record it is.
+    if (const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(kDaysOff))
+        if (const QStringList unread =
+                kv::core::UnreadLinesByDay(db, *reg, day, day).value(kv::core::DayOrder(day));
+            !unread.isEmpty())
+            return {Outcome::Refused,
+                    kv::core::UnreadDayRefusal(QStringLiteral("День ") + date,
+                                               unread.join(QStringLiteral("\r\n")))};
     kv::dao::Transaction transaction(db);
-    Recordset rs = db.OpenRecordset(QStringLiteral("select IDV from vih where vdate=?"), {day});
+    // The day's rows as the grid reads them, a day stored with its time of day among them.
+    const QString ofDay = kv::core::DaysSql(QStringLiteral("vdate"));
+    Recordset rs =
+        db.OpenRecordset(QStringLiteral("select IDV from vih where ") + ofDay, OnDay(day));
     const bool off = rs.Eof();
     if (off)
         db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {day});
     else
-        db.Execute(QStringLiteral("DELETE FROM vih WHERE IDV=?"), {rs.Int(0)});
+        db.Execute(QStringLiteral("DELETE FROM vih WHERE ") + ofDay, OnDay(day));
     const std::vector<kv::core::ChildAttendance> plans =
         kv::core::IllnessAttendanceOfDays(db, {day});
     if (!plans.empty()) {
-        const QString date = kv::convert::FormatDate(day);
         if (!ask ||
             !ask(kv::core::DaysOffQuestion(
                 date + QStringLiteral(" входит в период болезни детей, их отметки в журнале "
@@ -396,13 +411,13 @@ bool ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
                 plans,
                 QStringLiteral("Сделать ") + date +
                     (off ? QStringLiteral(" выходным днем?") : QStringLiteral(" рабочим днем?")))))
-            return false;
+            return {};
         for (const kv::core::ChildAttendance& child : plans)
             kv::core::WriteIllnessAttendance(db, child.child, child.plan);
     }
     transaction.commit();
     grid.at(row, column).background = off ? Background::Holiday : Background::None;
-    return true;
+    return {Outcome::Done, {}};
 }
 
 }  // namespace kv::registers::grid

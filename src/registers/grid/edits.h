@@ -106,8 +106,10 @@ void DeleteIllness(kv::dao::Database& db, qint32 illnessId, bool withAttendance)
 
 // Days-off grid: a day cell switches between working day and day off. A day an illness holds
 // changes its illness mark with it (kv::core::IllnessAttendanceOfDays), both on her yes to `ask`
-// naming the children's days, or neither. False outside the days, and on her no.
-bool ToggleDayOff(kv::dao::Database& db, MonthGrid& grid, int row, int column,
-                  const kv::core::AskWord& ask = {});
+// naming the children's days, or neither. Done once switched; Nothing outside the days and on
+// her no; Refused, naming it, beside a day off stored with a day the grid does not read that
+// may be this day.
+Outcome ToggleDayOff(kv::dao::Database& db, MonthGrid& grid, int row, int column,
+                     const kv::core::AskWord& ask = {});
 
 }  // namespace kv::registers::grid

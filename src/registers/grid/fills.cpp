@@ -30,17 +30,21 @@ QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Par
     return keys;
 }
 
-// The persons of `grid` whose mark of `day` in register `code` has its day stored in a form no
-// grid reads, as the fill names them, by key: the fill writes nothing for them that day.
+// The persons of `grid` whose mark of `day` in register `code`, or whose illness that may hold
+// it, has its day stored in a form no grid reads, as the fill names them, by key: the fill
+// writes nothing for them that day.
 QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
                                    const QDate& day) {
     QHash<qint32, QString> named;
-    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(code);
-    if (!reg) return named;
-    const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
-    for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
-        if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]); it != stored.constEnd())
-            named.insert(it.key(), grid.text(r, 1) + QStringLiteral(" — дата «") + *it + u'»');
+    for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(code)) {
+        const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
+        const QString what =
+            reg->code == code ? QStringLiteral(" — дата «") : QStringLiteral(" — болезнь, дата «");
+        for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+            if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]);
+                it != stored.constEnd() && !named.contains(it.key()))
+                named.insert(it.key(), grid.text(r, 1) + what + *it + u'»');
+    }
     return named;
 }
 
@@ -61,21 +65,34 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
                          const kv::core::AskWord& ask) {
     Recordset inf = db.OpenRecordset(QStringLiteral("select * from INF;"));
     const bool fiveDays = !inf.Eof() && inf.Bool(inf.FieldIndex(QStringLiteral("5week")));
+    // The days off as the grid reads them, one stored with its time of day among them.
     QSet<QDate> recorded;
     Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT vdate FROM vih WHERE vdate>=? AND vdate<=?"), {from, to});
+        QStringLiteral("SELECT vdate FROM vih WHERE ") + kv::core::DaysSql(QStringLiteral("vdate")),
+        kv::core::DaysBetween(from, to));
     for (; !rs.Eof(); rs.MoveNext())
         recorded.insert(rs.Date(0));
+    // A day off stored with a day the grid does not read may be of a weekend: the weekend is
+    // left as it is, and named.
+    QHash<int, QStringList> unread;
+    if (const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(kDaysOff))
+        unread = kv::core::UnreadLinesByDay(db, *reg, from, to);
     // The fill adds the weekends. A day off she stored on a weekday (a holiday, a Saturday of a
     // six-day week) stays: only she takes it back, in the grid.
     FillOutcome outcome;
     try {
         kv::dao::Transaction transaction(db);
         QSet<QDate> added;
+        QStringList left;
         for (QDate d = from; d <= to; d = d.addDays(1)) {
             const int wd = d.dayOfWeek();
             const bool off = wd == 7 || (wd == 6 && fiveDays);
             if (!off || recorded.contains(d)) continue;
+            if (const auto it = unread.constFind(kv::core::DayOrder(d)); it != unread.constEnd()) {
+                for (const QString& line : *it)
+                    if (!left.contains(line)) left << line;
+                continue;
+            }
             db.Execute(QStringLiteral("INSERT INTO vih (vdate) VALUES (?)"), {d});
             added.insert(d);
         }
@@ -93,6 +110,7 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
         }
         transaction.commit();
         outcome.written = int(added.size());
+        outcome.unreadDays = left;
     } catch (const kv::Error& e) {
         outcome = {false, 0, SaveErrorMessage(e), {}, {}};
     }
@@ -229,6 +247,14 @@ QString LeftMarksText(const FillOutcome& outcome, const QDate& day) {
     for (const auto& [names, text] : kinds)
         if (!names->isEmpty()) parts << text.arg(date) + names->join(u'\n');
     return parts.join(QStringLiteral("\n\n"));
+}
+
+QString LeftDaysOffText(const FillOutcome& outcome) {
+    if (outcome.unreadDays.isEmpty()) return {};
+    return QStringLiteral(
+               "Выходные дни, на которые может приходиться запись с датой, которую программа не "
+               "может прочитать, не отмечены:\n") +
+           outcome.unreadDays.join(u'\n') + QStringLiteral("\nИсправьте дату этих записей.");
 }
 
 FillOutcome FillMonthWeekendsDefault(Database& db, int year, int month,

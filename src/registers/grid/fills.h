@@ -25,12 +25,15 @@ struct FillOutcome {
     // mark of the day (shown «?»), as the grid names them.
     QStringList leftAsStored;
     // Those whose mark of the day has its day stored in a form the grid does not read
-    // ("17.11.2026"): the fill left their day as it is, «Фамилия Имя — дата «…»».
+    // ("17.11.2026"): the fill left their day as it is, «Фамилия Имя — дата «…»». Of the
+    // weekends: the days off so stored that may be of a weekend, which the fill left as it is.
     QStringList unreadDays;
 };
 
 // What she is told of the marks a day fill left as they were; empty when it left none.
 QString LeftMarksText(const FillOutcome& outcome, const QDate& day);
+// What she is told of the weekends a fill of the days off left as they were; empty for none.
+QString LeftDaysOffText(const FillOutcome& outcome);
 
 // Day `day` of an attendance grid's month: every child of the grid who spent that day in its
 // groups gets its row of the day with the mark "present" and the child's group on that day; an
@@ -48,7 +51,8 @@ FillOutcome FillDayStaffHealthDefault(kv::dao::Database& db, const MonthGrid& gr
                                       const QDate& day);
 
 // The days off of a month or of a year: Sundays, and Saturdays under the five-day week, are days
-// off. A day off stored on another day (a holiday) stays as she stored it. Days off an illness
+// off. A day off stored on another day (a holiday) stays as she stored it; a weekend that a day
+// off stored with a day the grid does not read may be is left and named. Days off an illness
 // holds lose its marks with them (kv::core::IllnessAttendanceOfDays), both on her yes to `ask`
 // naming the children's days, or neither (not ok, no message).
 FillOutcome FillMonthWeekendsDefault(kv::dao::Database& db, int year, int month,

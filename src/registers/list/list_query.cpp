@@ -22,40 +22,72 @@ constexpr qint32 kNoRowNine = -9;
 
 // The date column of each list with a period, in its register's own table (45: the child's).
 const PeriodColumn kPeriodColumns[] = {
-    {RegRoomSanitation, u"jdate"},
-    {RegStaffMedicalExams, u"pmdate"},
+    {RegRoomSanitation, u"jdate", true},
+    {RegStaffMedicalExams, u"pmdate", true},
     {RegVaccinationRegister, u"jpdate1"},
-    {RegReactionRegister, u"date_pri"},
+    {RegReactionRegister, u"date_pri", true},
     {RegOrders, u"odate"},
     {RegReceipts, u"rdate"},
     {RegIssues, u"ddate"},
     {RegWriteOffs, u"wdate"},
-    {RegOralSanitation, u"jdate"},
-    {RegAdmissionRegister, u"date_arrival", u"child", u"IDCH"},
-    {RegParasiteScreening, u"jdate1"},
-    {RegQuarantine, u"jdate"},
-    {RegDeworming, u"jdate"},
-    {RegTuberculosisReferrals, u"dateRM"},
+    {RegOralSanitation, u"jdate", true},
+    {RegAdmissionRegister, u"date_arrival", true, u"child", u"IDCH"},
+    {RegParasiteScreening, u"jdate1", true},
+    {RegQuarantine, u"jdate", true},
+    {RegDeworming, u"jdate", true},
+    {RegTuberculosisReferrals, u"dateRM", true},
     {RegAnthropometry, u"jdate"},
     {RegChildObservation, u"jdate"},
     {RegLiceInspection, u"jdate"},
-    {RegDisinfection, u"ddate"},
+    {RegDisinfection, u"ddate", true},
 };
-
-// The period test of `code`'s list, with two places for the period's first day and periodEnd: its
-// rows dated in the period, its rows without a date, and those whose date does not read as
-// stored in another form ("31.11.2026", "весна"), which a comparison of texts would leave in no
-// period.
-QString periodTest(RegisterCode code) {
-    const PeriodColumn* p = ListPeriodColumn(code);
-    const QString c = p ? p->Column() : QString();
-    return QStringLiteral("((%1>=? and %1<?) or %1 is null or %1 not like '____-__-__%')").arg(c);
-}
 
 // The period's end as the period test binds it: the day after its last, before which a day
 // written past a month's last ("2026-11-31") and a day with its time fall.
 QDate periodEnd(const ListFilter& f) {
     return f.to.addDays(1);
+}
+
+// The most rows of days written in another form a period test names by their keys: a file whose
+// days were nearly all written so by another tool lists those rows in every period instead.
+constexpr qsizetype kMostOtherFormRows = 10000;
+
+// The period test of `code`'s list and its values, the period's bounds first: its rows dated in
+// the period in the stored form (a day with its time, and one written past a month's last,
+// "2026-11-31", among them), its rows without a date, and those whose day another tool wrote in a
+// form of its own, read as the grids read it (ReadWrittenDay): in the period of the one day it
+// names ("17/11/2026"), and in every period where it names none ("весна") or may name two
+// ("05/11/2026": 5 November or 11 May), where she can open it and give it its day. `since` (over
+// the period's table and `join`): a day the list's rows begin from, which such a row's day, read
+// so, is not before.
+ListQuery periodTest(Database& db, RegisterCode code, const ListFilter& f, const QString& join = {},
+                     const QString& since = {}) {
+    const PeriodColumn* p = ListPeriodColumn(code);
+    const QString c = p ? p->Column() : QString();
+    ListQuery test{QStringLiteral("((%1>=? and %1<?) or %1 is null").arg(c),
+                   {f.from, periodEnd(f)}};
+    if (!p) return test;
+    Params keys;
+    const int first = DayOrder(f.from), end = DayOrder(periodEnd(f));
+    for (kv::dao::Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT %1.%2, %1.%3, %4 FROM %1%5 WHERE %1.%3 NOT LIKE '____-__-__%'")
+                 .arg(p->Table(), p->Key(), c, since.isEmpty() ? QStringLiteral("Null") : since,
+                      join));
+         !rs.Eof(); rs.MoveNext()) {
+        const std::vector<int> days = WrittenDayOrders(kv::convert::ToText(rs.Value(1)));
+        if (days.size() == 1 && (days[0] < first || days[0] >= end ||
+                                 (rs.Date(2).isValid() && days[0] < DayOrder(rs.Date(2)))))
+            continue;
+        keys << rs.Value(0);
+    }
+    if (keys.size() > kMostOtherFormRows)
+        test.sql += QStringLiteral(" or %1 not like '____-__-__%'").arg(c);
+    else if (!keys.isEmpty())
+        test.sql += QStringLiteral(" or %1 in (%2)")
+                        .arg(p->Key(), QStringLiteral("?,").repeated(keys.size()).chopped(1));
+    if (keys.size() <= kMostOtherFormRows) test.params += keys;
+    test.sql += u')';
+    return test;
 }
 
 qint32 orNone(const std::optional<qint32>& value, qint32 none) {
@@ -168,13 +200,14 @@ ListQuery evaluationPeriods(Database&, const ListFilter& f) {
 
 // ---- children's registers ----
 
-ListQuery admissions(Database&, const ListFilter& f) {
+ListQuery admissions(Database& db, const ListFilter& f) {
+    const ListQuery period = periodTest(db, RegAdmissionRegister, f);
     return {
         QStringLiteral(R"(SELECT child.*,fam & " " & name_sh as fio From child,groupp WHERE )") +
-            periodTest(RegAdmissionRegister) +
+            period.sql +
             QStringLiteral(
                 R"( and groupp.idg=child.idg and child.idg=? ORDER BY date_arrival,fam,name_sh,otch;)"),
-        {f.from, periodEnd(f), orNone(f.first, 0)}};
+        period.params + Params{orNone(f.first, 0)}};
 }
 
 ListQuery childrenAge(Database&, const ListFilter& f) {
@@ -214,12 +247,13 @@ ListQuery neededNarrow(Database& db, const NeededNarrowQuery& q, std::optional<q
                        std::optional<qint32> narrow, const ListFilter& f) {
     const QString head = QString::fromUtf16(stockKept(db) ? q.stockHead : q.ownHead);
     if (!needed) return {head + QString::fromUtf16(q.noRows), {}};
-    const QString test = periodTest(q.code) + QStringLiteral(" and ") + QString::fromUtf16(q.test);
+    const ListQuery period = periodTest(db, q.code, f);
+    const QString test = period.sql + QStringLiteral(" and ") + QString::fromUtf16(q.test);
     if (narrow)
         return {head + test + QString::fromUtf16(q.narrow) + QString::fromUtf16(q.order),
-                {f.from, periodEnd(f), *needed, *narrow}};
+                period.params + Params{*needed, *narrow}};
     return {head + test + QString::fromUtf16(q.wide) + QString::fromUtf16(q.order),
-            {f.from, periodEnd(f), *needed}};
+            period.params + Params{*needed}};
 }
 
 // A row shows the series, maker and use-by date it was entered with, whichever way stock is kept
@@ -260,13 +294,13 @@ struct GroupPeriodQuery {
     const char16_t* noGroup;
 };
 
-ListQuery groupPeriod(const GroupPeriodQuery& q, const ListFilter& f) {
+ListQuery groupPeriod(Database& db, const GroupPeriodQuery& q, const ListFilter& f) {
     const QString head = QString::fromUtf16(q.head);
     if (!f.first) return {head + QString::fromUtf16(q.noGroup), {}};
-    return {head + periodTest(q.code) +
-                QStringLiteral(" and %1=?").arg(QString::fromUtf16(q.groupColumn)) +
+    const ListQuery period = periodTest(db, q.code, f);
+    return {head + period.sql + QStringLiteral(" and %1=?").arg(QString::fromUtf16(q.groupColumn)) +
                 QString::fromUtf16(q.order),
-            {f.from, periodEnd(f), *f.first}};
+            period.params + Params{*f.first}};
 }
 
 const GroupPeriodQuery kOralSanitation{
@@ -292,34 +326,39 @@ const GroupPeriodQuery kTuberculosisReferrals{
     uR"(select jtd.*,fam & " " & name_sh as fio,date_ofbirth, groupp.gname,ill1.*,ill1.iname as i1,ill2.*,ill2.iname as i2 from (((j_tubdisp as jtd left join child on jtd.IDCH=child.IDCH) left join groupp on child.IDG=groupp.IDG) left join ill as ill1 on jtd.idi1=ill1.idi) left join ill as ill2 on jtd.idi2=ill2.idi where )",
     u"child.IDG", u" ORDER BY dateRM;", uR"(child.idg=-1 ORDER BY dateRM,fam & " " & name_sh;)"};
 
-ListQuery anthropometry(Database&, const ListFilter& f) {
+ListQuery anthropometry(Database& db, const ListFilter& f) {
+    const ListQuery period = periodTest(db, RegAnthropometry, f);
     const QString head =
         QStringLiteral(R"(from j_anizm left join child on j_anizm.idch = child.idch where )") +
-        periodTest(RegAnthropometry);
+        period.sql;
     if (f.first)
         return {QStringLiteral(R"(select *, fam & " " & name_sh as fio )") + head +
                     QStringLiteral(" and child.idg =?"),
-                {f.from, periodEnd(f), *f.first}};
+                period.params + Params{*f.first}};
     // All groups: the rows of the children in the file, as the grids and prints have them.
     return {QStringLiteral(R"(select *,fam & " " & name_sh as fio )") + head +
                 QStringLiteral(" and child.idch is not null"),
-            {f.from, periodEnd(f)}};
+            period.params};
 }
 
 // Observation and lice inspection: the attendance rows marked present from the arrival on; a
 // child without an arrival date, or with one that names no day ("2024-04-31"), is on the roll
-// from the first (the month grid shows him so).
-ListQuery attendance(RegisterCode code, const QString& columns, const ListFilter& f) {
+// from the first (the month grid shows him so). A row whose day is written in another form is
+// compared with the arrival as the period test reads it.
+ListQuery attendance(Database& db, RegisterCode code, const QString& columns, const ListFilter& f) {
+    const ListQuery period =
+        periodTest(db, code, f, QStringLiteral(" left join child on j_attend.idch = child.idch"),
+                   QStringLiteral("child.date_arrival"));
     return {
         QStringLiteral(
             R"(select fam & " " & name_sh as fio, j_attend.*, iif( ped = -1 , "Пройден"," ") as pedd, )") +
             columns +
             QStringLiteral(" from j_attend left join child on j_attend.idch =  child.idch where ") +
-            periodTest(code) +
+            period.sql +
             QStringLiteral(" and child.idg = ? and j_attend.status = 1 and "
                            "(child.date_arrival is null or not IsDate(child.date_arrival) or "
-                           "jdate>=child.date_arrival)"),
-        {f.from, periodEnd(f), orNone(f.first, kNoRow)}};
+                           "jdate>=child.date_arrival or jdate not like '____-__-__%')"),
+        period.params + Params{orNone(f.first, kNoRow)}};
 }
 
 // The group's dispensary records whose start or removal day does not read ("31.11.2026",
@@ -384,10 +423,10 @@ ListQuery dispensary(Database& db, const ListFilter& f) {
 // ---- hygiene, staff and stock registers ----
 
 // A list with a period alone: its text is `head`, the period test, `tail`.
-ListQuery period(RegisterCode code, const char16_t* head, const char16_t* tail,
+ListQuery period(Database& db, RegisterCode code, const char16_t* head, const char16_t* tail,
                  const ListFilter& f) {
-    return {QString::fromUtf16(head) + periodTest(code) + QString::fromUtf16(tail),
-            {f.from, periodEnd(f)}};
+    const ListQuery test = periodTest(db, code, f);
+    return {QString::fromUtf16(head) + test.sql + QString::fromUtf16(tail), test.params};
 }
 
 ListQuery stock(Database& db, const ListFilter& f) {
@@ -401,10 +440,10 @@ ListQuery stock(Database& db, const ListFilter& f) {
 using Builder = std::function<ListQuery(Database&, const ListFilter&)>;
 
 Builder periodOnly(RegisterCode code, const char16_t* head, const char16_t* tail) {
-    return [=](Database&, const ListFilter& f) { return period(code, head, tail, f); };
+    return [=](Database& db, const ListFilter& f) { return period(db, code, head, tail, f); };
 }
 Builder groupAndPeriod(const GroupPeriodQuery& q) {
-    return [&q](Database&, const ListFilter& f) { return groupPeriod(q, f); };
+    return [&q](Database& db, const ListFilter& f) { return groupPeriod(db, q, f); };
 }
 
 struct QueryRow {
@@ -436,13 +475,13 @@ const std::vector<QueryRow>& queries() {
         {RegTuberculosisReferrals, groupAndPeriod(kTuberculosisReferrals)},
         {RegAnthropometry, anthropometry},
         {RegChildObservation,
-         [](Database&, const ListFilter& f) {
-             return attendance(RegChildObservation, QStringLiteral("j_attend.comment as primech"),
-                               f);
+         [](Database& db, const ListFilter& f) {
+             return attendance(db, RegChildObservation,
+                               QStringLiteral("j_attend.comment as primech"), f);
          }},
         {RegLiceInspection,
-         [](Database&, const ListFilter& f) {
-             return attendance(RegLiceInspection,
+         [](Database& db, const ListFilter& f) {
+             return attendance(db, RegLiceInspection,
                                QStringLiteral(R"(iif( vshi = -1 , "Да","Нет") as vshii)"), f);
          }},
         {RegDispensaryRegister, dispensary},
@@ -543,6 +582,39 @@ const PeriodColumn* ListPeriodColumn(RegisterCode code) {
     for (const PeriodColumn& p : kPeriodColumns)
         if (p.code == code) return &p;
     return nullptr;
+}
+
+int PeriodDayColumn(const ListLayout& layout) {
+    const PeriodColumn* p = ListPeriodColumn(layout.code);
+    for (size_t c = 0; p && c < layout.upper.size(); ++c)
+        if (p->Column().compare(QString::fromUtf16(layout.upper[c].field), Qt::CaseInsensitive) ==
+            0)
+            return int(c);
+    return -1;
+}
+
+int PeriodOrderColumn(const ListLayout& layout) {
+    const PeriodColumn* p = ListPeriodColumn(layout.code);
+    return p && p->ordered ? PeriodDayColumn(layout) : -1;
+}
+
+QString UnreadPeriodDayNote(const QString& shown) {
+    const QString text = shown.trimmed();
+    if (text.isEmpty() || kv::convert::ParseDate(text)) return {};
+    const WrittenDay written = ReadWrittenDay(text);
+    if (written.readings.size() == 1) return {};
+    QString note =
+        QStringLiteral("Дату «") + text + QStringLiteral("» программа не может прочитать");
+    if (written.readings.size() == 2) {
+        QStringList days;
+        for (const WrittenDay::Reading& r : written.readings)
+            days << QStringLiteral("%1.%2.%3")
+                        .arg(r.day, 2, 10, QLatin1Char('0'))
+                        .arg(r.month, 2, 10, QLatin1Char('0'))
+                        .arg(r.year);
+        note += QStringLiteral(": это может быть ") + days.join(QStringLiteral(" или "));
+    }
+    return note + QStringLiteral(". Запись показана в каждом периоде: откройте ее и укажите дату.");
 }
 
 QDate RowPeriodDate(Database& db, RegisterCode code, qint32 id) {

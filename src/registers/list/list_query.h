@@ -12,6 +12,7 @@
 #include "core/registers.h"
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
+#include "registers/list/list_definition.h"
 
 namespace kv::registers {
 
@@ -67,11 +68,14 @@ kv::dao::Recordset OpenListQuery(kv::dao::Database& db, const ListQuery& query, 
 
 // The date column of a register's own rows that its list's period selects them by: the list's
 // query tests it, a save widens the period to the saved row's date in it, and the editor
-// requires it. A row without it (an older file), or with one that does not read as stored
-// ("31.11.2026", "весна"), is listed in every period, where she can open it and give it its date.
+// requires it. A row without it (an older file), or with one that names no day ("весна") or may
+// name two ("05/11/2026"), is listed in every period, where she can open it and give it its
+// date; one written in another form that names one day ("17/11/2026", "31.11.2026") is listed in
+// the period of that day, as one stored so is.
 struct PeriodColumn {
     RegisterCode code;
     const char16_t* column;
+    bool ordered = false;             // the list's query orders its rows by it first
     const char16_t* table = nullptr;  // nullptr: the register's own table (RegisterTables)
     const char16_t* key = nullptr;    // nullptr: that table's key (RegisterKeyFields)
 
@@ -81,6 +85,15 @@ struct PeriodColumn {
 };
 // The period column of `code`'s upper list; nullptr for a list without a period.
 const PeriodColumn* ListPeriodColumn(RegisterCode code);
+// The upper column of `layout` that shows its period column; -1 for none.
+int PeriodDayColumn(const ListLayout& layout);
+// The same where its query orders its rows by that day first, which the list orders by the day
+// it reads (a day another tool wrote, "17/11/2026", as the day it names, where the engine orders
+// it as its text); -1 for a list not ordered so.
+int PeriodOrderColumn(const ListLayout& layout);
+// What a list says of a period day as it shows it that names no day ("весна") or may name two
+// ("05/11/2026"), of a row it lists in every period; "" for a day that reads, and for none.
+QString UnreadPeriodDayNote(const QString& shown);
 // The date of the period column in the row `id` of `code`; a null date for a row without one,
 // no such row or a list without a period. Throws kv::Error when the file cannot be read.
 QDate RowPeriodDate(kv::dao::Database& db, RegisterCode code, qint32 id);

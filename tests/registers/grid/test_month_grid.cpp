@@ -539,9 +539,9 @@ class TestMonthGrid : public QObject {
         QCOMPARE(g.text(1, 1), QStringLiteral("Март"));
         QCOMPARE(g.at(1, g.DayColumn(10)).background, Background::Holiday);
         QCOMPARE(g.at(1, g.DayColumn(11)).background, Background::None);
-        QVERIFY(ToggleDayOff(db(), g, 1, g.DayColumn(11)));
+        QCOMPARE(int(ToggleDayOff(db(), g, 1, g.DayColumn(11)).kind), int(Outcome::Done));
         QCOMPARE(g.at(1, g.DayColumn(11)).background, Background::Holiday);
-        QVERIFY(ToggleDayOff(db(), g, 1, g.DayColumn(11)));
+        QCOMPARE(int(ToggleDayOff(db(), g, 1, g.DayColumn(11)).kind), int(Outcome::Done));
         QCOMPARE(Count(db(), QStringLiteral("select count(*) from vih")), 3);
     }
 

@@ -356,11 +356,12 @@ class TestListQuery : public QObject {
         QCOMPARE(got.join(u','), QString::fromUtf8(c.expected));
     }
 
-    // A row whose period date does not read as stored ("31.11.2026", "весна") is listed in every
-    // period, as a row without a date is, and one written past a month's last ("2026-11-31") in
-    // the period of that month and no other, where she can open it and give it its day: every
-    // row a case's list shows stays listed with the date so stored. Every list with a period is
-    // tried.
+    // A row whose period date names no day ("весна") or may name two ("05/11/2026": 5 November
+    // or 11 May) is listed in every period, as a row without a date is, and one written past a
+    // month's last ("2026-11-31") or in another form that names one day ("31.03.2024",
+    // "2024/03/31") in the period of that day and no other, where she can open it
+    // and give it its day: every row a case's list shows stays listed with the date so stored.
+    // Every list with a period is tried.
     void rowOfAnUnreadPeriodDateListed() {
         std::set<int> tried;
         for (const Case& c : kCases) {
@@ -385,7 +386,7 @@ class TestListQuery : public QObject {
                      QStringLiteral("SELECT %1, %2 FROM %3").arg(period->Key(), column, table));
                  !rs.Eof(); rs.MoveNext())
                 stored.emplace_back(rs.Value(0), rs.Value(1));
-            for (const char* text : {"31.11.2026", "весна"}) {
+            for (const char* text : {"05/11/2026", "весна"}) {
                 db().Execute(
                     QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
                     {QString::fromUtf8(text)});
@@ -397,20 +398,29 @@ class TestListQuery : public QObject {
                         QVERIFY2(after.contains(row), qPrintable(name + u' ' + row));
                 }
             }
-            // Stored as a day past the last of the period's last month ("2024-03-32"): in the
-            // period, and in no other.
+            // Stored as a day past the last of the period's last month ("2024-03-32"), or as the
+            // period's last day in another form ("31.03.2024", "2024/03/31"): in the period, and
+            // in no other; the next month lists what it lists of rows dated in another year.
             db().Execute(
                 QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
-                {c.to.toString(QStringLiteral("yyyy-MM-")) +
-                 QString::number(c.to.daysInMonth() + 1)});
-            const QStringList past = listed(c.from, c.to);
-            for (const QString& row : before)
+                {QDate(2031, 6, 15)});
+            const QStringList away = listed(c.to.addDays(1), c.to.addMonths(1));
+            const QString past = QString::number(c.to.daysInMonth() + 1);
+            for (const QString& text : {c.to.toString(QStringLiteral("yyyy-MM-")) + past,
+                                        c.to.toString(QStringLiteral("dd.MM.yyyy")),
+                                        c.to.toString(QStringLiteral("yyyy/MM/dd"))}) {
+                db().Execute(
+                    QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 IS NOT NULL").arg(table, column),
+                    {text});
+                const QStringList within = listed(c.from, c.to);
+                for (const QString& row : before)
+                    QVERIFY2(within.contains(row),
+                             qPrintable(QStringLiteral("%1 %2 %3").arg(c.name, text, row)));
+                const QStringList next = listed(c.to.addDays(1), c.to.addMonths(1));
                 QVERIFY2(
-                    past.contains(row),
-                    qPrintable(QStringLiteral("%1 past the month's last %2").arg(c.name, row)));
-            // The next month lists what a year without a dated row lists.
-            QCOMPARE(listed(c.to.addDays(1), c.to.addMonths(1)),
-                     listed(QDate(2030, 1, 1), QDate(2030, 12, 31)));
+                    next == away,
+                    qPrintable(QStringLiteral("%1 %2: %3").arg(c.name, text, next.join(u','))));
+            }
             for (const auto& [key, value] : stored)
                 db().Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                  .arg(table, column, period->Key()),

@@ -1085,10 +1085,11 @@ void frmHPos::HF1_DblClick() {
         HF1_Click();
         selectCell(r, c);
     } else if (code_ == kDaysOff) {
-        bool changed = false;
+        Outcome o;
         Guarded(QStringLiteral("Выходной день не изменен."),
-                [&] { changed = ToggleDayOff(*App().AppDb, grid_, r, c, askYesNo); });
-        if (changed) paintCell(r, c);
+                [&] { o = ToggleDayOff(*App().AppDb, grid_, r, c, askYesNo); });
+        if (o.kind == Outcome::Refused) kv::messages::Show(o.message, Icon::Exclamation);
+        if (o.kind == Outcome::Done) paintCell(r, c);
     } else {
         QString reason;
         if (!Guarded(QStringLiteral("Запись не открыта."),
@@ -1452,6 +1453,8 @@ bool frmHPos::monthFill(bool year) {
     // more to say.
     if (!o.ok && !o.message.isEmpty()) kv::messages::Show(o.message, Icon::Exclamation);
     FillRegisterGrid();
+    if (const QString left = LeftDaysOffText(o); !left.isEmpty())
+        kv::messages::Show(left, Icon::Information);
     return o.ok;
 }
 

@@ -33,6 +33,7 @@
 #include "core/record_names.h"
 #include "core/seams.h"
 #include "core/setting_keys.h"
+#include "core/stay_mends.h"
 #include "core/step.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/date_field.h"
@@ -766,6 +767,12 @@ void frmSprav::ref() {
     slice.start();
     kv::dao::Recordset rows;
     FillOrder order = upperFillOrder();
+    // A list ordered by its day orders a day another tool wrote as the day it names, where the
+    // engine would order it as its text.
+    if (const int day = PeriodOrderColumn(*layout_); order.column < 0 && day >= 0) {
+        order.column = day;
+        order.kind = SortKind::Date;
+    }
     try {
         const ListQuery query = PrepareListQuery(*App().AppDb, code_, Filter());
         // A list read in pieces is ordered here, not by the engine: the engine's sort would
@@ -1138,7 +1145,7 @@ std::vector<ListRowView> frmSprav::Rows(ListPart list) const {
                 count.value(titles[std::size_t(r)].first.toLower()) < 2)
                 continue;
             if (born >= 0) {
-                date = kv::convert::ParseDate(m->Text(r, born)).value_or(QDate());
+                date = kv::core::StoredDayOf(m->Text(r, born)).value_or(QDate());
             } else if (const auto key = m->RowKey(r); key && App().AppDb) {
                 kv::ContinueOnError("namesake's birth date", [&] {
                     date = RowPersonBirthDate(*App().AppDb, *layout_, list, *key);

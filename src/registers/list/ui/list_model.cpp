@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "registers/list/list_query.h"
 #include "registers/list/list_window_rules.h"
 
 namespace kv::registers::ui {
@@ -226,8 +227,14 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     const ListColumn& c = columns_->at(std::size_t(index.column()));
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return Text(index.row(), index.column());
+        case Qt::ToolTipRole: {
+            // A day that does not read is named where she finds its row, in every period.
+            const QString text = Text(index.row(), index.column());
+            if (part_ == ListPart::Upper && layout_ && index.column() == PeriodDayColumn(*layout_))
+                if (const QString note = UnreadPeriodDayNote(text); !note.isEmpty()) return note;
+            return text;
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue((c.align == Align::Right    ? Qt::AlignRight
                                         : c.align == Align::Centre ? Qt::AlignHCenter

@@ -338,6 +338,91 @@ class TestFrmSprav : public QObject {
         QCOMPARE(rows, (QStringList{"Борисов Антон|05.03.2024", "Яковлев Ян|05.03.2024"}));
     }
 
+    // Days another tool wrote in forms of its own: the observation list holds Борисов's present
+    // days by the day each names ('13-03-2024', '2024/03/04' as 4 March; a day before his
+    // arrival, '17/08/2023', in no period), and in every period those that name none ('весна')
+    // or may name two ('12/03/2024': 12 March or 3 December), each named where she points at
+    // it; her click on the day's header orders the days as they read. The staff examinations,
+    // ordered by their day, open so ordered.
+    void daysInEveryFormListedAndSorted() {
+        for (const char* sql :
+             {"INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '2024-03-20', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '13-03-2024', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '12/03/2024', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '2024/03/04', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, 'весна', 1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '2024-03-14 08:00:00', "
+              "1, 1)",
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '17/08/2023', 1, 1)",
+              "INSERT INTO personal (IDP, pname, status) VALUES (91, 'Белова', 0)",
+              "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '2024-03-20')",
+              "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '13/03/2024')",
+              "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '2024/03/05')",
+              "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '2024-03-10')"})
+            App().AppDb->ExecNative(QString::fromUtf8(sql));
+        const auto guard = qScopeGuard([] {
+            App().AppDb->Execute("DELETE * FROM j_attend");
+            App().AppDb->Execute("DELETE * FROM personal_med");
+            App().AppDb->Execute("DELETE * FROM personal");
+        });
+        auto w = open(59);
+        w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText(QStringLiteral("Солнышко")));
+        const auto days = [&](const QDate& from, const QDate& to) {
+            w->DTPicker2()->setDate(from);
+            w->DTPicker3()->setDate(to);
+            w->FinishFill();
+            return column(*w, 1);
+        };
+        const QStringList unread{"12/03/2024", "весна"};
+        QStringList march = days(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        march.sort();
+        QCOMPARE(march, (QStringList{"12/03/2024", "13-03-2024", "14.03.2024 8:00:00", "20.03.2024",
+                                     "2024/03/04", "весна"}));
+        QCOMPARE(days(QDate(2024, 4, 1), QDate(2024, 4, 30)), unread);
+        QCOMPARE(days(QDate(2023, 8, 1), QDate(2023, 9, 30)), unread);
+        days(QDate(2024, 3, 1), QDate(2024, 3, 31));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QHeaderView* header = w->Спр()->header();
+        const int day = 1;
+        for (bool descending : {false, true}) {
+            // Her click on «Дата осмотра» sorts; a second one reverses.
+            if (w->UpperSort().column != day + 2 || w->UpperSort().descending != descending)
+                QTest::mouseClick(
+                    header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(day) + 5, header->height() / 2));
+            QCOMPARE(w->UpperSort().column, day + 2);
+            QCOMPARE(w->UpperSort().descending, descending);
+            QStringList read{"2024/03/04", "13-03-2024", "14.03.2024 8:00:00", "20.03.2024"};
+            if (descending) std::reverse(read.begin(), read.end());
+            // A day that does not read keeps its place apart: before the days, or after them.
+            QCOMPARE(column(*w, day), descending ? read + unread : unread + read);
+        }
+        const auto tip = [&](const QString& text) {
+            const QStringList shown = column(*w, day);
+            return w->UpperModel()
+                ->data(w->UpperModel()->index(int(shown.indexOf(text)), day), Qt::ToolTipRole)
+                .toString();
+        };
+        QCOMPARE(tip(QStringLiteral("12/03/2024")),
+                 QStringLiteral("Дату «12/03/2024» программа не может прочитать: это может быть "
+                                "12.03.2024 или 03.12.2024. Запись показана в каждом периоде: "
+                                "откройте ее и укажите дату."));
+        QCOMPARE(tip(QStringLiteral("весна")),
+                 QStringLiteral("Дату «весна» программа не может прочитать. Запись показана в "
+                                "каждом периоде: откройте ее и укажите дату."));
+        QCOMPARE(tip(QStringLiteral("13-03-2024")), QStringLiteral("13-03-2024"));
+
+        auto exams = open(14);
+        // Not kept for the window's next opening, which another test makes.
+        exams->SetPeriod(QDate(2024, 3, 1), QDate(2024, 3, 31), false, false);
+        exams->ref();
+        exams->FinishFill();
+        QCOMPARE(exams->UpperSort().column, 1);
+        QCOMPARE(column(*exams, 4),
+                 (QStringList{"2024/03/05", "10.03.2024", "13/03/2024", "20.03.2024"}));
+    }
+
     void sortingByHeader() {
         auto w = open(4);
         w->Cm1(0)->setCurrentIndex(w->Cm1(0)->findText("Солнышко", Qt::MatchStartsWith));

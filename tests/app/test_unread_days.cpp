@@ -1,0 +1,352 @@
+// Days another tool wrote in a form of its own ('08.03.2024', '12/03/2024', which may be 12 March
+// or 3 December, '13-03-2024', '2024/03/14') beside the writes that come from another register:
+// an illness saved, copied, given to another child or deleted writes no mark on such a day of
+// its child and names the record in its question; a day off is not switched beside a day off so
+// stored, and the weekend fill leaves such a weekend and names it. Each question is answered on
+// the real box each way and the stored rows compared. A day stored with its time of day
+// ('2024-03-15 08:00:00') is that day for each of them. An illness whose day does not read takes
+// no attendance mark beside it either. Last, every place that reads a stored day from its text is
+// listed, each with the reader it uses.
+
+#include <QtTest>
+
+#include "core/app_state.h"
+#include "core/ui/child_window.h"
+#include "hand_answers.h"
+#include "march_fixture.h"
+#include "platform/messages.h"
+#include "registers/editor/ui/frm_sd1.h"
+#include "registers/grid/ui/frm_hpos.h"
+#include "walk_support.h"
+
+using kv::core::App;
+using kv::test::Hand;
+using kv::test::HandAnswers;
+using kv::test::HandName;
+
+namespace {
+
+// Written by another tool, as it stores them: Иванов «П» on 8 March in the Russian form, «+» on
+// 12 March (or 3 December) and on 13 March, «+» on 15 March with its time of day; Петрова «+» on
+// 9 March (or 3 September); 14 March a day off.
+const char* const kOtherForms[] = {
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '08.03.2024', 3, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '12/03/2024', 1, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '13-03-2024', 1, -1, 1)",
+    ("INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, '2024-03-15 08:00:00', "
+     "1, -1, 1)"),
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, '09/03/2024', 1, -1, 1)",
+    "INSERT INTO vih (vdate) VALUES ('2024/03/14')",
+};
+
+// Every mark, in stored order: child, day as stored, status, counted.
+const char* const kMarks =
+    "SELECT IDCH, jdate, status, statusUch FROM j_attend ORDER BY IDCH, IDJA";
+const char* const kDaysOff = "SELECT vdate FROM vih ORDER BY IDV";
+
+const QStringList kFixtureMarks{"1|2024-03-07|2|0", "1|2024-03-08|2|-1", "1|2024-03-09|2|-1",
+                                "1|2024-03-10|2|-1", "1|2024-03-11|2|-1"};
+const QStringList kOtherMarks{"1|08.03.2024|3|-1", "1|12/03/2024|1|-1", "1|13-03-2024|1|-1",
+                              "1|2024-03-15T08:00:00.000|1|-1"};
+const QString kPetrovaMark = QStringLiteral("2|09/03/2024|1|-1");
+
+// What a question says of a day left as it is beside a record so stored.
+QString Left(const char* day, const char* title, const char* stored) {
+    return QString::fromUtf8(day) +
+           QStringLiteral(
+               ": не меняется, в журнале есть запись, дату которой программа не может "
+               "прочитать: «") +
+           QString::fromUtf8(title) + QStringLiteral("» — дата «") + QString::fromUtf8(stored) +
+           u'»';
+}
+// Every source file that reads a day from a text, with the number of places, and what each
+// reads: a stored day goes through the one reader of days another tool wrote (ReadWrittenDay,
+// WrittenDayOrder, StoredDayOf), which knows every form; the others read what the program itself
+// wrote. A reader added anywhere fails readersOfStoredDaysListed until it is listed here.
+struct DayReader {
+    const char* file;
+    int places;
+    const char* reads;
+};
+const DayReader kDayReaders[] = {
+    {"core/list_sort.cpp", 1, "a list's cell, then the one reader"},
+    {"database/initial_data.cpp", 1, "the program's own rows of a new file"},
+    {"import/import_pass.cpp", 2, "a workbook's cell, by the import's own rules"},
+    {"registers/editor/editor_opening.cpp", 2,
+     "a stored day, then the one reader; a stored time of day"},
+    {"registers/editor/editor_save.cpp", 1, "the stored days no grid reads, to name them"},
+    {"registers/list/list_query.cpp", 1, "a list's cell, then the one reader"},
+    {"registers/list/list_window_rules.cpp", 2, "the period kept in the settings"},
+    {"reports/ui/report_commands.cpp", 1, "a report's day kept in the settings"},
+    {"vaccination/group_entry/posting.cpp", 2, "the plan day the window's list shows"},
+    {"vaccination/group_entry/ui/frm_priv.cpp", 2, "the plan day the window's list shows"},
+};
+
+const char* const kJournal = "Журнал учета посещаемости детей";
+const char* const kDaysOffTitle = "Выходные и праздничные дни";
+
+}  // namespace
+
+class TestUnreadDays : public QObject {
+    Q_OBJECT
+    kv::test::TestEnvironment env_;
+    kv::test::KeptDatabase fixture_;
+
+    void restore() {
+        QVERIFY(fixture_.restore());
+        for (const char* sql : kOtherForms)
+            App().AppDb->ExecNative(QString::fromUtf8(sql));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(StartProgram(env_, QStringLiteral("unread_days.mdb"), kMarchFixture));
+        QVERIFY(fixture_.keep());
+    }
+
+    // Иванов's illness of 7-11 March given days to the 15th in its window, saved as a copy for
+    // 12-15 March, given to Петрова, or deleted from the illness grid: the question before the
+    // journal is written names each day beside a record so stored and leaves it as it is, on
+    // 8 March her «П» too and the illness's own «Б» beside it; the day stored with its time takes
+    // «Б». Answered each way, the marks are compared.
+    void illnessLeavesUnreadDays_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<QStringList>("named");  // in the journal question
+        QTest::addColumn<QStringList>("marks");  // after Да
+        const QStringList longer{Left("08.03.2024", kJournal, "08.03.2024"),
+                                 Left("12.03.2024", kJournal, "12/03/2024"),
+                                 Left("13.03.2024", kJournal, "13-03-2024"),
+                                 Left("14.03.2024", kDaysOffTitle, "2024/03/14"),
+                                 QStringLiteral("15.03.2024: «+» заменяется на «Б»")};
+        const QStringList fifteenth =
+            kFixtureMarks + QStringList{"1|08.03.2024|3|-1", "1|12/03/2024|1|-1",
+                                        "1|13-03-2024|1|-1", "1|2024-03-15T08:00:00.000|2|-1",
+                                        kPetrovaMark};
+        QStringList copied = longer;
+        copied.removeFirst();  // the copy is not of 8 March
+        const QStringList gone{
+            QStringLiteral("07.03.2024: снимается «НБ», день остается без отметки"),
+            Left("08.03.2024", kJournal, "08.03.2024"),
+            QStringLiteral("09.03.2024 - 11.03.2024: снимается «Б», день остается без отметки")};
+        const QStringList ivanovLeft = QStringList{"1|2024-03-08|2|-1"} + kOtherMarks;
+        const struct {
+            const char* path;
+            QStringList named, marks;
+        } paths[] = {
+            {"edit", longer, fifteenth},
+            {"copy", copied, fifteenth},
+            {"another child",
+             gone + QStringList{QStringLiteral("07.03.2024: ставится «НБ»"),
+                                QStringLiteral("08.03.2024: ставится «Б»"),
+                                Left("09.03.2024", kJournal, "09/03/2024"),
+                                QStringLiteral("10.03.2024 - 11.03.2024: ставится «Б»")},
+             ivanovLeft + QStringList{kPetrovaMark, "2|2024-03-07|2|0", "2|2024-03-08|2|-1",
+                                      "2|2024-03-10|2|-1", "2|2024-03-11|2|-1"}},
+            {"delete", gone, ivanovLeft + QStringList{kPetrovaMark}},
+        };
+        for (const auto& p : paths)
+            for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+                QTest::addRow("%s: %s", p.path, qPrintable(HandName(hand)))
+                    << QString::fromUtf8(p.path) << int(hand) << p.named
+                    << (hand == Hand::Yes
+                            ? p.marks
+                            : kFixtureMarks + kOtherMarks + QStringList{kPetrovaMark});
+    }
+    void illnessLeavesUnreadDays() {
+        QFETCH(QString, path);
+        QFETCH(int, hand);
+        QFETCH(QStringList, named);
+        QFETCH(QStringList, marks);
+        restore();
+        using kv::registers::editor::ui::frmSD1;
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        windows.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (path == u"copy" && !Enter(*e, QStringLiteral("С"), QDate(2024, 3, 12)))
+                problems << "С";
+            if ((path == u"edit" || path == u"copy") &&
+                !Enter(*e, QStringLiteral("По"), QDate(2024, 3, 15)))
+                problems << "По";
+            // The child's list is shut to her hand in this window: the editor's own choice.
+            if (path == u"another child" && !e->ChooseByKey(0, 2)) problems << "child";
+            ConfirmOrGiveUp(*e, problems);
+            return int(QDialog::Accepted);
+        });
+        HandAnswers answers;
+        if (path == u"delete") {
+            answers.queue({Hand::Yes, Hand(hand)});
+            DoInGrid(QStringLiteral("mnuDayMenu"), QStringLiteral("delete"),
+                     QStringLiteral("Иванов Петя"), 8);
+            QCOMPARE(kv::test::walk::Value(QStringLiteral("SELECT count(*) FROM j_ill")),
+                     QStringLiteral("0"));
+        } else {
+            answers.queue({Hand(hand)});
+            OpenIvanovIllness(path == u"copy");
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const QString journal = answers.asked.value(answers.asked.size() - 1);
+        QVERIFY2(journal.startsWith(QStringLiteral("Внести изменения в журнал посещаемости?")),
+                 qPrintable(journal));
+        const QStringList lines = journal.split(QStringLiteral("\r\n"));
+        for (const QString& line : named)
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n\n") + journal));
+        QVERIFY2(journal.endsWith(QStringLiteral(
+                     "День с записью, дату которой программа не может прочитать, остается как "
+                     "есть: исправьте дату этой записи.")),
+                 qPrintable(journal));
+        QCOMPARE(kv::test::walk::Rows(QString::fromUtf8(kMarks)), marks);
+        QCOMPARE(kv::test::walk::Rows(QString::fromUtf8(kDaysOff)), QStringList{"2024/03/14"});
+        kv::test::walk::CloseAll();
+    }
+
+    // In the days-off grid: Enter on 14 March, a day off so stored, and on 12 March beside
+    // another one stored as '12/03/2024' says why the day is not switched, naming the record,
+    // and writes nothing; on 15 March, a day off stored with its time, it becomes a working day;
+    // on 8 March, a day of Иванов's illness beside his '08.03.2024', the question names that day
+    // as left, and on her yes the day off is stored and his marks stay. The weekend fill, asked
+    // about the illness's weekend, leaves 16 March, which a day off so stored may be, and says
+    // so; it adds no second 31 March beside the one stored with its time.
+    void daysOffLeaveUnreadDays_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QList<Hand>>("hands");
+        QTest::addColumn<QList<QStringList>>("asked");  // what each box says, in parts
+        QTest::addColumn<QStringList>("daysOff");
+        QTest::addColumn<QStringList>("marks");
+        const QStringList stored{"2024/03/14", "12/03/2024", "2024-03-15T08:00:00.000",
+                                 "16/03/2024", "2024-03-31T08:00:00.000"};
+        const QStringList allMarks = kFixtureMarks + kOtherMarks + QStringList{kPetrovaMark};
+        const QString refused = QStringLiteral(
+            "нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n"
+            "«Выходные и праздничные дни» — дата «%1»\r\n\r\nИсправьте дату этой записи.");
+        QTest::newRow("14 March") << "enter" << 14 << QList<Hand>{Hand::Ok}
+                                  << QList<QStringList>{{QStringLiteral("День 14.03.2024 ") +
+                                                         refused.arg("2024/03/14")}}
+                                  << stored << allMarks;
+        QTest::newRow("12 March") << "enter" << 12 << QList<Hand>{Hand::Ok}
+                                  << QList<QStringList>{{QStringLiteral("День 12.03.2024 ") +
+                                                         refused.arg("12/03/2024")}}
+                                  << stored << allMarks;
+        QStringList working = stored;
+        working.removeAll(QStringLiteral("2024-03-15T08:00:00.000"));
+        QTest::newRow("15 March") << "enter" << 15 << QList<Hand>{} << QList<QStringList>{}
+                                  << working << allMarks;
+        const QString illness = Left("08.03.2024", kJournal, "08.03.2024");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("8 March: %s", qPrintable(HandName(hand)))
+                << "enter" << 8 << QList<Hand>{hand}
+                << QList<QStringList>{{QStringLiteral("Сделать 08.03.2024 выходным днем?"),
+                                       illness}}
+                << (hand == Hand::Yes ? stored + QStringList{"2024-03-08"} : stored) << allMarks;
+        const QString weekends = QStringLiteral("Отметить выходные дни?");
+        for (Hand hand : {Hand::No, Hand::Esc, Hand::Close})
+            QTest::addRow("weekends: %s", qPrintable(HandName(hand)))
+                << "month" << 1 << QList<Hand>{Hand::Ok, hand}
+                << QList<QStringList>{{QStringLiteral("Заполнить выбранный месяц по умолчанию?")},
+                                      {weekends}}
+                << stored << allMarks;
+        QStringList ivanov = kFixtureMarks;
+        ivanov.removeAt(3);  // the illness's marks go from the weekend, 9 and 10 March
+        ivanov.removeAt(2);
+        QTest::newRow("weekends: Да")
+            << "month" << 1 << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
+            << QList<QStringList>{{QStringLiteral("Заполнить выбранный месяц по умолчанию?")},
+                                  {weekends},
+                                  {QStringLiteral("не отмечены:\n«Выходные и праздничные дни» — "
+                                                  "дата «16/03/2024»\nИсправьте дату этих "
+                                                  "записей.")}}
+            << stored + QStringList{"2024-03-02", "2024-03-03", "2024-03-09", "2024-03-10",
+                                    "2024-03-17", "2024-03-23", "2024-03-24", "2024-03-30"}
+            << ivanov + kOtherMarks + QStringList{kPetrovaMark};
+    }
+    void daysOffLeaveUnreadDays() {
+        QFETCH(QString, what);
+        QFETCH(int, day);
+        QFETCH(QList<Hand>, hands);
+        QFETCH(QList<QStringList>, asked);
+        QFETCH(QStringList, daysOff);
+        QFETCH(QStringList, marks);
+        restore();
+        for (const char* sql : {"INSERT INTO vih (vdate) VALUES ('12/03/2024')",
+                                "INSERT INTO vih (vdate) VALUES ('2024-03-15 08:00:00')",
+                                "INSERT INTO vih (vdate) VALUES ('16/03/2024')",
+                                "INSERT INTO vih (vdate) VALUES ('2024-03-31 08:00:00')"})
+            App().AppDb->ExecNative(QString::fromUtf8(sql));
+        {
+            HandAnswers answers;
+            answers.queue(hands);
+            DoInGrid(QStringLiteral("mnuVih"), what, QString(), day);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), asked.size());
+            for (int i = 0; i < asked.size(); ++i)
+                for (const QString& part : asked[i])
+                    QVERIFY2(answers.asked[i].contains(part), qPrintable(answers.asked[i]));
+        }
+        QCOMPARE(kv::test::walk::Rows(QString::fromUtf8(kDaysOff)), daysOff);
+        QCOMPARE(kv::test::walk::Rows(QString::fromUtf8(kMarks)), marks);
+        kv::test::walk::CloseAll();
+    }
+
+    // Петрова's illness stored from '18/03/2024' to 19 March, which the illness grid does not
+    // show: her «+» in the attendance grid on the 18th is refused, naming it, and the day fill of
+    // the 19th leaves her day and names it, while Иванов gets his «+».
+    void marksLeaveUnreadIllnessDays() {
+        restore();
+        App().AppDb->ExecNative(QStringLiteral(
+            "INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 2, 1, '18/03/2024', "
+            "'2024-03-19')"));
+        {
+            HandAnswers answers;
+            answers.queue({Hand::Ok});
+            DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("enter"),
+                     QStringLiteral("Петрова Оля"), 18);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), 1);
+            const QString& refused = answers.asked[0];
+            QVERIFY2(refused.startsWith(QStringLiteral(
+                         "Отметку за 18.03.2024 нельзя сверить с записью, дату которой программа "
+                         "не может прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: "
+                         "Петрова Оля")) &&
+                         refused.contains(QStringLiteral("— дата «18/03/2024»")),
+                     qPrintable(refused));
+        }
+        kv::test::walk::CloseAll();
+        {
+            HandAnswers answers;
+            answers.queue({Hand::Ok, Hand::Ok});
+            DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("button"),
+                     QStringLiteral("Иванов Петя"), 19);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), 2);
+            QVERIFY2(answers.asked[1].endsWith(
+                         QStringLiteral("\nПетрова Оля — болезнь, дата «18/03/2024»")),
+                     qPrintable(answers.asked[1]));
+        }
+        QCOMPARE(kv::test::walk::Rows(QStringLiteral(
+                     "SELECT IDCH, status FROM j_attend WHERE jdate >= #03/18/2024#")),
+                 QStringList{"1|1"});
+        kv::test::walk::CloseAll();
+    }
+
+    // The places that read a day from a text, each listed with what it reads.
+    void readersOfStoredDaysListed() {
+        const QStringList found = kv::test::SourcePlaces(
+            QRegularExpression(
+                QStringLiteral(R"(\b(ParseDate|QDate::fromString|QDateTime::fromString)\()")),
+            {QStringLiteral("*.cpp"), QStringLiteral("*.h")});
+        QStringList listed;
+        for (const DayReader& r : kDayReaders) {
+            listed << QStringLiteral("%1 %2").arg(QString::fromLatin1(r.file)).arg(r.places);
+            QVERIFY2(*r.reads, r.file);
+        }
+        listed.sort();
+        QCOMPARE(found, listed);
+    }
+};
+
+QTEST_MAIN(TestUnreadDays)
+#include "test_unread_days.moc"
