@@ -19,7 +19,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "children_book.h"
 #include "children_fixture.h"
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
@@ -38,7 +37,6 @@
 using kv::core::App;
 using kv::registers::ListPart;
 using kv::registers::ui::frmSprav;
-using kv::test::ChildrenBook;
 using kv::test::Hand;
 using kv::test::HandAnswers;
 using kv::test::HandName;
@@ -361,11 +359,13 @@ class TestAnswersFiles : public QObject {
         const bool yes = Hand(hand) == Hand::Yes;
         const QStringList before = WholeDatabase();
         kv::messages::ScriptedAnswerer windows;
-        windows.chooseFile(selection ? ChildrenBook(env_.path(QStringLiteral("three.xls")),
-                                                    {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"})
-                                     : ChildrenBook(env_.path(QStringLiteral("unread.xls")),
-                                                    {"Лебедев Миша", "Соколова Маша"},
-                                                    {"Примечание врача"}));
+        windows.chooseFile(
+            selection
+                ? kv::test::walk::ChildrenBook(env_.path(QStringLiteral("three.xls")),
+                                               {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"})
+                : kv::test::walk::ChildrenBook(env_.path(QStringLiteral("unread.xls")),
+                                               {"Лебедев Миша", "Соколова Маша"},
+                                               {"Примечание врача"}));
         QStringList problems;
         HandAnswers answers;
         answers.queue({Hand(hand)});

@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "../stock/stock_fixture.h"
-#include "children_book.h"
 #include "children_fixture.h"
 #include "core/ui/child_window.h"
 #include "hand_answers.h"
@@ -590,7 +589,7 @@ class TestQuestionKeys : public QObject {
                 std::pair{QDate(2024, 1, 1), std::max(QDate(2024, 12, 31), QDate::currentDate())}));
         } else {
             if (window == u"import")
-                windows.files << kv::test::ChildrenBook(
+                windows.files << kv::test::walk::ChildrenBook(
                     env_.path(QStringLiteral("three.xls")),
                     {"Лебедев Миша", "Орлов Ваня", "Соколова Маша"});
             QVERIFY(OpenFromList("mnuChild1", 1,
