@@ -2,7 +2,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QHash>
 #include <QPointer>
 #include <QSessionManager>
 #include <QThread>
@@ -13,11 +12,9 @@
 #include "platform/busy.h"
 #include "platform/end_signals.h"
 #include "platform/messages.h"
+#include "platform/ui/window_shown.h"
 
 #include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
 
 namespace kv::app {
 
@@ -112,17 +109,7 @@ AtomNumbers& AtomSource() {
 // The number the X server gives the atom `name`; 0 without an X display.
 quint32 AtomNumber(const char* name) {
     if (AtomSource()) return AtomSource()(name);
-    static QHash<QByteArray, quint32> known;
-    if (const auto it = known.constFind(name); it != known.cend()) return *it;
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return 0;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, quint16(std::strlen(name)), name), nullptr);
-    const quint32 atom = reply ? reply->atom : 0;
-    std::free(reply);
-    if (atom) known.insert(name, atom);
-    return atom;
+    return kv::platform::XAtomNumber(name);
 }
 
 // Her close box on the main window while a modal window is over it (the import's window, its

@@ -1,6 +1,7 @@
 // A key she presses in a month grid acts only on a cell she sees on the screen, in every grid:
 // with a child window kept over the grid's days, with a window of the program over the frame,
-// and with the grid dragged by its title until its days lie past the frame's edge. Delete,
+// with the grid dragged by its title until its days lie past the frame's edge, and with the frame
+// dragged until her day lies past the screen's edge. Delete,
 // Space, → then Space, and Ctrl+Tab back to the grid then Delete write nothing there. Where the
 // grid can come into sight, the key brings it (in front, wholly inside the frame, her cell in
 // view), and her next key acts. The child windows' own menu offers only entries whose result she
@@ -58,6 +59,7 @@ bool SeesCell(frmHPos* w, int row, int column) {
     if (MainWindow()->childAt(t->viewport()->mapTo(MainWindow(), middle)) != t->viewport())
         return false;
     const QPoint global = t->viewport()->mapToGlobal(middle);
+    if (!QGuiApplication::screenAt(global)) return false;
     for (const QWidget* top : QApplication::topLevelWidgets())
         if (top != MainWindow() && top->isVisible() && top->windowType() != Qt::Popup &&
             top->frameGeometry().contains(global))
@@ -99,7 +101,7 @@ void DragRight(QMdiSubWindow* sub, int dx) {
 }
 
 // Where the grid was put out of her sight.
-enum class Hidden { KeptOver, WindowOver, Dragged };
+enum class Hidden { KeptOver, WindowOver, Dragged, PastScreen };
 
 }  // namespace
 
@@ -134,6 +136,7 @@ class TestGridSight : public QObject {
             QTest::addRow("%d, dragged", code) << code << Hidden::Dragged;
         }
         QTest::addRow("10, window over") << 10 << Hidden::WindowOver;
+        QTest::addRow("10, frame past the screen's edge") << 10 << Hidden::PastScreen;
     }
     void keysWriteOnlyWhereSheSees() {
         QFETCH(int, code);
@@ -155,9 +158,10 @@ class TestGridSight : public QObject {
         QVERIFY(list);
         QMdiSubWindow* other = SubOf(list);
         QWidget over(MainWindow(), Qt::Tool);
-        // A window of the program over the frame stays there; the grid comes in front of
-        // another child window, and back into the frame.
-        const bool comesIntoSight = hidden != Hidden::WindowOver;
+        // A window of the program over the frame stays there, and so does the frame she dragged
+        // past the screen's edge; the grid comes in front of another child window, and back
+        // into the frame.
+        const bool comesIntoSight = hidden != Hidden::WindowOver && hidden != Hidden::PastScreen;
         // Puts the grid out of her sight again, its window the active one.
         const auto hide = [&] {
             if (hidden == Hidden::KeptOver) {
@@ -176,6 +180,18 @@ class TestGridSight : public QObject {
                 hf1->viewport()->mapTo(grid, hf1->visualRect(hf1->currentIndex()).topLeft()).x();
             const int dx = MainWindow()->mdiArea()->viewport()->width() - grid->x() - past + 20;
             if (hidden == Hidden::Dragged) DragRight(grid, dx);
+            // The frame moved as the window manager moves it when she drags its title: her cell
+            // just past the screen's right edge, the rest of the grid on the screen.
+            if (hidden == Hidden::PastScreen) {
+                if (MainWindow()->isMaximized()) MainWindow()->showNormal();
+                Settle();
+                const int left = hf1->viewport()
+                                     ->mapToGlobal(hf1->visualRect(hf1->currentIndex()).topLeft())
+                                     .x();
+                const int right = MainWindow()->screen()->geometry().right();
+                MainWindow()->move(MainWindow()->pos() + QPoint(right - left + 1, 0));
+                Settle();
+            }
             QCOMPARE(MainWindow()->mdiArea()->activeSubWindow(), grid);
             QVERIFY(!SeesCell(w, row, column));
         };

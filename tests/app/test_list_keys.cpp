@@ -718,11 +718,11 @@ class TestListKeys : public QObject {
     void gridCommandsByMenuKey() {
         frmHPos* grid = OpenByMenu<frmHPos>("mnuPlan");
         QVERIFY(grid);
-        // The frame wholly on the screen: her cell at the grid's right edge is on it.
+        // The frame wholly on the screen, as small as a small screen makes it: her cell at the
+        // grid's right edge is on the screen, past the grid's view.
         const QRect frame = MainWindow()->geometry();
         const auto keep = qScopeGuard([frame] { MainWindow()->setGeometry(frame); });
-        MainWindow()->setGeometry(
-            QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 30, 0, 0));
+        MainWindow()->setGeometry(QRect(QPoint(0, 30), QSize(800, 570)));
         area()->activeSubWindow()->showMaximized();
         ShowMonth2024(grid, 3);
         QTableWidget* cells = grid->HF1();

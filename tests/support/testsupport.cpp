@@ -863,11 +863,15 @@ void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,
 }
 
 void UseScreenSize(int width, int height) {
-    if (qgetenv("QT_QPA_PLATFORM") != "offscreen") return;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    static const QByteArray kConfigured = "offscreen:configfile=";
+    if (platform != "offscreen" && !platform.startsWith(kConfigured)) return;
     // The headless platform reads its screens from a file named in its options; the file lives
-    // until the program ends.
+    // until the program ends, and a later size for this program is written over it.
     static QTemporaryFile file(QDir::tempPath() + QStringLiteral("/kv-screen-XXXXXX.json"));
-    if (!file.open()) return;
+    if (!file.isOpen() && !file.open()) return;
+    file.resize(0);
+    file.seek(0);
     file.write(
         QStringLiteral(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
         "screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2,
@@ -876,7 +880,19 @@ void UseScreenSize(int width, int height) {
             .arg(height)
             .toUtf8());
     file.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file.fileName().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", kConfigured + file.fileName().toLocal8Bit());
 }
+
+namespace {
+
+// The headless platform's own screen (800×600) is smaller than the frame the tests give the
+// program (1280×900): a key's judgement of what she sees ends at the screen's edge, so every
+// test's screen holds its windows, unless the test names a size of its own.
+const bool kScreenHoldsTheFrame = [] {
+    UseScreenSize(1920, 1200);
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace kv::test

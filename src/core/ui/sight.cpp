@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include "core/placement.h"
 #include "core/ui/frm_main.h"
+#include "platform/ui/window_shown.h"
 
 namespace kv::core {
 
@@ -27,7 +29,9 @@ bool StaysOver(const QWidget& other, const QWidget& window) {
 
 QRegion SeenPart(const QWidget& widget, const QRect& rect) {
     const QWidget* window = widget.window();
-    if (!widget.isVisible() || window->isMinimized()) return {};
+    if (!widget.isVisible() || window->isMinimized() ||
+        !kv::platform::ShownByWindowManager(*window))
+        return {};
     QRegion seen(rect & widget.rect());
     for (const QWidget* w = &widget; !w->isWindow(); w = w->parentWidget()) {
         const QWidget* holder = w->parentWidget();
@@ -42,6 +46,11 @@ QRegion SeenPart(const QWidget& widget, const QRect& rect) {
         }
     }
     seen.translate(window->mapToGlobal(QPoint(0, 0)));
+    // Past the screen's edge, where she may drag the frame, the frame still holds it.
+    QRegion screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += screen->geometry();
+    seen &= screens;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || other->isMinimized()) continue;
         // A menu or a tip takes the keys itself while it is open, or shows for a moment.

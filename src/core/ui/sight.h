@@ -2,8 +2,8 @@
 
 // What she sees of a control on the screen, and the control's window brought where she sees it.
 // A key that writes acts on a cell or row she sees: the control having the keys is not enough,
-// since another window may lie over it, or its child window may have been dragged past the
-// frame's edge.
+// since another window may lie over it, its child window may have been dragged past the frame's
+// edge, or the frame past the screen's.
 
 #include <QRect>
 #include <QRegion>
@@ -15,10 +15,11 @@ class QWidget;
 namespace kv::core {
 
 // The part of `rect` (in `widget`'s coordinates) shown on the screen: inside the widget and
-// every widget that holds it (the child window, the frame's room), not under a widget stacked
-// over it (another child window in front, a pane of kept rows), nor under another window of the
-// program that stays over its window (one it owns, one that stays on top). Empty when the widget
-// or its window is not shown.
+// every widget that holds it (the child window, the frame's room) and inside the screens, not
+// under a widget stacked over it (another child window in front, a pane of kept rows), nor
+// under another window of the program that stays over its window (one it owns, one that stays
+// on top). Empty when the widget or its window is not shown, the window manager's rolling a
+// window up to its title included.
 QRegion SeenPart(const QWidget& widget, const QRect& rect);
 
 inline bool Seen(const QWidget& widget, const QRect& rect) {

@@ -693,15 +693,27 @@ void SetWorkingDatabase(std::function<QString()> path) {
 
 QString WorkingDatabaseRefusal(const QString& path) {
     const QString database = WorkingDatabase() ? WorkingDatabase()() : QString();
-    const std::optional<FileId> id = fileIdOf(path);
-    if (!id || id != fileIdOf(database)) return QString();
+    if (path.isEmpty() || database.isEmpty()) return QString();
     const auto shown = [](const QString& file) {
         return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
     };
     const QString named = shown(path);
+    const QString refused = QStringLiteral("Файл ") + named + QStringLiteral(" нельзя записать: ");
+    const std::optional<FileId> id = fileIdOf(path);
     // A link or another spelling: the name she knows the database by as well.
-    return QStringLiteral("Файл ") + named + QStringLiteral(" нельзя записать: ") +
-           OpenDatabaseTargetReason(named == shown(database) ? QString() : shown(database));
+    if (id && id == fileIdOf(database))
+        return refused +
+               OpenDatabaseTargetReason(named == shown(database) ? QString() : shown(database));
+    // The engine's files beside the database (its journal, its log and the log's index) are the
+    // database too while it is open, whether they stand now or come with its next write.
+    for (const QLatin1String side :
+         {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")}) {
+        const QString file = database + side;
+        if (named == shown(file) || (id && id == fileIdOf(file)))
+            return refused + QStringLiteral("это служебный файл открытой базы данных программы (") +
+                   shown(database) + QStringLiteral("). Выберите другое имя файла.");
+    }
+    return QString();
 }
 
 bool ReadWholeFile(const QString& path, QByteArray* bytes, QString* error) {

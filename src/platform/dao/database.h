@@ -187,8 +187,8 @@ QString OpenDatabaseTargetReason(const QString& database = {});
 // until it does.
 void SetWorkingDatabase(std::function<QString()> path);
 // The refusal of the file at `path` as a target to write, replace or remove when it is the
-// working database, by whatever name she gives it (a link, "..", a second name): "Файл …
-// нельзя записать: " and the reason above; "" for any other file.
+// working database, by whatever name she gives it (a link, "..", a second name), or one of the
+// engine's files beside it: "Файл … нельзя записать: " and the reason; "" for any other file.
 QString WorkingDatabaseRefusal(const QString& path);
 
 // The bytes of the file at `path`, for a letter's attachment or a file read as something else.

@@ -60,7 +60,7 @@ class QuestionKeys : public QObject {
         // A key down now was pressed for what was there before: its repeats and release are not
         // for what comes now.
         for (auto it = down_.begin(); it != down_.end(); ++it)
-            it.value() = true;
+            it->dropped = true;
     }
 
     // The moment, on the program's clock, that a key stamped by the platform with `timestamp`
@@ -105,23 +105,34 @@ class QuestionKeys : public QObject {
     bool pressDropped(const QKeyEvent& e) {
         const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
         const int key = e.key();
-        if (e.isAutoRepeat() && down_.contains(key)) return down_.value(key);
+        // A repeat is the key she holds: it has the verdict of her press, and a key held down
+        // since before she came to the program is not taken at all. The platform may give a
+        // repeat as plainly as a press (the X server's detectable repeat): a press of a key not
+        // let go since its last press or repeat, within the keyboard's longest delay, is one.
+        const auto held = down_.find(key);
+        if (e.isAutoRepeat() || (held != down_.end() && at - held->last <= kLongestRepeatDelay)) {
+            if (held == down_.end()) return true;
+            held->last = at;
+            return held->dropped;
+        }
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         const bool drop = boundary_ >= 0 && at < boundary_ + interval;
         // A key dropped stays dropped, its repeats and release with it.
-        down_.insert(key, drop);
+        down_.insert(key, {drop, at});
         return drop;
     }
 
     bool releaseDropped(const QKeyEvent& e) {
         const auto it = down_.constFind(e.key());
+        // The platform makes each repeat a release and a press again: the key is still held.
+        if (e.isAutoRepeat()) return it == down_.constEnd() || it->dropped;
         if (it == down_.constEnd()) {
             // Released without a press she made here: pressed before a question took it.
             const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
             return boundary_ >= 0 &&
                    at < boundary_ + QGuiApplication::styleHints()->mouseDoubleClickInterval();
         }
-        const bool drop = it.value();
+        const bool drop = it->dropped;
         down_.erase(it);
         return drop;
     }
@@ -130,8 +141,15 @@ class QuestionKeys : public QObject {
     qint64 boundary_ = -1;  // when a modal window was last shown or closed; -1: never
     bool calibrated_ = false;
     qint64 offset_ = 0;  // the platform's clock less the program's
-    // Keys down, by key: whether their press was dropped or came before the last boundary.
-    QHash<int, bool> down_;
+    // Keys down, by key: whether their press was dropped or came before the last boundary, and
+    // when it or its last repeat was pressed.
+    struct Down {
+        bool dropped = false;
+        qint64 last = 0;
+    };
+    // Keyboards wait up to a second before they repeat a key held down.
+    static constexpr qint64 kLongestRepeatDelay = 1000;
+    QHash<int, Down> down_;
     struct Verdict {
         Identity id;
         bool dropped = false;

@@ -121,6 +121,10 @@ class TestFileTargets : public QObject {
         QTest::newRow("a second name") << "second.mdb" << true;
         QTest::newRow("another file") << "report.pdf" << false;
         QTest::newRow("no file yet") << "new.pdf" << false;
+        // The engine's files beside it, which are the database while it is open.
+        QTest::newRow("its journal") << "zolk.mdb-journal" << false;
+        QTest::newRow("its log, through ..") << "inner/../zolk.mdb-wal" << false;
+        QTest::newRow("its log's index") << "zolk.mdb-shm" << false;
     }
     void openDatabaseRefusedByEveryName() {
         QFETCH(QString, named);
@@ -131,10 +135,14 @@ class TestFileTargets : public QObject {
             QCOMPARE(refusal, QString());
             return;
         }
+        const QString why =
+            named.contains(u'-')
+                ? QStringLiteral("это служебный файл открытой базы данных программы (") + main_ +
+                      u')'
+                : QStringLiteral("этот файл - открытая база данных программы") +
+                      (otherName ? QStringLiteral(" (") + main_ + u')' : QString());
         QCOMPARE(refusal, QStringLiteral("Файл ") + QDir::cleanPath(path) +
-                              QStringLiteral(" нельзя записать: этот файл - открытая база данных "
-                                             "программы") +
-                              (otherName ? QStringLiteral(" (") + main_ + u')' : QString()) +
+                              QStringLiteral(" нельзя записать: ") + why +
                               QStringLiteral(". Выберите другое имя файла."));
         // Named from the folder it is in, by a name without a folder.
         const QString current = QDir::currentPath();

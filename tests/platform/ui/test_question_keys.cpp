@@ -12,6 +12,7 @@
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 
 #include "platform/messages.h"
 #include "testsupport.h"
@@ -200,13 +201,30 @@ class TestQuestionKeys : public QObject {
     }
 
     // Enter held down: its repeats, for longer than a double-click, answer nothing; neither does
-    // its release. Let go and pressed again, it answers.
+    // its release. Let go and pressed again, it answers. The platform gives the repeats in any
+    // of three ways: presses marked as repeats, a marked release and press each, or presses as
+    // plain as her first (the X server's detectable repeat), the first of them only after the
+    // keyboard's delay, past the double-click.
+    void keyHeldDownAnswersNothing_data() {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("first");  // ms from her press to the first repeat
+        QTest::newRow("marked presses") << 0 << 30;
+        QTest::newRow("marked release and press") << 1 << 30;
+        QTest::newRow("plain presses") << 2 << 30;
+        QTest::newRow("plain presses after the keyboard's delay") << 2 << Interval() + 260;
+    }
     void keyHeldDownAnswersNothing() {
+        QFETCH(int, way);
+        QFETCH(int, first);
         bool upWhileHeld = false;
+        const int last = std::max(first, Interval()) + 300;
         QTimer::singleShot(0, qApp, [&] {
-            for (int t = 30; t <= Interval() + 300; t += 33)
-                QTimer::singleShot(t, qApp, [] { Key(QEvent::KeyPress, Qt::Key_Return, true); });
-            QTimer::singleShot(Interval() + 320, qApp, [&] {
+            for (int t = first; t <= last; t += 40)
+                QTimer::singleShot(t, qApp, [way] {
+                    if (way == 1) Key(QEvent::KeyRelease, Qt::Key_Return, true);
+                    Key(QEvent::KeyPress, Qt::Key_Return, way != 2);
+                });
+            QTimer::singleShot(last + 20, qApp, [&] {
                 upWhileHeld = OpenBox() != nullptr;
                 Key(QEvent::KeyRelease, Qt::Key_Return);
                 QTimer::singleShot(50, qApp, [] { KeysAt(Qt::Key_Return, {0}); });
