@@ -1,5 +1,7 @@
 #include "platform/ui/question_keys.h"
 
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
@@ -14,7 +16,7 @@ namespace kv::keys {
 
 namespace {
 
-class QuestionKeys : public QObject {
+class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
   public:
     explicit QuestionKeys(QObject* parent) : QObject(parent) { clock_.start(); }
 
@@ -23,6 +25,26 @@ class QuestionKeys : public QObject {
         const qint64 left = boundary_ + QGuiApplication::styleHints()->mouseDoubleClickInterval() -
                             clock_.elapsed();
         return left > 0 ? int(left) : 0;
+    }
+
+    // Every key the X server sends, before the toolkit drops those that come to a window a
+    // question blocks: a key let go there is let go all the same.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+        Released& released = released_[key->detail];
+        if (kind == XCB_KEY_RELEASE) {
+            released.before = released.at;
+            released.at = key->time;
+        } else if (released.at == key->time) {
+            // A repeat the server gives as a release and a press at once: still held.
+            released.at = released.before;
+        }
+        nativeKeys_ = true;
+        return false;
     }
 
   protected:
@@ -104,13 +126,13 @@ class QuestionKeys : public QObject {
 
     bool pressDropped(const QKeyEvent& e) {
         const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
-        const int key = e.key();
+        const quint64 key = KeyOf(e);
         // A repeat is the key she holds: it has the verdict of her press, and a key held down
         // since before she came to the program is not taken at all. The platform may give a
         // repeat as plainly as a press (the X server's detectable repeat): a press of a key not
         // let go since its last press or repeat, within the keyboard's longest delay, is one.
         const auto held = down_.find(key);
-        if (e.isAutoRepeat() || (held != down_.end() && at - held->last <= kLongestRepeatDelay)) {
+        if (e.isAutoRepeat() || (held != down_.end() && stillHeld(*held, e, at))) {
             if (held == down_.end()) return true;
             held->last = at;
             return held->dropped;
@@ -118,12 +140,30 @@ class QuestionKeys : public QObject {
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         const bool drop = boundary_ >= 0 && at < boundary_ + interval;
         // A key dropped stays dropped, its repeats and release with it.
-        down_.insert(key, {drop, at});
+        down_.insert(key, {drop, at, e.timestamp()});
         return drop;
     }
 
+    // A key down, by the key and the platform's code of it: a key the program makes (no code)
+    // is never taken for one her hand holds.
+    static quint64 KeyOf(const QKeyEvent& e) {
+        return (quint64(e.nativeScanCode()) << 32) | quint32(e.key());
+    }
+
+    struct Down;
+    // Whether the key of `e`, pressed again at `at`, has been held since `down`: from the X
+    // server, not let go since; elsewhere, its press come soon enough after the last to be the
+    // keyboard's repeat.
+    bool stillHeld(const Down& down, const QKeyEvent& e, qint64 at) const {
+        if (nativeKeys_ && e.nativeScanCode() != 0) {
+            const auto released = released_.constFind(e.nativeScanCode());
+            return released == released_.cend() || released->at < down.pressed;
+        }
+        return at - down.last <= kLongestRepeatDelay;
+    }
+
     bool releaseDropped(const QKeyEvent& e) {
-        const auto it = down_.constFind(e.key());
+        const auto it = down_.constFind(KeyOf(e));
         // The platform makes each repeat a release and a press again: the key is still held.
         if (e.isAutoRepeat()) return it == down_.constEnd() || it->dropped;
         if (it == down_.constEnd()) {
@@ -133,7 +173,10 @@ class QuestionKeys : public QObject {
                    at < boundary_ + QGuiApplication::styleHints()->mouseDoubleClickInterval();
         }
         const bool drop = it->dropped;
-        down_.erase(it);
+        // From the X server a release may be the first half of a repeat, told apart only by the
+        // press that comes at its time, if it comes: the next press asks the server whether she
+        // let go.
+        if (!nativeKeys_ || e.nativeScanCode() == 0) down_.erase(it);
         return drop;
     }
 
@@ -141,15 +184,23 @@ class QuestionKeys : public QObject {
     qint64 boundary_ = -1;  // when a modal window was last shown or closed; -1: never
     bool calibrated_ = false;
     qint64 offset_ = 0;  // the platform's clock less the program's
-    // Keys down, by key: whether their press was dropped or came before the last boundary, and
+    // Keys down (KeyOf): whether their press was dropped or came before the last boundary, and
     // when it or its last repeat was pressed.
     struct Down {
         bool dropped = false;
-        qint64 last = 0;
+        qint64 last = 0;      // her press or its last repeat, on the program's clock
+        quint64 pressed = 0;  // her press, on the platform's clock
     };
+    // The X server's keys, by key code: when each was last let go, on the server's clock.
+    struct Released {
+        quint64 at = 0;
+        quint64 before = 0;
+    };
+    QHash<quint32, Released> released_;
+    bool nativeKeys_ = false;
     // Keyboards wait up to a second before they repeat a key held down.
     static constexpr qint64 kLongestRepeatDelay = 1000;
-    QHash<int, Down> down_;
+    QHash<quint64, Down> down_;
     struct Verdict {
         Identity id;
         bool dropped = false;
@@ -170,6 +221,7 @@ void InstallQuestionKeyRule() {
     if (rule || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     rule = new QuestionKeys(qApp);
     qApp->installEventFilter(rule);
+    qApp->installNativeEventFilter(rule);
 }
 
 int QuietForMs() {

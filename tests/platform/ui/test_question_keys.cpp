@@ -17,6 +17,9 @@
 #include "platform/messages.h"
 #include "testsupport.h"
 
+#include <xcb/xcb.h>
+#include <QAbstractEventDispatcher>
+
 using kv::messages::Answer;
 
 namespace {
@@ -233,6 +236,62 @@ class TestQuestionKeys : public QObject {
         Key(QEvent::KeyPress, Qt::Key_Return);
         QVERIFY(upWhileHeld);
         QCOMPARE(behind_->answers, QStringList{QStringLiteral("Да")});
+    }
+
+    // Enter held down as the X server gives it: each repeat a release and a press at one time,
+    // which the toolkit hands on as a plain release and press when the press is not yet at hand,
+    // and some of them to the window the question blocks, where the toolkit drops them unseen.
+    // The repeats answer nothing; let go and pressed again, Enter answers.
+    void keyHeldDownOnTheXServerAnswersNothing() {
+        constexpr quint8 kCode = 36;
+        // The server's clock, a clock of its own.
+        const quint64 start = 5'000'000;
+        QElapsedTimer server;
+        server.start();
+        const auto native = [&](int kind, quint64 time) {
+            xcb_key_press_event_t event{};
+            event.response_type = quint8(kind);
+            event.detail = kCode;
+            event.time = xcb_timestamp_t(time);
+            qintptr result = 0;
+            QAbstractEventDispatcher::instance()->filterNativeEvent(
+                QByteArrayLiteral("xcb_generic_event_t"), &event, &result);
+        };
+        // The key as the toolkit gives it on, to the window in the focus; to none when `unseen`.
+        const auto key = [&](QEvent::Type type, quint64 time, bool unseen) {
+            native(type == QEvent::KeyPress ? XCB_KEY_PRESS : XCB_KEY_RELEASE, time);
+            if (unseen) return;
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, kCode, 0, 0,
+                            QStringLiteral("\r"));
+            event.setTimestamp(ulong(time));
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            if (QWindow* focus = QGuiApplication::focusWindow())
+                QApplication::sendEvent(focus, &event);
+        };
+        bool upWhileHeld = false;
+        QTimer::singleShot(0, qApp, [&] {
+            const int last = Interval() + 600;
+            for (int t = Interval() + 200; t <= last; t += 40)
+                QTimer::singleShot(t, qApp, [&, t, last] {
+                    const quint64 time = start + quint64(server.elapsed());
+                    const bool unseen = t < last - 150;
+                    key(QEvent::KeyRelease, time, unseen);
+                    key(QEvent::KeyPress, time, unseen);
+                });
+            QTimer::singleShot(last + 20, qApp, [&] {
+                upWhileHeld = OpenBox() != nullptr;
+                key(QEvent::KeyRelease, start + quint64(server.elapsed()), false);
+                QTimer::singleShot(50, qApp, [&] {
+                    key(QEvent::KeyPress, start + quint64(server.elapsed()), false);
+                });
+            });
+        });
+        key(QEvent::KeyPress, start, false);
+        key(QEvent::KeyRelease, start + quint64(server.elapsed()), false);
+        QVERIFY(upWhileHeld);
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Да")});
+        // Longer than any keyboard waits to repeat: the next case's Enter is a press of its own.
+        QTest::qWait(1100);
     }
 
     // A key she pressed while the program was busy opening the question, delivered only once
