@@ -238,6 +238,26 @@ class TestQuestionKeys : public QObject {
         QCOMPARE(behind_->answers, QStringList{QStringLiteral("Да")});
     }
 
+    // A letter held down in her box with no question about types on, its repeats given in any
+    // of the three ways.
+    void keyHeldDownWithoutAQuestionTypesOn_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("marked presses") << 0;
+        QTest::newRow("marked release and press") << 1;
+        QTest::newRow("plain presses") << 2;
+    }
+    void keyHeldDownWithoutAQuestionTypesOn() {
+        QFETCH(int, way);
+        Key(QEvent::KeyPress, Qt::Key_X);
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            QTest::qWait(40);
+            if (way == 1) Key(QEvent::KeyRelease, Qt::Key_X, true);
+            Key(QEvent::KeyPress, Qt::Key_X, way != 2);
+        }
+        Key(QEvent::KeyRelease, Qt::Key_X);
+        QCOMPARE(behind_->box->text(), QStringLiteral("xxxxx"));
+    }
+
     // Enter held down as the X server gives it: each repeat a release and a press at one time,
     // which the toolkit hands on as a plain release and press when the press is not yet at hand,
     // and some of them to the window the question blocks, where the toolkit drops them unseen.
