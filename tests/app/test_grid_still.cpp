@@ -384,13 +384,23 @@ class TestGridStill : public QObject {
         QCOMPARE(opened, code == 10 || code == 35 ? QStringList() : twice);
         QCOMPARE(answers.messages().size(), 0);
 
-        // A key that acts on her cell scrolled out of sight brings it into view.
-        if (code != 10 && code != 35) answers.onDialog(giveUp);
+        // A key that acts on her cell scrolled out of sight brings it into view, and does
+        // nothing more: she did not see the cell as she pressed.
+        // (The days-off grid's few rows stay in view.)
         down->setValue(0);
         Settle();
+        const bool outOfView = !hf1->InView(hf1->currentIndex());
+        QCOMPARE(outOfView, code != 35);
+        if (!outOfView) answers.onDialog(giveUp);
+        const QStringList unseen = stored();
+        const qsizetype dialogs = answers.dialogs().size();
         Key(Qt::Key_Space);
         QVERIFY(hf1->InView(hf1->currentIndex()));
         QCOMPARE(hf1->currentRow(), row);
+        if (outOfView) {
+            QCOMPARE(stored(), unseen);
+            QCOMPARE(answers.dialogs().size(), dialogs);
+        }
 
         // The keys that go through the table move her cell where she sees it.
         for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
@@ -400,8 +410,8 @@ class TestGridStill : public QObject {
 
         // A key on her cell lying wholly under the kept header row, where she cannot see it,
         // brings it out too: her click on a row near the top, the rows scrolled on until it lies
-        // under that row, then Space. It acts on her cell at once, out from under the header row
-        // (the days-off grid has too few rows to scroll).
+        // under that row, then Space. It does nothing more; her next Space acts on her cell, out
+        // from under the header row (the days-off grid has too few rows to scroll).
         if (code != 35) {
             // Her cell as she sees it: some of it below the kept rows across the top.
             const auto seen = [&] {
@@ -433,6 +443,12 @@ class TestGridStill : public QObject {
                 });
             else
                 answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
+            const QStringList under = stored();
+            const qsizetype dialogsUnder = answers.dialogs().size();
+            Key(Qt::Key_Space);
+            QVERIFY(seen());
+            QCOMPARE(stored(), under);
+            QCOMPARE(answers.dialogs().size(), dialogsUnder);
             Key(Qt::Key_Space);
             QVERIFY(seen());
             QCOMPARE(hf1->currentRow(), near);

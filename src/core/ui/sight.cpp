@@ -76,8 +76,7 @@ void BringIntoSight(QWidget& widget) {
 
 bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView) {
     if (!index.isValid()) return false;
-    if (!inView) view.scrollTo(index);
-    if (Seen(*view.viewport(), view.visualRect(index))) return true;
+    if (inView && Seen(*view.viewport(), view.visualRect(index))) return true;
     // Bringing the window forward may build its rows again.
     const QPersistentModelIndex cell(index);
     BringIntoSight(view);
@@ -85,10 +84,10 @@ bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inVie
     const bool seen = cell.isValid() && Seen(*view.viewport(), view.visualRect(cell));
     if (auto* main = frmMain::Instance())
         main->SetStatusText(
-            seen ? QStringLiteral("Выбранная клетка была закрыта другим окном или краем окна "
-                                  "программы. Теперь она на виду: нажмите клавишу еще раз.")
-                 : QStringLiteral("Выбранная клетка закрыта другим окном: клавиша не "
-                                  "выполнена. Отодвиньте окно, которое ее закрывает."));
+            seen ? QStringLiteral("Выбранная клетка была не видна. Теперь она на виду: нажмите "
+                                  "клавишу еще раз.")
+                 : QStringLiteral("Выбранная клетка не видна: ее закрывает другое окно, или она "
+                                  "за краем экрана. Клавиша не выполнена."));
     return false;
 }
 

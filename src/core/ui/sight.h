@@ -30,11 +30,11 @@ inline bool Seen(const QWidget& widget, const QRect& rect) {
 // (shrunk where larger) wholly into the frame's room; a top-level window raised.
 void BringIntoSight(QWidget& widget);
 
-// Before a key that writes acts on the cell `index` of `view`: true when it may act. A cell the
-// view has scrolled away (`inView` false: the view's own judgement, its kept rows counted) comes
-// into view, and the key goes on: she chose that cell in this view. One that another window
-// covers, or that lies past the frame's edge, is not what she looked at as she pressed: it is
-// brought into sight, the status line says why nothing was done, and the key does nothing more.
+// Before a key that writes acts on the cell `index` of `view`: true when it may act, the cell
+// on the screen as she pressed. One she did not see (the view scrolled it away, `inView` false
+// by the view's own judgement, its kept rows counted; another window over it; past the frame's
+// or the screen's edge) is brought into sight where it can be, the status line says why nothing
+// was done, and the key does nothing more.
 bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView);
 
 }  // namespace kv::core

@@ -128,19 +128,17 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         const qint64 at = pressedAt(e.timestamp(), clock_.elapsed());
         const quint64 key = KeyOf(e);
         // A repeat is the key she holds: it has the verdict of her press, and a key held down
-        // since before she came to the program is not taken at all. The platform may give a
-        // repeat as plainly as a press (the X server's detectable repeat): a press of a key not
-        // let go since its last press or repeat, within the keyboard's longest delay, is one.
+        // since before she came to the program is not taken at all. The X server may give a
+        // repeat as plainly as a press: a press of a key it has not let go since is one.
         const auto held = down_.find(key);
-        if (e.isAutoRepeat() || (held != down_.end() && stillHeld(*held, e, at))) {
+        if (e.isAutoRepeat() || (held != down_.end() && stillHeld(*held, e))) {
             if (held == down_.end()) return true;
-            held->last = at;
             return held->dropped;
         }
         const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
         const bool drop = boundary_ >= 0 && at < boundary_ + interval;
         // A key dropped stays dropped, its repeats and release with it.
-        down_.insert(key, {drop, at, e.timestamp()});
+        down_.insert(key, {drop, e.timestamp()});
         return drop;
     }
 
@@ -151,15 +149,12 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     }
 
     struct Down;
-    // Whether the key of `e`, pressed again at `at`, has been held since `down`: from the X
-    // server, not let go since; elsewhere, its press come soon enough after the last to be the
-    // keyboard's repeat.
-    bool stillHeld(const Down& down, const QKeyEvent& e, qint64 at) const {
-        if (nativeKeys_ && e.nativeScanCode() != 0) {
-            const auto released = released_.constFind(e.nativeScanCode());
-            return released == released_.cend() || released->at < down.pressed;
-        }
-        return at - down.last <= kLongestRepeatDelay;
+    // Whether the key of `e`, pressed again, has been held since `down`: the X server has not
+    // let it go since. Elsewhere a platform marks its repeats.
+    bool stillHeld(const Down& down, const QKeyEvent& e) const {
+        if (!nativeKeys_ || e.nativeScanCode() == 0) return false;
+        const auto released = released_.constFind(e.nativeScanCode());
+        return released == released_.cend() || released->at < down.pressed;
     }
 
     bool releaseDropped(const QKeyEvent& e) {
@@ -185,10 +180,9 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     bool calibrated_ = false;
     qint64 offset_ = 0;  // the platform's clock less the program's
     // Keys down (KeyOf): whether their press was dropped or came before the last boundary, and
-    // when it or its last repeat was pressed.
+    // when it was pressed.
     struct Down {
         bool dropped = false;
-        qint64 last = 0;      // her press or its last repeat, on the program's clock
         quint64 pressed = 0;  // her press, on the platform's clock
     };
     // The X server's keys, by key code: when each was last let go, on the server's clock.
@@ -198,8 +192,6 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     };
     QHash<quint32, Released> released_;
     bool nativeKeys_ = false;
-    // Keyboards wait up to a second before they repeat a key held down.
-    static constexpr qint64 kLongestRepeatDelay = 1000;
     QHash<quint64, Down> down_;
     struct Verdict {
         Identity id;

@@ -204,17 +204,14 @@ class TestQuestionKeys : public QObject {
     }
 
     // Enter held down: its repeats, for longer than a double-click, answer nothing; neither does
-    // its release. Let go and pressed again, it answers. The platform gives the repeats in any
-    // of three ways: presses marked as repeats, a marked release and press each, or presses as
-    // plain as her first (the X server's detectable repeat), the first of them only after the
-    // keyboard's delay, past the double-click.
+    // its release. Let go and pressed again, it answers. The platform gives the repeats as
+    // presses marked as repeats, or as a marked release and press each; the X server's own ways
+    // are below.
     void keyHeldDownAnswersNothing_data() {
         QTest::addColumn<int>("way");
         QTest::addColumn<int>("first");  // ms from her press to the first repeat
         QTest::newRow("marked presses") << 0 << 30;
         QTest::newRow("marked release and press") << 1 << 30;
-        QTest::newRow("plain presses") << 2 << 30;
-        QTest::newRow("plain presses after the keyboard's delay") << 2 << Interval() + 260;
     }
     void keyHeldDownAnswersNothing() {
         QFETCH(int, way);
@@ -260,12 +257,20 @@ class TestQuestionKeys : public QObject {
 
     // Enter held down as the X server gives it: each repeat a release and a press at one time,
     // which the toolkit hands on as a plain release and press when the press is not yet at hand,
-    // and some of them to the window the question blocks, where the toolkit drops them unseen.
-    // The repeats answer nothing; let go and pressed again, Enter answers.
+    // or (its detectable repeat) a plain press alone; some of them to the window the question
+    // blocks, where the toolkit drops them unseen. The repeats answer nothing; let go and
+    // pressed again, Enter answers.
+    void keyHeldDownOnTheXServerAnswersNothing_data() {
+        QTest::addColumn<bool>("pairs");
+        QTest::newRow("a release and a press at one time") << true;
+        QTest::newRow("a press alone") << false;
+    }
     void keyHeldDownOnTheXServerAnswersNothing() {
+        QFETCH(bool, pairs);
         constexpr quint8 kCode = 36;
-        // The server's clock, a clock of its own.
-        const quint64 start = 5'000'000;
+        // The server's clock, a clock of its own, going on from case to case.
+        static quint64 clock = 5'000'000;
+        const quint64 start = clock += 100'000;
         QElapsedTimer server;
         server.start();
         const auto native = [&](int kind, quint64 time) {
@@ -292,10 +297,10 @@ class TestQuestionKeys : public QObject {
         QTimer::singleShot(0, qApp, [&] {
             const int last = Interval() + 600;
             for (int t = Interval() + 200; t <= last; t += 40)
-                QTimer::singleShot(t, qApp, [&, t, last] {
+                QTimer::singleShot(t, qApp, [&, t, last, pairs] {
                     const quint64 time = start + quint64(server.elapsed());
                     const bool unseen = t < last - 150;
-                    key(QEvent::KeyRelease, time, unseen);
+                    if (pairs) key(QEvent::KeyRelease, time, unseen);
                     key(QEvent::KeyPress, time, unseen);
                 });
             QTimer::singleShot(last + 20, qApp, [&] {
