@@ -145,10 +145,12 @@ struct UnreadDayRecord {
     QString stored;
     std::vector<int> days;
 };
-// Those of `reg` that are, or may be, written as a day from `from` to `to` (one written past a
-// month's last, "31.11", before the next day); of a register of two days a row (an illness), those
-// that hold such a day between their days as written, either read every way it may be, their day
-// that does not read as stored. `where`, `params`: as UnreadRecordsOfDay's.
+// Those of `reg` that are, or may be, written as a day from `from` to `to` (StoredDayOrders; one
+// written past a month's last, "31.11", before the next day); of a register of two days a row (an
+// illness), those that hold such a day between their days as written, either read every way it
+// may be (the one day that reads, where the other names none), their day that does not read as
+// stored. The notes under the grids (UnreadDays) name the same records in that period. `where`,
+// `params`: as UnreadRecordsOfDay's.
 std::vector<UnreadDayRecord> UnreadRecordsBetween(kv::dao::Database& db, const DayRegister& reg,
                                                   const QDate& from, const QDate& to,
                                                   const QString& where = {},

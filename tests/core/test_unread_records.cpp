@@ -120,7 +120,7 @@ class TestUnreadRecords : public QObject {
     // child's day it may be.
     void notesAndWritesReadOneDay_data() {
         QTest::addColumn<QString>("insert");
-        QTest::addColumn<QList<int>>("days");  // of November 2026 it may hold; none: no day
+        QTest::addColumn<QList<int>>("days");  // of November 2026 it may hold
         QTest::addColumn<int>("elsewhere");    // of October and December, the months naming it
         const char* mark = "INSERT INTO j_attend (IDCH, jdate, status) VALUES (1, %1, 2)";
         const char* illness = "INSERT INTO j_ill (IDCH, date1, date2) VALUES (1, %1)";
@@ -140,6 +140,8 @@ class TestUnreadRecords : public QObject {
             {"mark, slashes", mark, "'19/11/2026'", {19}},
             {"mark, either way", mark, "'05/11/2026'", {5}},
             {"mark, a word", mark, "'весна'", {}, 2},
+            // Of November, on no day a write can be of.
+            {"mark, past the month's last", mark, "'31.11.2026'", {}},
             {"illness, julian day to a day", illness, "2461362.5, '2026-11-20'", {18, 19, 20}},
             {"illness, figures", illness, "20261129, 20261202", {29, 30}, 1},
             {"illness, end of no day", illness, "'2026-11-18', 'весна'", {18}},
