@@ -108,6 +108,29 @@ std::optional<int> WrittenDayOrder(const QString& text) {
     return days.size() == 1 ? std::optional<int>(days.front()) : std::nullopt;
 }
 
+std::vector<int> StoredDayOrders(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    const bool text = value.typeId() == QMetaType::QString;
+    if (text)
+        if (std::vector<int> days = WrittenDayOrders(value.toString()); !days.empty()) return days;
+    // A day in figures alone, as some tools write it: its year, month and day (one past the
+    // month's last, 20261131, of that month, as ReadWrittenDay reads one).
+    bool number = false;
+    double figures = 0;
+    if (!text) {
+        figures = value.toDouble(&number);
+    } else if (const std::optional<double> n = kv::convert::ParseNumber(value.toString())) {
+        figures = *n;
+        number = true;
+    }
+    if (number && figures >= 10000101 && figures <= 99991231 && figures == std::floor(figures)) {
+        const int whole = int(figures), month = whole / 100 % 100, day = whole % 100;
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31) return {whole};
+    }
+    if (const std::optional<QDate> day = StoredDayOf(value)) return {DayOrder(*day)};
+    return {};
+}
+
 RecordOwner RecordOwner::Of(Database& db, const QString& table) {
     RecordOwner o;
     const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);
@@ -222,39 +245,50 @@ bool UnknownAttendanceStatus(const QVariant& status) {
     return !(number && n == std::floor(n) && n >= 0 && n <= 3);
 }
 
-std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const QDate& from,
+namespace {
+
+// A record of a month grid's register whose day is stored in a form no grid reads, as the notes,
+// the reports and the writes beside it all find it.
+struct StoredUnread {
+    QVariant who;
+    QString value;     // its day that does not read, as stored: the row's first, else its last
+    QStringList also;  // its last too, when neither reads
+    // The days it may hold, as DayOrder from and to: each day its day may be written as; of a
+    // row of two days, from the first either may be to the last. None: a record of no day.
+    std::vector<std::pair<int, int>> spans;
+    bool meets(int first, int end) const {
+        return std::any_of(spans.begin(), spans.end(),
+                           [&](const auto& s) { return s.second >= first && s.first < end; });
+    }
+};
+
+// The records of `read` whose day does not read that may hold a day from `from` to `to`, and
+// those of no day (the caller tells them apart). `where`, `params`: which of its records.
+std::vector<StoredUnread> ReadUnread(Database& db, const ReadRegister& read, const QDate& from,
                                      const QDate& to, const QString& where,
                                      const QVariantList& params) {
-    std::vector<UnreadRecord> found;
-    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
-    if (!read || !from.isValid() || !to.isValid()) return found;
-    const QString& day = read->day;
-    const QString& last = read->last;
-    // A day it cannot read, in whatever form it was stored ("2026-11-31", "31.11.2026",
-    // "весна"): named where the day written falls in the period, or, naming none, in every
-    // report, as a record without a day is. The row's first, else its last.
+    const QString& day = read.day;
+    const QString& last = read.last;
+    // A day in another form (a text, a number) is found by its value alone; the marks of a day
+    // are many, so one of the stored form that does not read ("2026-12-31 утром") only among
+    // the days of the period, through the index of days.
     QString unread;
-    QVariantList bound;
+    QVariantList bound = params;
     if (last.isEmpty()) {
-        // The marks of a day are many: another form is found by its text alone, and a day in
-        // the stored form read among the days written in the period only, through the index
-        // of days ("2026-12-31 утром" before the next day).
         unread = QStringLiteral(
                      "%1 IS NOT NULL AND ((%1 NOT LIKE '____-__-__%' AND trim(%1 & '') <> '') OR "
                      "(%1 >= ? AND %1 < ? AND NOT IsDate(%1)))")
                      .arg(day);
-        bound << from << to.addDays(1);
+        bound += DaysBetween(from, to);
     } else {
         unread = UnreadDaySql(day) + QStringLiteral(" OR ") + UnreadDaySql(last);
     }
-    if (!where.isEmpty()) {
-        unread = QStringLiteral("(%1) AND (%2)").arg(where, unread);
-        bound = params + bound;
-    }
-    const QString other = last.isEmpty() ? day : last;
-    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE %5")
-                                             .arg(read->who(), read->table, day, other, unread),
-                                         bound);
+    if (!where.isEmpty()) unread = QStringLiteral("(%1) AND (%2)").arg(where, unread);
+    std::vector<StoredUnread> found;
+    for (Recordset rs = db.OpenRecordset(
+             QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE %5")
+                 .arg(read.who(), read.table, day, last.isEmpty() ? day : last, unread),
+             bound);
          !rs.Eof(); rs.MoveNext()) {
         // A day reads in the stored form alone (DaysSql): "14.03.2024" does not, though IsDate
         // takes it for a day.
@@ -262,29 +296,45 @@ std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const
             return !rs.IsNull(c) && !rs.Date(c).isValid() &&
                    !kv::convert::ToText(rs.Value(c)).trimmed().isEmpty();
         };
-        const bool first = unreadAt(1);
-        // Each day as written: a day and month that may change places, either way.
-        std::vector<int> written;
-        for (int c = 1; c <= 2; ++c) {
-            if (rs.IsNull(c)) continue;
-            const QDate day = rs.Date(c);
-            if (day.isValid())
-                written.push_back(DayOrder(day));
-            else
-                for (const int d : WrittenDayOrders(kv::convert::ToText(rs.Value(c))))
-                    written.push_back(d);
+        const bool first = unreadAt(1), second = !last.isEmpty() && unreadAt(2);
+        StoredUnread record;
+        record.who = rs.Value(0);
+        record.value = kv::convert::ToText(rs.Value(first ? 1 : 2));
+        if (first && second) record.also << kv::convert::ToText(rs.Value(2));
+        const std::vector<int> starts = StoredDayOrders(rs.Value(1));
+        const std::vector<int> ends =
+            last.isEmpty() ? std::vector<int>{} : StoredDayOrders(rs.Value(2));
+        if (!starts.empty() && !ends.empty()) {
+            // Both read, every way either may be: the days between them, in whichever order.
+            std::vector<int> all = starts;
+            all.insert(all.end(), ends.begin(), ends.end());
+            record.spans.push_back({*std::min_element(all.begin(), all.end()),
+                                    *std::max_element(all.begin(), all.end())});
+        } else {
+            for (const int d : starts.empty() ? ends : starts)
+                record.spans.push_back({d, d});
         }
-        // A day written past the month's last ("31.11") is of that month: before the next day.
-        const bool within = std::any_of(written.begin(), written.end(), [&](int d) {
-            return d >= DayOrder(from) && d < DayOrder(to.addDays(1));
-        });
-        const bool second = !last.isEmpty() && unreadAt(2);
-        if (within || written.empty())
-            found.push_back(
-                {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::Day,
-                 kv::convert::ToText(rs.Value(first ? 1 : 2)),
-                 first && second ? QStringList{kv::convert::ToText(rs.Value(2))} : QStringList{}});
+        found.push_back(std::move(record));
     }
+    return found;
+}
+
+}  // namespace
+
+std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const QDate& from,
+                                     const QDate& to, const QString& where,
+                                     const QVariantList& params) {
+    std::vector<UnreadRecord> found;
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read || !from.isValid() || !to.isValid()) return found;
+    // Named where a day it may hold falls in the period (one written past the month's last,
+    // "31.11", before the next day), or, holding none, in every report, as a record without a
+    // day is.
+    const int first = DayOrder(from), end = DayOrder(to.addDays(1));
+    for (const StoredUnread& r : ReadUnread(db, *read, from, to, where, params))
+        if (r.spans.empty() || r.meets(first, end))
+            found.push_back(
+                {read->title, read->nameOf(db, r.who), UnreadRecord::Kind::Day, r.value, r.also});
     return found;
 }
 
@@ -343,49 +393,23 @@ std::vector<UnreadDayRecord> UnreadRecordsBetween(Database& db, const DayRegiste
     const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
     if (!read || !from.isValid() || !to.isValid()) return found;
     const int first = DayOrder(from), end = DayOrder(to.addDays(1));
-    if (!read->last.isEmpty()) {
-        // A row of two days (an illness) holds each day between them as written, every way
-        // either may be read; one whose either day names none holds no day.
-        QString sql = QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE (%5 OR %6)")
-                          .arg(read->who(), read->table, read->day, read->last,
-                               UnreadDaySql(read->day), UnreadDaySql(read->last));
-        if (!where.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(where);
-        for (Recordset rs = db.OpenRecordset(sql, params); !rs.Eof(); rs.MoveNext()) {
-            const auto written = [&](int c) {
-                const QDate day = rs.Date(c);
-                return day.isValid() ? std::vector<int>{DayOrder(day)}
-                                     : WrittenDayOrders(kv::convert::ToText(rs.Value(c)));
-            };
-            const std::vector<int> starts = written(1), ends = written(2);
-            if (starts.empty() || ends.empty()) continue;
-            const int start = *std::min_element(starts.begin(), starts.end());
-            const int stop = *std::max_element(ends.begin(), ends.end());
-            UnreadDayRecord record;
-            record.stored = kv::convert::ToText(rs.Value(rs.Date(1).isValid() ? 2 : 1));
-            for (QDate d = from; d <= to; d = d.addDays(1))
-                if (DayOrder(d) >= start && DayOrder(d) <= stop) record.days.push_back(DayOrder(d));
-            if (record.days.empty()) continue;
-            if (!rs.IsNull(0)) record.who = qint32(rs.Int(0));
-            found.push_back(std::move(record));
-        }
-        return found;
-    }
-    // Another form is found by its text, one of the stored form that does not read ("2026-11-17
-    // утром") among the period's own through the index of days; each is taken at every day it
-    // may be written as.
-    QString sql = QStringLiteral(
-                      "SELECT %1, %3 FROM %2 WHERE %3 IS NOT NULL AND (%3 NOT LIKE '____-__-__%' "
-                      "OR (%3 >= ? AND %3 < ? AND NOT IsDate(%3)))")
-                      .arg(read->who(), read->table, read->day);
-    if (!where.isEmpty()) sql += QStringLiteral(" AND (%1)").arg(where);
-    for (Recordset rs = db.OpenRecordset(sql, DaysBetween(from, to) + params); !rs.Eof();
-         rs.MoveNext()) {
+    // The records the notes under the grids name (UnreadDays), each at the days it may hold; a
+    // record of no day stands beside none.
+    for (const StoredUnread& r : ReadUnread(db, *read, from, to, where, params)) {
+        if (!r.meets(first, end)) continue;
         UnreadDayRecord record;
-        record.stored = kv::convert::ToText(rs.Value(1));
-        for (const int d : WrittenDayOrders(record.stored))
-            if (d >= first && d < end) record.days.push_back(d);
-        if (record.days.empty()) continue;
-        if (!rs.IsNull(0)) record.who = qint32(rs.Int(0));
+        record.stored = r.value;
+        for (const auto& [low, high] : r.spans) {
+            if (low == high) {
+                if (low >= first && low < end) record.days.push_back(low);
+                continue;
+            }
+            for (QDate d = from; d <= to; d = d.addDays(1))
+                if (DayOrder(d) >= low && DayOrder(d) <= high) record.days.push_back(DayOrder(d));
+        }
+        std::sort(record.days.begin(), record.days.end());
+        record.days.erase(std::unique(record.days.begin(), record.days.end()), record.days.end());
+        if (!r.who.isNull() && r.who.isValid()) record.who = qint32(r.who.toLongLong());
         found.push_back(std::move(record));
     }
     return found;
@@ -436,6 +460,13 @@ QString UnreadDayOfRefusal(Database& db, const DayRegister& reg, const QDate& da
     const UnreadRecord record{
         read->title, read->nameOf(db, who), UnreadRecord::Kind::Day, found.value(who), {}};
     return UnreadDayRefusal(what, UnreadRecordLines({record}).value(0));
+}
+
+QString UnreadDayOffRefusal(Database& db, const QDate& day, const QString& what) {
+    const DayRegister* reg = GridDayRegisterOf(RegDaysOff);
+    const QStringList lines =
+        reg ? UnreadLinesByDay(db, *reg, day, day).value(DayOrder(day)) : QStringList();
+    return lines.isEmpty() ? QString() : UnreadDayRefusal(what, lines.join(QStringLiteral("\r\n")));
 }
 
 QString DaysSql(const QString& column) {

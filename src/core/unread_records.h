@@ -68,6 +68,12 @@ WrittenDay ReadWrittenDay(const QString& text);
 std::vector<int> WrittenDayOrders(const QString& text);
 // The one day a stored text was written as; none for a text of no day or of two readings.
 std::optional<int> WrittenDayOrder(const QString& text);
+// The days (as DayOrder) a stored value of a column of days may be written as, as every grid,
+// fill and report names a record by it: a text as WrittenDayOrders reads it, a day in figures
+// alone as the year, month and day (20261124, stored as a number or a text), another number as
+// the start-up pass reads a day number (StoredDayOf: 2461363.5, 46345), a day of the stored form
+// its own. None for a value of no day.
+std::vector<int> StoredDayOrders(const QVariant& value);
 
 // The month grids' registers.
 std::span<const DayRegister> GridDayRegisters();
@@ -139,10 +145,12 @@ struct UnreadDayRecord {
     QString stored;
     std::vector<int> days;
 };
-// Those of `reg` that are, or may be, written as a day from `from` to `to` (one written past a
-// month's last, "31.11", before the next day); of a register of two days a row (an illness), those
-// that hold such a day between their days as written, either read every way it may be, their day
-// that does not read as stored. `where`, `params`: as UnreadRecordsOfDay's.
+// Those of `reg` that are, or may be, written as a day from `from` to `to` (StoredDayOrders; one
+// written past a month's last, "31.11", before the next day); of a register of two days a row (an
+// illness), those that hold such a day between their days as written, either read every way it
+// may be (the one day that reads, where the other names none), their day that does not read as
+// stored. The notes under the grids (UnreadDays) name the same records in that period. `where`,
+// `params`: as UnreadRecordsOfDay's.
 std::vector<UnreadDayRecord> UnreadRecordsBetween(kv::dao::Database& db, const DayRegister& reg,
                                                   const QDate& from, const QDate& to,
                                                   const QString& where = {},
@@ -176,6 +184,11 @@ QString UnreadDayRefusal(const QString& what, const QString& line);
 QString UnreadDayOfRefusal(kv::dao::Database& db, const DayRegister& reg, const QDate& day,
                            qint32 who, const QString& what, const QString& where = {},
                            const QVariantList& params = {});
+
+// The refusal of `what` on `day` beside a day off stored with a day no grid reads that may be
+// that day (UnreadLinesByDay): what a day off refuses is not written beside one that may be the
+// day, and she learns which record it is. "" when none.
+QString UnreadDayOffRefusal(kv::dao::Database& db, const QDate& day, const QString& what);
 
 // SQL that holds where `column` stores a day no grid reads: not empty, and no day
 // ("2026-02-30") or not in the stored form ("17.11.2026").

@@ -5,8 +5,10 @@
 // stored, and the weekend fill leaves such a weekend and names it. Each question is answered on
 // the real box each way and the stored rows compared. A day stored with its time of day
 // ('2024-03-15 08:00:00') is that day for each of them. An illness whose day does not read takes
-// no attendance mark beside it either. Last, every place that reads a stored day from its text is
-// listed, each with the reader it uses.
+// no attendance mark beside it either. A day stored as a number (a julian day, the figures of
+// the day) is named on its day by the day fill, a mark by hand and the illness's question alike,
+// and a day off so stored stops the fills and the marks of its day. Last, every place that reads
+// a stored day from its text is listed, each with the reader it uses.
 
 #include <QtTest>
 
@@ -81,6 +83,40 @@ const DayReader kDayReaders[] = {
     {"vaccination/group_entry/posting.cpp", 2, "the plan day the window's list shows"},
     {"vaccination/group_entry/ui/frm_priv.cpp", 2, "the plan day the window's list shows"},
 };
+
+// Written by another tool as numbers: Петрова «Б» on 19 March as its julian day, Иванов «Б» on
+// 20 March in figures; Saturday 23 March a day off with the day first.
+const char* const kNumberForms[] = {
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, 2460388.5, 2, -1, 1)",
+    "INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (1, 20240320, 2, -1, 1)",
+    "INSERT INTO vih (vdate) VALUES ('23/03/2024')",
+};
+const char* const kDayMarks = "SELECT IDCH, jdate, status FROM j_attend ORDER BY IDCH, IDJA";
+
+// Opens the month grid of `menu` on March 2024, clicks the cell of `name`'s row (the first row
+// for none) on `day`, brought into sight as her scroll brings it, and there presses Enter or the
+// day fill's toolbar button.
+void ActOnDay(const char* menu, const QString& act, const QString& name, int day) {
+    auto* w = kv::test::walk::OpenByMenu<frmHPos>(menu);
+    QVERIFY(w);
+    ShowMonth2024(w, 3);
+    const int row = name.isEmpty() ? 1 : RowOf(w, name);
+    QVERIFY2(row >= 1, qPrintable(name));
+    const int column = w->Grid().DayColumn(day);
+    QTableWidget* t = w->HF1();
+    t->scrollTo(t->model()->index(row, column));
+    ClickAt(CellPoint(w, row, column));
+    QCOMPARE(t->currentRow(), row);
+    QCOMPARE(t->currentColumn(), column);
+    if (act == u"enter") {
+        Key(Qt::Key_Return);
+        return;
+    }
+    QWidget* pressed = w->Toolbar1()->widgetForAction(w->Button(QStringLiteral("keyFiltr")));
+    QVERIFY(pressed);
+    kv::test::ClickOver(pressed, QPoint(4, pressed->height() / 2));
+    Settle();
+}
 
 const char* const kJournal = "Журнал учета посещаемости детей";
 const char* const kDaysOffTitle = "Выходные и праздничные дни";
@@ -329,6 +365,156 @@ class TestUnreadDays : public QObject {
         QCOMPARE(kv::test::walk::Rows(QStringLiteral(
                      "SELECT IDCH, status FROM j_attend WHERE jdate >= #03/18/2024#")),
                  QStringList{"1|1"});
+        kv::test::walk::CloseAll();
+    }
+
+    // Days stored as numbers and a day off stored as '23/03/2024': the day fill of the 19th
+    // gives Иванов «+» and leaves Петрова, naming her julian-day «Б», that of the 20th gives
+    // Петрова «+» and leaves Иванов, naming his; Enter on Петрова's 19th is refused, naming the
+    // record. On the 23rd, which the day off may be, the attendance fill, the staff fill and
+    // Enter on Иванов's day are refused, naming the day off. Nothing else is written.
+    void numbersAndDaysOffLeaveUnreadDays_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QList<QStringList>>("asked");  // what each box says, in parts
+        QTest::addColumn<QStringList>("added");         // attendance rows
+        const QString left = QStringLiteral(
+            "Дата отметок за %1 записана в виде, которого журнал не читает (в журнале их не "
+            "видно); они оставлены как записаны:\n%2");
+        const QString refused = QStringLiteral(
+            " нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n%1"
+            "\r\n\r\nИсправьте дату этой записи.");
+        const QString dayOff = QStringLiteral("«Выходные и праздничные дни» — дата «23/03/2024»");
+        const auto fill = [](const char* date) {
+            return QStringList{QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
+                                   .arg(QString::fromUtf8(date))};
+        };
+        QTest::newRow("fill beside a julian day")
+            << "mnuPlan"
+            << "button"
+            << "Иванов Петя" << 19
+            << QList<QStringList>{fill("19.03.2024"),
+                                  {left.arg("19.03.2024", "Петрова Оля — дата «2460388,5»")}}
+            << QStringList{"1|2024-03-19|1"};
+        QTest::newRow("fill beside figures")
+            << "mnuPlan"
+            << "button"
+            << "Петрова Оля" << 20
+            << QList<QStringList>{fill("20.03.2024"),
+                                  {left.arg("20.03.2024", "Иванов Петя — дата «20240320»")}}
+            << QStringList{"2|2024-03-20|1"};
+        QTest::newRow("mark beside a julian day")
+            << "mnuPlan"
+            << "enter"
+            << "Петрова Оля" << 19
+            << QList<QStringList>{{QStringLiteral("Отметку за 19.03.2024") +
+                                       refused.section(u'%', 0, 0) + u'«' + kJournal +
+                                       QStringLiteral("»: Петрова Оля"),
+                                   QStringLiteral(
+                                       "— дата «2460388,5»\r\n\r\nИсправьте дату этой записи.")}}
+            << QStringList{};
+        QTest::newRow("fill beside a day off")
+            << "mnuPlan"
+            << "button"
+            << "Иванов Петя" << 23
+            << QList<QStringList>{fill("23.03.2024"),
+                                  {QStringLiteral("Отметки за 23.03.2024") + refused.arg(dayOff)}}
+            << QStringList{};
+        QTest::newRow("mark beside a day off")
+            << "mnuPlan"
+            << "enter"
+            << "Иванов Петя" << 23
+            << QList<QStringList>{{QStringLiteral("Отметку за 23.03.2024") + refused.arg(dayOff)}}
+            << QStringList{};
+        QTest::newRow("staff fill beside a day off")
+            << "mnuZdorSotr"
+            << "button"
+            << "" << 23
+            << QList<QStringList>{fill("23.03.2024"),
+                                  {QStringLiteral("Отметки за 23.03.2024") + refused.arg(dayOff)}}
+            << QStringList{};
+    }
+    void numbersAndDaysOffLeaveUnreadDays() {
+        QFETCH(QString, menu);
+        QFETCH(QString, act);
+        QFETCH(QString, name);
+        QFETCH(int, day);
+        QFETCH(QList<QStringList>, asked);
+        QFETCH(QStringList, added);
+        restore();
+        for (const char* sql : kNumberForms)
+            App().AppDb->ExecNative(QString::fromUtf8(sql));
+        const QStringList before = kv::test::walk::Rows(QString::fromUtf8(kDayMarks));
+        {
+            HandAnswers answers;
+            answers.queue(QList<Hand>(asked.size(), Hand::Ok));
+            ActOnDay(menu.toLatin1().constData(), act, name, day);
+            QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+            QCOMPARE(answers.asked.size(), asked.size());
+            for (int i = 0; i < asked.size(); ++i)
+                for (const QString& part : asked[i])
+                    QVERIFY2(answers.asked[i].contains(part), qPrintable(answers.asked[i]));
+        }
+        QStringList after = kv::test::walk::Rows(QString::fromUtf8(kDayMarks));
+        QStringList expected = before + added;
+        after.sort();
+        expected.sort();
+        QCOMPARE(after, expected);
+        QCOMPARE(kv::test::walk::Value(QStringLiteral("SELECT count(*) FROM j_zdor_sotrud")),
+                 QStringLiteral("0"));
+        kv::test::walk::CloseAll();
+    }
+
+    // Иванов's illness given days to 21 March, over his «Б» of the 20th stored in figures: the
+    // question names the 20th as left, naming that record; on her yes the 21st takes «Б» and
+    // the 20th keeps his record alone, on her no nothing changes.
+    void illnessLeavesNumberDays_data() {
+        QTest::addColumn<int>("hand");
+        QTest::addRow("Да") << int(Hand::Yes);
+        QTest::addRow("Нет") << int(Hand::No);
+    }
+    void illnessLeavesNumberDays() {
+        QFETCH(int, hand);
+        restore();
+        for (const char* sql : kNumberForms)
+            App().AppDb->ExecNative(QString::fromUtf8(sql));
+        const QStringList before = kv::test::walk::Rows(QString::fromUtf8(kDayMarks));
+        using kv::registers::editor::ui::frmSD1;
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        windows.onDialog([&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (!Enter(*e, QStringLiteral("По"), QDate(2024, 3, 21))) problems << "По";
+            ConfirmOrGiveUp(*e, problems);
+            return int(QDialog::Accepted);
+        });
+        HandAnswers answers;
+        answers.queue({Hand(hand)});
+        OpenIvanovIllness(false);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const QString journal = answers.asked.value(answers.asked.size() - 1);
+        QVERIFY2(journal.split(QStringLiteral("\r\n"))
+                     .contains(Left("20.03.2024", kJournal, "20240320")),
+                 qPrintable(journal));
+        const QStringList after = kv::test::walk::Rows(QString::fromUtf8(kDayMarks));
+        const auto ivanovOn = [](int day) {
+            return kv::test::walk::Value(
+                QStringLiteral("SELECT count(*) FROM j_attend WHERE IDCH=1 AND jdate>=#03/%1/2024# "
+                               "AND jdate<#03/%2/2024# AND status=2")
+                    .arg(day)
+                    .arg(day + 1));
+        };
+        if (hand == int(Hand::Yes)) {
+            QCOMPARE(ivanovOn(21), QStringLiteral("1"));
+            QCOMPARE(ivanovOn(20), QStringLiteral("0"));
+            QVERIFY(after.contains(QStringLiteral("1|20240320|2")));
+        } else {
+            QCOMPARE(after, before);
+        }
         kv::test::walk::CloseAll();
     }
 

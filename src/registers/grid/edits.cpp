@@ -130,11 +130,12 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
         return {Outcome::Refused, reason};
     const int status = mode == MarkMode::Present ? 1 : mode == MarkMode::Ill ? 2 : 3;
     // A mark of the child's day whose day is stored in a form the grid does not read may be her
-    // record of the day: no mark is written beside it, as the fill writes none.
-    if (const QString refusal = UnreadDayOfGrid(
-            db, grid, child, day, QStringLiteral("Отметку за ") + kv::convert::FormatDate(day));
-        !refusal.isEmpty())
-        return {Outcome::Refused, refusal};
+    // record of the day, and a day off so stored may be the day: no mark is written beside
+    // either, as the fill writes none.
+    const QString what = QStringLiteral("Отметку за ") + kv::convert::FormatDate(day);
+    for (const QString& refusal : {kv::core::UnreadDayOffRefusal(db, day, what),
+                                   UnreadDayOfGrid(db, grid, child, day, what)})
+        if (!refusal.isEmpty()) return {Outcome::Refused, refusal};
     try {
         Recordset rs =
             db.OpenRecordset(QStringLiteral("select * from j_attend where IDCH=? and ") + DayRows(),
@@ -384,13 +385,10 @@ Outcome ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
     const QString date = kv::convert::FormatDate(day);
     // A day off stored with a day the grid does not read may be this day: none is added or taken
     // beside it, and she learns which record it is.
-    if (const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(kDaysOff))
-        if (const QStringList unread =
-                kv::core::UnreadLinesByDay(db, *reg, day, day).value(kv::core::DayOrder(day));
-            !unread.isEmpty())
-            return {Outcome::Refused,
-                    kv::core::UnreadDayRefusal(QStringLiteral("День ") + date,
-                                               unread.join(QStringLiteral("\r\n")))};
+    if (const QString refusal =
+            kv::core::UnreadDayOffRefusal(db, day, QStringLiteral("День ") + date);
+        !refusal.isEmpty())
+        return {Outcome::Refused, refusal};
     kv::dao::Transaction transaction(db);
     // The day's rows as the grid reads them, a day stored with its time of day among them.
     const QString ofDay = kv::core::DaysSql(QStringLiteral("vdate"));

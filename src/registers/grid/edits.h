@@ -37,10 +37,10 @@ QString OutsideReason(kv::dao::Database& db, const MonthGrid& grid, int row, int
 // Marks a day cell of a child with the mode's mark and stores it in the child's attendance row
 // of that day (added when missing), with the child's group on that day. The cell and the totals
 // change only after the row is stored. Headings, totals and days off do nothing; a mark stored
-// on a day off and a day before the child's admission are refused, saying why. A day an
-// illness marks keeps its
-// illness mark unless `ask` gets her yes to the question naming the illness and the day; on her
-// no nothing changes (Nothing).
+// on a day off and a day before the child's admission are refused, saying why, and so is a day
+// beside a record of the child's day, or a day off, stored with a day the grid does not read,
+// naming it. A day an illness marks keeps its illness mark unless `ask` gets her yes to the
+// question naming the illness and the day; on her no nothing changes (Nothing).
 Outcome MarkAttendance(kv::dao::Database& db, MonthGrid& grid, int row, int column, MarkMode mode,
                        bool counted, const kv::core::AskWord& ask = {});
 

@@ -48,6 +48,13 @@ QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, Register
     return named;
 }
 
+// A day off stored with a day the grid does not read may be `day`, which then takes no fill:
+// nothing is written, and she learns which record it is. "" when none may be.
+QString BesideUnreadDayOff(Database& db, const QDate& day) {
+    return kv::core::UnreadDayOffRefusal(
+        db, day, QStringLiteral("Отметки за ") + kv::convert::FormatDate(day));
+}
+
 template <typename Write>
 FillOutcome InTransaction(Database& db, Write write) {
     FillOutcome outcome;
@@ -120,6 +127,8 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
 }  // namespace
 
 FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const QDate& day) {
+    if (const QString refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
+        return {false, 0, refusal, {}, {}};
     // The grid's children who spent the day in its groups, each with the group of that day.
     // A day an illness marks is the illness's: the fill leaves it as it is, whatever it holds.
     struct Child {
@@ -181,6 +190,8 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
 }
 
 FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const QDate& day) {
+    if (const QString refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
+        return {false, 0, refusal, {}, {}};
     Recordset mark = db.OpenRecordset(QStringLiteral("select IDZNACH from SOKR_ZNACH where name=?"),
                                       {QStringLiteral("Здоров")});
     if (mark.Eof())

@@ -39,7 +39,8 @@ QString LeftDaysOffText(const FillOutcome& outcome);
 // groups gets its row of the day with the mark "present" and the child's group on that day; an
 // existing row keeps its other values, an absence its mark. A child whose illness marks the day
 // is left as he is: that day's mark is the illness's. So is one whose mark of the day the grid
-// cannot read; the outcome names him.
+// cannot read; the outcome names him. Beside a day off stored with a day the grid does not read
+// that may be `day` nothing is written (not ok), the message naming it; so for the staff.
 FillOutcome FillDayAttendanceDefault(kv::dao::Database& db, const MonthGrid& grid,
                                      const QDate& day);
 
