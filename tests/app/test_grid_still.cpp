@@ -408,60 +408,74 @@ class TestGridStill : public QObject {
             QVERIFY2(hf1->InView(hf1->currentIndex()), qPrintable(QString::number(key, 16)));
         }
 
-        // A key on her cell lying wholly under the kept header row, where she cannot see it,
-        // brings it out too: her click on a row near the top, the rows scrolled on until it lies
-        // under that row, then Space. It does nothing more; her next Space acts on her cell, out
-        // from under the header row (the days-off grid has too few rows to scroll).
+        // A key on her cell she cannot read brings it out, whole, and does nothing more; her
+        // next Space acts on her cell. Her click on a row near the top, then the rows or days
+        // scrolled on until her cell lies wholly under the kept header row, or shows only a
+        // strip under it or beside the kept names (a click on a scroll arrow). The days-off grid
+        // has too few rows to scroll.
         if (code != 35) {
-            // Her cell as she sees it: some of it below the kept rows across the top.
-            const auto seen = [&] {
-                const QWidget* kept = hf1->Panes()[0]->isVisible() ? hf1->Panes()[0] : nullptr;
-                const int top = kept ? kept->geometry().bottom() + 1 - hf1->viewport()->y() : 0;
-                const QRect cell = hf1->visualRect(hf1->currentIndex());
-                return cell.bottom() >= top && cell.top() < hf1->viewport()->height();
-            };
-            down->setValue(0);
-            hf1->horizontalScrollBar()->setValue(0);
-            Settle();
+            enum class Left { Nothing, StripDown, StripAcross };
             const int near = first + 3;
-            ClickAt(CellPoint(w, near, column));
-            QCOMPARE(hf1->currentRow(), near);
-            // Its bottom edge at the header row's.
-            down->setValue(down->value() + hf1->rowViewportPosition(near) -
-                           (hf1->Panes()[0]->height() - hf1->rowHeight(near)));
-            Settle();
-            QVERIFY(hf1->rowViewportPosition(near) >= 0);
-            QVERIFY(!seen());
-            const qint32 nearKey = w->Grid().rowKeys[size_t(near)];
-            const qsizetype openedBefore = opened.size();
-            // Seen before it acts: when its window opens, not only after.
-            bool seenWhenOpened = false;
-            if (code != 10)
-                answers.onDialog([&](QDialog& dialog) {
-                    seenWhenOpened = seen();
-                    return giveUp(dialog);
-                });
-            else
-                answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
-            const QStringList under = stored();
-            const qsizetype dialogsUnder = answers.dialogs().size();
-            Key(Qt::Key_Space);
-            QVERIFY(seen());
-            QCOMPARE(stored(), under);
-            QCOMPARE(answers.dialogs().size(), dialogsUnder);
-            Key(Qt::Key_Space);
-            QVERIFY(seen());
-            QCOMPARE(hf1->currentRow(), near);
-            QCOMPARE(hf1->currentColumn(), column);
-            if (code != 10) {
-                QVERIFY(seenWhenOpened);
-                QCOMPARE(opened.mid(openedBefore),
-                         QStringList{QStringLiteral("%1 4").arg(nearKey)});
-            } else {
-                QCOMPARE(Rows(QStringLiteral("SELECT status FROM j_attend WHERE IDCH=? AND "
-                                             "jdate=#03/04/2024#"),
-                              {nearKey}),
-                         QStringList{QStringLiteral("1")});
+            int shift = 0;
+            for (const Left left : {Left::Nothing, Left::StripDown, Left::StripAcross}) {
+                const int at = near + shift++;
+                // A grid whose days all show across is narrowed until they scroll.
+                if (QMdiSubWindow* sub = SubOf(w);
+                    left == Left::StripAcross && hf1->horizontalScrollBar()->maximum() < 200) {
+                    sub->showNormal();
+                    sub->resize(sub->width() / 2, sub->height());
+                    Settle();
+                }
+                down->setValue(0);
+                hf1->horizontalScrollBar()->setValue(0);
+                Settle();
+                ClickAt(CellPoint(w, at, column));
+                QCOMPARE(hf1->currentRow(), at);
+                const QModelIndex index = hf1->currentIndex();
+                QVERIFY(hf1->Readable(index));
+                const int keptHeight = hf1->Panes()[0]->height();
+                const int keptWidth = hf1->Panes()[1]->width();
+                const QRect cell = hf1->visualRect(index);
+                if (left == Left::StripAcross)
+                    hf1->horizontalScrollBar()->setValue(hf1->horizontalScrollBar()->value() +
+                                                         cell.right() + 1 - keptWidth - 8);
+                else
+                    down->setValue(down->value() + cell.bottom() + 1 - keptHeight -
+                                   (left == Left::StripDown ? 6 : 0));
+                Settle();
+                QCOMPARE(hf1->InView(index), left != Left::Nothing);
+                QVERIFY(!hf1->Readable(index));
+                const qint32 herKey = w->Grid().rowKeys[size_t(at)];
+                const qsizetype openedBefore = opened.size();
+                // Seen before it acts: when its window opens, not only after.
+                bool seenWhenOpened = false;
+                if (code != 10)
+                    answers.onDialog([&](QDialog& dialog) {
+                        seenWhenOpened = hf1->Readable(hf1->currentIndex());
+                        return giveUp(dialog);
+                    });
+                else
+                    answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
+                const QStringList under = stored();
+                const qsizetype dialogsUnder = answers.dialogs().size();
+                Key(Qt::Key_Space);
+                QVERIFY(hf1->Readable(index));
+                QCOMPARE(stored(), under);
+                QCOMPARE(answers.dialogs().size(), dialogsUnder);
+                Key(Qt::Key_Space);
+                QVERIFY(hf1->Readable(index));
+                QCOMPARE(hf1->currentRow(), at);
+                QCOMPARE(hf1->currentColumn(), column);
+                if (code != 10) {
+                    QVERIFY(seenWhenOpened);
+                    QCOMPARE(opened.mid(openedBefore),
+                             QStringList{QStringLiteral("%1 4").arg(herKey)});
+                } else {
+                    QCOMPARE(Rows(QStringLiteral("SELECT status FROM j_attend WHERE IDCH=? AND "
+                                                 "jdate=#03/04/2024#"),
+                                  {herKey}),
+                             QStringList{QStringLiteral("1")});
+                }
             }
         }
     }

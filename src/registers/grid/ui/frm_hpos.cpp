@@ -1163,7 +1163,7 @@ void frmHPos::HF1_KeyDown(int key) {
     // another window covers, or that lies past the frame's edge, only comes into sight.
     if (const QModelIndex index = hf1_->model()->index(r, c);
         (writes || key == Qt::Key_Insert) &&
-        !kv::core::InSightForKey(*hf1_, index, hf1_->InView(index)))
+        !kv::core::InSightForKey(*hf1_, index, hf1_->Readable(index)))
         return;
     // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
     // double click does.
@@ -1218,7 +1218,7 @@ void frmHPos::HF1_MenuKey() {
     QPoint at = hf1_->viewport()->rect().topLeft();
     // The commands act on her cell (the day of the day fill): it is in sight as she chooses.
     if (const QModelIndex index = hf1_->currentIndex(); index.isValid()) {
-        if (!hf1_->InView(index)) hf1_->scrollTo(index);
+        if (!hf1_->Readable(index)) hf1_->scrollTo(index);
         const QRect port = hf1_->viewport()->rect();
         const QPoint under = hf1_->ShownRect(index).bottomLeft();
         at =
