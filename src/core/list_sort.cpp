@@ -59,9 +59,10 @@ std::optional<SortKey> CellSortKey(int kind, const QString& v) {
             if (v.trimmed().startsWith(QStringLiteral("Нед"))) return textKey(v);
             std::optional<QDate> date = kv::convert::ParseDate(v);
             if (!date) {
-                // A day another tool wrote in a form of its own ("17/11/2026") is the day every
-                // grid reads it as; one that may be either of two days ("05/11/2026") gives none.
-                const std::optional<int> written = WrittenDayOrder(v);
+                // A day another tool wrote in a form of its own ("17/11/2026", "20261117") is
+                // the day every grid reads it as; one that may be either of two days
+                // ("05/11/2026") gives none.
+                const std::optional<int> written = StoredDayOrder(v);
                 if (!written) return std::nullopt;
                 date = QDate(*written / 10000, *written / 100 % 100, *written % 100);
                 // Written past a month's last ("31.11.2026"): after its month's days, as the

@@ -131,6 +131,12 @@ std::vector<int> StoredDayOrders(const QVariant& value) {
     return {};
 }
 
+std::optional<int> StoredDayOrder(const QVariant& value) {
+    const std::vector<int> days = StoredDayOrders(value);
+    if (days.size() != 1) return std::nullopt;
+    return days.front();
+}
+
 RecordOwner RecordOwner::Of(Database& db, const QString& table) {
     RecordOwner o;
     const std::optional<kv::dao::TableDef> def = db.TableDefinition(table);

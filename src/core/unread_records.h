@@ -74,6 +74,9 @@ std::optional<int> WrittenDayOrder(const QString& text);
 // the start-up pass reads a day number (StoredDayOf: 2461363.5, 46345), a day of the stored form
 // its own. None for a value of no day.
 std::vector<int> StoredDayOrders(const QVariant& value);
+// The one day a stored value of a column of days is written as; none for a value of no day or
+// of two readings.
+std::optional<int> StoredDayOrder(const QVariant& value);
 
 // The month grids' registers.
 std::span<const DayRegister> GridDayRegisters();

@@ -74,7 +74,7 @@ ListQuery periodTest(Database& db, RegisterCode code, const ListFilter& f, const
                  .arg(p->Table(), p->Key(), c, since.isEmpty() ? QStringLiteral("Null") : since,
                       join));
          !rs.Eof(); rs.MoveNext()) {
-        const std::vector<int> days = WrittenDayOrders(kv::convert::ToText(rs.Value(1)));
+        const std::vector<int> days = StoredDayOrders(rs.Value(1));
         if (days.size() == 1 && (days[0] < first || days[0] >= end ||
                                  (rs.Date(2).isValid() && days[0] < DayOrder(rs.Date(2)))))
             continue;
@@ -379,7 +379,7 @@ Params unreadDispensaryKeys(Database& db, qint32 group, int year, bool removed) 
         const auto written = [&](int c) -> std::optional<int> {
             if (rs.IsNull(c)) return std::nullopt;
             if (rs.Int(c + 2) != 0) return DayOrder(rs.Date(c));
-            return WrittenDayOrder(kv::convert::ToText(rs.Value(c)));
+            return StoredDayOrder(rs.Value(c));
         };
         const std::optional<int> begun = written(1), ended = written(2);
         // A removal day that names no day ("весна") is a removal still, as the record's window
@@ -601,8 +601,8 @@ int PeriodOrderColumn(const ListLayout& layout) {
 QString UnreadPeriodDayNote(const QString& shown) {
     const QString text = shown.trimmed();
     if (text.isEmpty() || kv::convert::ParseDate(text)) return {};
+    if (StoredDayOrder(text)) return {};  // read, in figures too ("20261124")
     const WrittenDay written = ReadWrittenDay(text);
-    if (written.readings.size() == 1) return {};
     QString note =
         QStringLiteral("Дату «") + text + QStringLiteral("» программа не может прочитать");
     if (written.readings.size() == 2) {

@@ -354,6 +354,8 @@ class TestFrmSprav : public QObject {
               "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '2024-03-14 08:00:00', "
               "1, 1)",
               "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, '17/08/2023', 1, 1)",
+              // In figures, as some tools write a day: read as the grids read it.
+              "INSERT INTO j_attend (IDCH, jdate, status, IDG) VALUES (1, 20240307, 1, 1)",
               "INSERT INTO personal (IDP, pname, status) VALUES (91, 'Белова', 0)",
               "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '2024-03-20')",
               "INSERT INTO personal_med (IDP, pmdate) VALUES (91, '13/03/2024')",
@@ -377,7 +379,7 @@ class TestFrmSprav : public QObject {
         QStringList march = days(QDate(2024, 3, 1), QDate(2024, 3, 31));
         march.sort();
         QCOMPARE(march, (QStringList{"12/03/2024", "13-03-2024", "14.03.2024 8:00:00", "20.03.2024",
-                                     "2024/03/04", "весна"}));
+                                     "2024/03/04", "20240307", "весна"}));
         QCOMPARE(days(QDate(2024, 4, 1), QDate(2024, 4, 30)), unread);
         QCOMPARE(days(QDate(2023, 8, 1), QDate(2023, 9, 30)), unread);
         days(QDate(2024, 3, 1), QDate(2024, 3, 31));
@@ -393,7 +395,8 @@ class TestFrmSprav : public QObject {
                     QPoint(header->sectionViewportPosition(day) + 5, header->height() / 2));
             QCOMPARE(w->UpperSort().column, day + 2);
             QCOMPARE(w->UpperSort().descending, descending);
-            QStringList read{"2024/03/04", "13-03-2024", "14.03.2024 8:00:00", "20.03.2024"};
+            QStringList read{"2024/03/04", "20240307", "13-03-2024", "14.03.2024 8:00:00",
+                             "20.03.2024"};
             if (descending) std::reverse(read.begin(), read.end());
             // A day that does not read keeps its place apart: before the days, or after them.
             QCOMPARE(column(*w, day), descending ? read + unread : unread + read);
@@ -412,6 +415,7 @@ class TestFrmSprav : public QObject {
                  QStringLiteral("Дату «весна» программа не может прочитать. Запись показана в "
                                 "каждом периоде: откройте ее и укажите дату."));
         QCOMPARE(tip(QStringLiteral("13-03-2024")), QStringLiteral("13-03-2024"));
+        QCOMPARE(tip(QStringLiteral("20240307")), QStringLiteral("20240307"));
 
         auto exams = open(14);
         // Not kept for the window's next opening, which another test makes.
