@@ -462,6 +462,11 @@ class TestGridStill : public QObject {
                 QVERIFY(hf1->Readable(index));
                 QCOMPARE(stored(), under);
                 QCOMPARE(answers.dialogs().size(), dialogsUnder);
+                // A doubled key, at once after: she has not seen her cell come out yet.
+                QTest::keyClick(MainWindow()->windowHandle(), Qt::Key_Space);
+                Settle();
+                QCOMPARE(stored(), under);
+                QCOMPARE(answers.dialogs().size(), dialogsUnder);
                 Key(Qt::Key_Space);
                 QVERIFY(hf1->Readable(index));
                 QCOMPARE(hf1->currentRow(), at);

@@ -9,6 +9,7 @@
 
 #include "core/placement.h"
 #include "core/ui/frm_main.h"
+#include "platform/ui/question_keys.h"
 #include "platform/ui/window_shown.h"
 
 namespace kv::core {
@@ -82,6 +83,8 @@ bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inVie
     BringIntoSight(view);
     if (cell.isValid()) view.scrollTo(cell);
     const bool seen = cell.isValid() && Seen(*view.viewport(), view.visualRect(cell));
+    // Her next key acts only once she could have seen the cell come out.
+    kv::keys::MarkSightChanged();
     if (auto* main = frmMain::Instance())
         main->SetStatusText(
             seen ? QStringLiteral("Выбранная клетка была не видна. Теперь она на виду: нажмите "

@@ -27,6 +27,9 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         return left > 0 ? int(left) : 0;
     }
 
+    // What she sees changed under her keys now, as when a question shows or closes.
+    void sightChanged() { shownOrClosed(); }
+
     // Every key the X server sends, before the toolkit drops those that come to a window a
     // question blocks: a key let go there is let go all the same.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -214,6 +217,10 @@ void InstallQuestionKeyRule() {
     rule = new QuestionKeys(qApp);
     qApp->installEventFilter(rule);
     qApp->installNativeEventFilter(rule);
+}
+
+void MarkSightChanged() {
+    if (Rule()) Rule()->sightChanged();
 }
 
 int QuietForMs() {

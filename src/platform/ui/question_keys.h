@@ -19,6 +19,12 @@ namespace kv::keys {
 // installs it at start, and the tests' environment as the program does.
 void InstallQuestionKeyRule();
 
+// Marks the moment something she was to act on came into sight under her keys (a grid's cell her
+// key was for, brought out from where she could not see it): as at a question's showing, a key
+// pressed within the interval after it, or held across it, is not taken. A doubled key would
+// otherwise act on the cell before she has seen it.
+void MarkSightChanged();
+
 // How long from now until a key she presses is taken again (0: at once): what a test waits
 // before it types as her hand does into a window just opened or come out from under a question.
 int QuietForMs();
