@@ -219,9 +219,14 @@ std::vector<kv::core::UnreadRecord> UnreadMarks(kv::dao::Database& db, const Gri
         where = QStringLiteral("IDCH in (select IDCH from child where IDG in (%1))")
                     .arg(marks.join(u','));
     }
+    // The illness and attendance grids count the month before too, in their absences at the
+    // month's start: the records of that month they cannot place are not counted either.
+    const QDate from = form == GridForm::IllnessRegister || form == GridForm::AttendanceRegister
+                           ? first.addMonths(-1)
+                           : first;
     for (const DayRegister& reg : GridDayRegisters()) {
         if (reg.code == code) {
-            std::vector<UnreadRecord> own = UnreadDays(db, reg, first, last, where, params);
+            std::vector<UnreadRecord> own = UnreadDays(db, reg, from, last, where, params);
             unread.insert(unread.begin(), own.begin(), own.end());
         }
         // A day off whose day does not read is a working day in the grid and in its print:

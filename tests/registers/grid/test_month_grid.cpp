@@ -1264,6 +1264,33 @@ class TestMonthGrid : public QObject {
                     .empty());
     }
 
+    // The illness and attendance grids count the month before in their absences at the month's
+    // start: records of that month they cannot place (a day in figures) are named under them, on
+    // screen and on paper, and not counted; a grid that counts only its month names none.
+    void monthBeforeUnplacedNamed() {
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, 2, 20240212, 20240213)"));
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (2, 20240214, 2, -1)"));
+        using kv::reports::GridForm;
+        for (const auto& [code, form, named] :
+             {std::tuple{kIllness, GridForm::IllnessRegister, "«20240212»"},
+              std::tuple{kAttendance, GridForm::AttendanceRegister, "«20240214»"}}) {
+            const MonthGrid g = Build(March(code));
+            const int r = RowOf(g, QStringLiteral("Петрова Оля"));
+            QVERIFY(r > 0);
+            QCOMPARE(g.text(r, 2), QStringLiteral("0"));
+            const QString screen = kv::reports::GridNotes(db(), PrintSheet(g), form).join(u' ');
+            QVERIFY2(screen.contains(QString::fromUtf8(named)), qPrintable(screen));
+            const QString paper =
+                kv::reports::GridReport(db(), PrintSheet(g), form).notes.join(u' ');
+            QVERIFY2(paper.contains(QString::fromUtf8(named)), qPrintable(paper));
+        }
+        QVERIFY(kv::reports::GridNotes(db(), PrintSheet(Build(March(kAttendance))),
+                                       GridForm::DailyTimesheet)
+                    .isEmpty());
+    }
+
     // «?» in a grid is named in its legend, on screen and on paper, as its register means it.
     void unknownMarkExplained() {
         db().Execute(QStringLiteral(
