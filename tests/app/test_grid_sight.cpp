@@ -76,6 +76,7 @@ void BringGridForward(RegisterCode code) {
 
 // Ctrl+Tab as a keyboard sends it to the frame's window: Ctrl held over Tab.
 void CtrlTab() {
+    kv::test::WaitTillKeysTaken();  // as her hand comes after what the last key brought
     QWindow* frame = MainWindow()->windowHandle();
     QTest::sendKeyEvent(QTest::Press, frame, Qt::Key_Control, QString(), Qt::ControlModifier);
     QTest::sendKeyEvent(QTest::Click, frame, Qt::Key_Tab, QStringLiteral("\t"),
