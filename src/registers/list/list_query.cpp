@@ -601,10 +601,17 @@ int PeriodOrderColumn(const ListLayout& layout) {
 QString UnreadPeriodDayNote(const QString& shown) {
     const QString text = shown.trimmed();
     if (text.isEmpty() || kv::convert::ParseDate(text)) return {};
-    if (StoredDayOrder(text)) return {};  // read, in figures too ("20261124")
     const WrittenDay written = ReadWrittenDay(text);
+    if (written.readings.size() == 1) return {};
     QString note =
         QStringLiteral("Дату «") + text + QStringLiteral("» программа не может прочитать");
+    // A day in figures ("20261124") is listed in the period of the day it may be, where the
+    // grids name it as one they cannot read.
+    if (const std::optional<int> day = StoredDayOrder(text))
+        return note + QStringLiteral(": это может быть %1.%2.%3. Откройте запись и укажите дату.")
+                          .arg(*day % 100, 2, 10, QLatin1Char('0'))
+                          .arg(*day / 100 % 100, 2, 10, QLatin1Char('0'))
+                          .arg(*day / 10000);
     if (written.readings.size() == 2) {
         QStringList days;
         for (const WrittenDay::Reading& r : written.readings)

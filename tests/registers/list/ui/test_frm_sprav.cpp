@@ -415,7 +415,9 @@ class TestFrmSprav : public QObject {
                  QStringLiteral("Дату «весна» программа не может прочитать. Запись показана в "
                                 "каждом периоде: откройте ее и укажите дату."));
         QCOMPARE(tip(QStringLiteral("13-03-2024")), QStringLiteral("13-03-2024"));
-        QCOMPARE(tip(QStringLiteral("20240307")), QStringLiteral("20240307"));
+        QCOMPARE(tip(QStringLiteral("20240307")),
+                 QStringLiteral("Дату «20240307» программа не может прочитать: это может быть "
+                                "07.03.2024. Откройте запись и укажите дату."));
 
         auto exams = open(14);
         // Not kept for the window's next opening, which another test makes.
