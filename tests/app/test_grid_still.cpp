@@ -152,15 +152,16 @@ class TestGridStill : public QObject {
             QPoint point;
             bool pause = false;
         };
+        // Last, the row half under the header row: her Space there acts only on the whole cell.
         const std::vector<Step> steps{
             {Act::Click, at(upper, 4)},
             {Act::Space, {}},
             {Act::Click, at(upper, 5)},
             {Act::Space, {}},
             {Act::DoubleClick, at(bottom, 6)},
-            {Act::Click, at(top, 7), true},
-            {Act::Space, {}},
             {Act::Click, at(upper, 11)},
+            {Act::Space, {}},
+            {Act::Click, at(top, 7), true},
             {Act::Space, {}},
         };
         QList<QPoint> points;
@@ -187,14 +188,20 @@ class TestGridStill : public QObject {
             return int(QDialog::Rejected);
         };
         QPoint last;
+        auto* cells = static_cast<kv::registers::grid::ui::FrozenTable*>(hf1);
         for (const Step& s : steps) {
+            // A key on a cell she sees only in part (the row under the header row, the grid at
+            // its end) brings it out whole, and does nothing more: the rows move, by her key.
+            bool bringsOut = false;
             if (s.act != Act::Click) {
                 const QPoint p = s.act == Act::Space ? last : s.point;
                 const QModelIndex index = hf1->indexAt(hf1->viewport()->mapFrom(MainWindow(), p));
-                meant << QStringLiteral("%1 %2")
-                             .arg(w->Grid().rowKeys[size_t(index.row())])
-                             .arg(w->Grid().DayOfColumn(index.column()));
-                if (code != 10 && code != 35) answers.onDialog(giveUp);
+                bringsOut = s.act == Act::Space && !cells->Readable(index);
+                if (!bringsOut)
+                    meant << QStringLiteral("%1 %2")
+                                 .arg(w->Grid().rowKeys[size_t(index.row())])
+                                 .arg(w->Grid().DayOfColumn(index.column()));
+                if (code != 10 && code != 35 && !bringsOut) answers.onDialog(giveUp);
             }
             if (s.act == Act::Click) {
                 ClickAt(s.point);
@@ -203,6 +210,11 @@ class TestGridStill : public QObject {
             if (s.act == Act::Space) Key(Qt::Key_Space);
             if (s.act == Act::DoubleClick) DoubleClickAt(s.point);
             if (s.act != Act::Space) last = s.point;
+            if (bringsOut) {
+                QVERIFY(cells->Readable(cells->currentIndex()));
+                QCOMPARE(&s, &steps.back());
+                break;
+            }
             const QStringList after = seen();
             QVERIFY2(after == before, qPrintable(QStringLiteral("act %1: %2 -> %3")
                                                      .arg(&s - steps.data())
@@ -444,6 +456,13 @@ class TestGridStill : public QObject {
                                    (left == Left::StripDown ? 6 : 0));
                 Settle();
                 QCOMPARE(hf1->InView(index), left != Left::Nothing);
+                // The strip under the header row she clicks again, where she sees it: still not
+                // a cell she can read.
+                if (left == Left::StripDown) {
+                    const QRect strip = hf1->visualRect(index) & QRect(0, keptHeight, 10000, 10000);
+                    ClickAt(InFrame(hf1->viewport(), strip.center()));
+                    QCOMPARE(hf1->currentIndex(), index);
+                }
                 QVERIFY(!hf1->Readable(index));
                 const qint32 herKey = w->Grid().rowKeys[size_t(at)];
                 const qsizetype openedBefore = opened.size();

@@ -205,7 +205,6 @@ void FrozenTable::placePanes() {
 void FrozenTable::mousePressEvent(QMouseEvent* event) {
     const HoldStill still(*this);
     QTableWidget::mousePressEvent(event);
-    notePlaced();  // her current cell pressed again where it lies now
 }
 
 void FrozenTable::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -247,20 +246,8 @@ bool FrozenTable::InView(const QModelIndex& index) const {
 bool FrozenTable::Readable(const QModelIndex& index) const {
     if (!index.isValid()) return false;
     const QRect cell = visualRect(index), free = freeFor(index), shown = cell & free;
-    if (shown.isEmpty()) return false;
-    if (index == placed_ && shown == placedShown_) return true;
-    return shown.width() == std::min(cell.width(), free.width()) &&
+    return !shown.isEmpty() && shown.width() == std::min(cell.width(), free.width()) &&
            shown.height() == std::min(cell.height(), free.height());
-}
-
-void FrozenTable::notePlaced() {
-    placed_ = currentIndex();
-    placedShown_ = visualRect(placed_) & freeFor(placed_);
-}
-
-void FrozenTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    QTableWidget::currentChanged(current, previous);
-    notePlaced();
 }
 
 QRect FrozenTable::ShownRect(const QModelIndex& index) const {

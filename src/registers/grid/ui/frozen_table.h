@@ -38,10 +38,9 @@ class FrozenTable : public QTableWidget {
 
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
-    // Whether she sees the cell to act on it: all of it (as much as the free part of the view
-    // holds), or, while it shows just as it did when she chose it, any part of it. A click on
-    // the half of a cell in view makes that cell hers as it lies; a strip of it left after the
-    // view scrolled or shrank is not one she can read.
+    // Whether she sees the cell to act on it by a key: all of it, as much as the free part of
+    // the view holds. A strip or a part of it, left so by a scroll or where she clicked it, may
+    // hide the mark the key changes.
     bool Readable(const QModelIndex& index) const;
     // Where the cell shows in the viewport: a kept row or column where its pane holds it,
     // whatever the scroll.
@@ -56,7 +55,6 @@ class FrozenTable : public QTableWidget {
     using HoldStill = kv::core::HoldStill;
 
   protected:
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -71,16 +69,11 @@ class FrozenTable : public QTableWidget {
     int frozenHeight() const;
     // The part of the viewport where the cell may show, out from under the panes over it.
     QRect freeFor(const QModelIndex& index) const;
-    // Notes where her current cell shows as she chooses it.
-    void notePlaced();
 
     // The rows across the top, the columns down the left, and their corner, which lies over both.
     std::array<QTableView*, 3> panes_{};
     int rows_ = 0;
     int columns_ = 0;
-    // Her current cell and the part of it shown when she chose it.
-    QPersistentModelIndex placed_;
-    QRect placedShown_;
 };
 
 }  // namespace kv::registers::grid::ui
