@@ -617,7 +617,8 @@ QString HistoryMendsMessage(const HistoryMends& mends) {
                      QStringLiteral(
                          "): они оставлены как есть; журналы по месяцам не показывают записи "
                          "без даты или с датой, которую нельзя прочитать (списки показывают их в "
-                         "каждом периоде), а неизвестную отметку показывают знаком «") +
+                         "каждом периоде, а дату, записанную цифрами, — в периоде этой даты), а "
+                         "неизвестную отметку показывают знаком «") +
                      QString::fromUtf16(kUnknownDiseaseMark) +
                      QStringLiteral("», отчеты их не учитывают и перечисляют:\n    ") +
                      UnreadRecordLines(mends.unreadRecords).join(QStringLiteral(";\n    ")) +

@@ -783,6 +783,14 @@ class TestOldFiles : public QObject {
             << base + QStringList{ill("'31.11.2026'", "#12/04/2026#")}
             << illness + QStringLiteral("дата «31.11.2026»") << true << baseShown << illnesses
             << QStringList{"31.11.2026|2026-12-04"};
+        QTest::newRow("illness of days in figures")
+            << base + QStringList{ill("20261110", "20261113")}
+            << illness + QStringLiteral("даты «20261110», «20261113»") << true << baseShown
+            << illnesses << QStringList{"20261110|20261113"};
+        QTest::newRow("mark of a day in figures")
+            << base + QStringList{mark("20261112", "2")}
+            << attendance + QStringLiteral("дата «20261112»") << true << baseShown << marks
+            << QStringList{"20261112|2"};
         QTest::newRow("mark without a day") << base + QStringList{mark("Null", "1")}
                                             << attendance + QStringLiteral("дата не указана")
                                             << true << baseShown << marks << QStringList{"-|1"};

@@ -128,10 +128,11 @@ class TestDao : public QObject {
             {"not x is null", "select count(*) from storage where not rddate is null", "1"},
             {"Year, Month, Day",
              "select Year(rdate), Month(rdate), Day(rdate) from receipt where id=1", "2024|4|10"},
-            {"IsDate: a day, a day and time, Null, a day no month has, a word",
+            {"IsDate: a day, a day and time, Null, a day no month has, a word, a day in figures",
              "select IsDate(#04/10/2024#), IsDate(\"2024-04-10 08:30:00\"), IsDate(Null), "
-             "IsDate(\"2026-11-31\"), IsDate(\"2026-02-29\"), IsDate(\"утром\")",
-             "-1|-1|0|0|0|0"},
+             "IsDate(\"2026-11-31\"), IsDate(\"2026-02-29\"), IsDate(\"утром\"), "
+             "IsDate(20261124), IsDate(45358)",
+             "-1|-1|0|0|0|0|0|-1"},
             {"Year, Month, Day of a text that names no day read none",
              "select Year(\"2026-11-31\"), Month(\"31.11.2026\"), Day(\"весна\"), "
              "Year(\"2026-11-30\")",

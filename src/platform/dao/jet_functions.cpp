@@ -934,6 +934,13 @@ void isDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int type = sqlite3_value_type(argv[0]);
     if (type != SQLITE_TEXT && type != SQLITE_INTEGER && type != SQLITE_FLOAT)
         return sqlite3_result_int(ctx, 0);
+    // A number past Jet's days (a day in figures, 20261124) is none: the question itself must
+    // not overflow, or no query could leave such a value out.
+    if (type != SQLITE_TEXT) {
+        const double days = sqlite3_value_double(argv[0]);
+        if (!(days >= kFirstDayNumber && days < kLastDayNumber + 1))
+            return sqlite3_result_int(ctx, 0);
+    }
     const QVariant v = dateArgument(argv[0]);
     const bool day = (v.typeId() == QMetaType::QDate && v.toDate().isValid()) ||
                      (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid());
