@@ -6,6 +6,7 @@
 // their place and size, shown or empty, and a row half in view is not scrolled under her, pressed
 // on its day or on its kept name. A key she types acts on her cell or on none.
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -72,6 +73,23 @@ QString SeenAt(QPoint at) {
 
 // One act of the sequence: a click, Space after it, a double click.
 enum class Act { Click, Space, DoubleClick };
+
+// `key` pressed on the frame and held for `ms`, its repeats marked as the platform marks them,
+// then let go.
+void HoldKey(Qt::Key key, int ms) {
+    kv::test::WaitTillKeysTaken();
+    QWindow* frame = MainWindow()->windowHandle();
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    QTest::sendKeyEvent(QTest::Press, frame, key, text, Qt::NoModifier);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < ms) {
+        QTest::qWait(40);
+        qt_handleKeyEvent(frame, QEvent::KeyPress, key, Qt::NoModifier, text, true);
+    }
+    QTest::sendKeyEvent(QTest::Release, frame, key, text, Qt::NoModifier);
+    Settle();
+}
 
 }  // namespace
 
@@ -438,10 +456,14 @@ class TestGridStill : public QObject {
                     sub->resize(sub->width() / 2, sub->height());
                     Settle();
                 }
+                // Beside the kept names, the first day: the first column that scrolls in most
+                // grids.
+                const int day = left == Left::StripAcross ? 1 : 4;
+                const int dayColumn = w->Grid().DayColumn(day);
                 down->setValue(0);
                 hf1->horizontalScrollBar()->setValue(0);
                 Settle();
-                ClickAt(CellPoint(w, at, column));
+                ClickAt(CellPoint(w, at, dayColumn));
                 QCOMPARE(hf1->currentRow(), at);
                 const QModelIndex index = hf1->currentIndex();
                 QVERIFY(hf1->Readable(index));
@@ -473,31 +495,38 @@ class TestGridStill : public QObject {
                         seenWhenOpened = hf1->Readable(hf1->currentIndex());
                         return giveUp(dialog);
                     });
-                else
+                else if (day == 4)
                     answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
                 const QStringList under = stored();
                 const qsizetype dialogsUnder = answers.dialogs().size();
-                Key(Qt::Key_Space);
+                if (left == Left::StripDown) {
+                    // Held down: her press brings the cell out; its repeats, on past the
+                    // double-click interval, act on nothing until she lets it go.
+                    HoldKey(Qt::Key_Space, QApplication::doubleClickInterval() + 300);
+                } else {
+                    Key(Qt::Key_Space);
+                    QVERIFY(hf1->Readable(index));
+                    QCOMPARE(stored(), under);
+                    QCOMPARE(answers.dialogs().size(), dialogsUnder);
+                    // A doubled key, at once after: she has not seen her cell come out yet.
+                    QTest::keyClick(MainWindow()->windowHandle(), Qt::Key_Space);
+                    Settle();
+                }
                 QVERIFY(hf1->Readable(index));
-                QCOMPARE(stored(), under);
-                QCOMPARE(answers.dialogs().size(), dialogsUnder);
-                // A doubled key, at once after: she has not seen her cell come out yet.
-                QTest::keyClick(MainWindow()->windowHandle(), Qt::Key_Space);
-                Settle();
                 QCOMPARE(stored(), under);
                 QCOMPARE(answers.dialogs().size(), dialogsUnder);
                 Key(Qt::Key_Space);
                 QVERIFY(hf1->Readable(index));
                 QCOMPARE(hf1->currentRow(), at);
-                QCOMPARE(hf1->currentColumn(), column);
+                QCOMPARE(hf1->currentColumn(), dayColumn);
                 if (code != 10) {
                     QVERIFY(seenWhenOpened);
                     QCOMPARE(opened.mid(openedBefore),
-                             QStringList{QStringLiteral("%1 4").arg(herKey)});
+                             QStringList{QStringLiteral("%1 %2").arg(herKey).arg(day)});
                 } else {
                     QCOMPARE(Rows(QStringLiteral("SELECT status FROM j_attend WHERE IDCH=? AND "
-                                                 "jdate=#03/04/2024#"),
-                                  {herKey}),
+                                                 "jdate=?"),
+                                  {herKey, QDate(2024, 3, day)}),
                              QStringList{QStringLiteral("1")});
                 }
             }
