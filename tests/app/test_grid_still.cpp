@@ -444,10 +444,11 @@ class TestGridStill : public QObject {
         // strip under it or beside the kept names (a click on a scroll arrow). The days-off grid
         // has too few rows to scroll.
         if (code != 35) {
-            enum class Left { Nothing, StripDown, StripAcross };
+            enum class Left { Nothing, StripDown, StripAcross, DoubleClicked };
             const int near = first + 3;
             int shift = 0;
-            for (const Left left : {Left::Nothing, Left::StripDown, Left::StripAcross}) {
+            for (const Left left :
+                 {Left::Nothing, Left::StripDown, Left::StripAcross, Left::DoubleClicked}) {
                 const int at = near + shift++;
                 // A grid whose days all show across is narrowed until they scroll.
                 if (QMdiSubWindow* sub = SubOf(w);
@@ -475,7 +476,7 @@ class TestGridStill : public QObject {
                                                          cell.right() + 1 - keptWidth - 8);
                 else
                     down->setValue(down->value() + cell.bottom() + 1 - keptHeight -
-                                   (left == Left::StripDown ? 6 : 0));
+                                   (left == Left::Nothing ? 0 : 6));
                 Settle();
                 QCOMPARE(hf1->InView(index), left != Left::Nothing);
                 // The strip under the header row she clicks again, where she sees it: still not
@@ -499,7 +500,14 @@ class TestGridStill : public QObject {
                     answers.answer(kv::messages::Answer::Yes);  // «+» over the day of his illness
                 const QStringList under = stored();
                 const qsizetype dialogsUnder = answers.dialogs().size();
-                if (left == Left::StripDown) {
+                const QPoint strip =
+                    InFrame(hf1->viewport(),
+                            (hf1->visualRect(index) & QRect(0, keptHeight, 10000, 10000)).center());
+                if (left == Left::DoubleClicked) {
+                    // A double click on the strip, as Enter, brings the cell out and does
+                    // nothing more.
+                    DoubleClickAt(strip);
+                } else if (left == Left::StripDown) {
                     // Held down: her press brings the cell out; its repeats, on past the
                     // double-click interval, act on nothing until she lets it go.
                     HoldKey(Qt::Key_Space, QApplication::doubleClickInterval() + 300);

@@ -87,8 +87,8 @@ bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inVie
     kv::keys::MarkSightChanged();
     if (auto* main = frmMain::Instance())
         main->SetStatusText(
-            seen ? QStringLiteral("Выбранная клетка была не видна. Теперь она на виду: нажмите "
-                                  "клавишу еще раз.")
+            seen ? QStringLiteral("Выбранная клетка была не видна целиком. Теперь она на виду: "
+                                  "нажмите еще раз.")
                  : QStringLiteral("Выбранная клетка не видна: ее закрывает другое окно, или она "
                                   "за краем экрана. Клавиша не выполнена."));
     return false;

@@ -1063,6 +1063,11 @@ void frmHPos::HF1_DblClick() {
     const int r = hf1_->currentRow(), c = hf1_->currentColumn();
     if (r < 0 || c < 0 || r >= grid_.rows || c >= grid_.cols) return;
     if (!marksTaken()) return;
+    // A double click, as Enter, acts on a cell she sees whole: a strip of one, or one cut at the
+    // grid's edge, comes into view first, for her to see the mark it changes.
+    if (const QModelIndex index = hf1_->model()->index(r, c);
+        !kv::core::InSightForKey(*hf1_, index, hf1_->Readable(index)))
+        return;
     if (code_ == kAttendance) {
         const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
                               : Button(QStringLiteral("prop_ill"))->isChecked() ? MarkMode::Ill
