@@ -67,6 +67,14 @@ class TestFrmHPos : public QObject {
 
     int Count(const QString& sql) { return int(db().OpenRecordset(sql).Int(0)); }
 
+    // The grid on the screen, large enough that the cell she double-clicks shows whole: a
+    // double click acts only on a cell she sees.
+    static bool OnScreen(frmHPos& w) {
+        w.resize(1600, 900);
+        w.show();
+        return QTest::qWaitForWindowExposed(&w);
+    }
+
     // The row of the child or staff member `name` in the window's grid; -1 when none.
     static int RowOf(frmHPos& w, const QString& name) {
         for (int r = 1; r < w.HF1()->rowCount(); ++r)
@@ -741,6 +749,7 @@ class TestFrmHPos : public QObject {
         kv::messages::ScriptedAnswerer answers;
         const int r = RowOf(*w, name);
         QVERIFY(r > 0);
+        QVERIFY(OnScreen(*w));
         w->HF1()->setCurrentCell(r, w->Grid().DayColumn(day));
         w->HF1_DblClick();
         ui::SetRecordEditorOpener({});
@@ -777,6 +786,7 @@ class TestFrmHPos : public QObject {
         int opened = 0;
         ui::SetRecordEditorOpener([&] { ++opened; });
         kv::messages::ScriptedAnswerer answers;
+        QVERIFY(OnScreen(*w));
         w->HF1()->setCurrentCell(RowOf(*w, QStringLiteral("Зимина")), w->Grid().DayColumn(12));
         w->HF1_DblClick();
         ui::SetRecordEditorOpener({});
@@ -1078,6 +1088,7 @@ class TestFrmHPos : public QObject {
             seen.SecondRecordId = kv::core::App().SecondRecordId;
             seen.DocumentDate = kv::core::App().DocumentDate;
         });
+        QVERIFY(OnScreen(*w));
         w->HF1()->setCurrentCell(3, w->Grid().DayColumn(9));  // Кузнецов, no illness
         w->HF1_DblClick();
         ui::SetRecordEditorOpener({});
