@@ -505,8 +505,12 @@ class TestGridStill : public QObject {
                             (hf1->visualRect(index) & QRect(0, keptHeight, 10000, 10000)).center());
                 if (left == Left::DoubleClicked) {
                     // A double click on the strip, as Enter, brings the cell out and does
-                    // nothing more.
-                    DoubleClickAt(strip);
+                    // nothing more; so does the attendance grid's right click, which turns a
+                    // mark counted or not.
+                    if (code == 10)
+                        ClickAt(strip, Qt::RightButton);
+                    else
+                        DoubleClickAt(strip);
                 } else if (left == Left::StripDown) {
                     // Held down: her press brings the cell out; its repeats, on past the
                     // double-click interval, act on nothing until she lets it go.

@@ -1133,7 +1133,11 @@ void frmHPos::openCellRecord() {
 
 void frmHPos::HF1_RightClick(int row, int column) {
     selectCell(row, column);
-    if (code_ == kAttendance && row < grid_.rows && column < grid_.cols && marksTaken()) {
+    // As a double click, a right click turns the mark of a cell she sees whole: a strip of one
+    // comes into view first.
+    if (code_ == kAttendance && row < grid_.rows && column < grid_.cols && marksTaken() &&
+        kv::core::InSightForKey(*hf1_, hf1_->model()->index(row, column),
+                                hf1_->Readable(hf1_->model()->index(row, column)))) {
         Outcome o;
         Guarded(QStringLiteral("Отметка не изменена."),
                 [&] { o = ToggleCounted(*App().AppDb, grid_, row, column); });
