@@ -562,6 +562,9 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
         // shown as stored while the box keeps it, as a time box shows its own, and named: an
         // empty box would say there is none.
         if (!box->value().isValid() && OpensUnreadDay(i)) {
+            // A day the card keeps fixed (the day of a grid's cell) is hers to give here: no
+            // grid shows the record to give it one.
+            if (!IsViewOnly) box->setEnabled(true);
             const QString stored = kv::convert::ToText(Stored(i)).trimmed();
             box->setSpecialValueText(stored);
             box->setToolTip(QStringLiteral("Дата записана в виде, который программа не может "
@@ -1325,7 +1328,26 @@ bool frmSD1::Save() {
     // and a click on OK leave it. A text left for "Отмена" went unchecked: "Да" checks it.
     if (focusWidget() == Cancel && leftForCancel_ >= 0 && !factory_.LeaveAsSaving(leftForCancel_))
         return false;
-    return factory_.FinishFocusedField() && Events().Ok_Click(*this);
+    // A day the program proposes only as she leaves her field (an illness's end by the disease
+    // she typed and saved at once) is shown before it is stored: this save stops there, and
+    // the next one stores what she has seen.
+    const int focused = factory_.FieldOf(focusWidget());
+    std::vector<QDate> shown(Fields.size());
+    for (size_t k = 0; k < Fields.size(); ++k)
+        if (Fields[k].kind == FieldKind::Date) shown[k] = DateValue(int(k));
+    if (!factory_.FinishFocusedField()) return false;
+    for (size_t k = 0; k < Fields.size(); ++k) {
+        const int field = int(k);
+        if (Fields[k].kind != FieldKind::Date || field == focused) continue;
+        const QDate now = DateValue(field);
+        if (now == shown[k] || !now.isValid() || !HoldsProposal(field)) continue;
+        kv::messages::Show(QStringLiteral("Дата \"%1\" заполнена по введенным данным: %2. "
+                                          "Проверьте ее и сохраните запись еще раз.")
+                               .arg(Fields[k].Caption(), kv::convert::FormatDate(now)),
+                           Icon::Information);
+        return false;
+    }
+    return Events().Ok_Click(*this);
 }
 
 void frmSD1::Ok_Click() {

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "core/app_state.h"
@@ -1501,6 +1502,42 @@ class TestEditorBehaviour : public QObject {
         refused->Cancel_Click();
         QCOMPARE(App().CancelledFlag, -1);
         QCOMPARE(App().RefreshAfterSave, 0);
+    }
+
+    // A disease typed and saved at once by Ctrl+Enter: the end it proposes shows in «По», and
+    // nothing is stored by that press, whatever the answer to a question after it. The next
+    // press stores the period she has seen.
+    void illnessEndShownBeforeStored() {
+        const QString stored = u"select * from j_ill where IDCH=802"_s;
+        const int before = Count(stored);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegIllnessRegister);
+        QVERIFY(Shown(w.get()));
+        QVERIFY(w->ChooseByKey(0, 802));
+        w->SetDateValue(3, QDate(2026, 12, 14));
+        QCOMPARE(w->DateValue(4), QDate(2026, 12, 15));  // no disease yet
+        QWindow* window = w->windowHandle();
+        w->Cm1[1]->setFocus(Qt::TabFocusReason);
+        answers.answer(Answer::Ok);
+        answers.answer(Answer::No);  // a question the press might ask: «Нет»
+        kv::test::WaitTillKeysTaken();  // the card has been in front a while
+        kv::test::TypeToWindow(window, u"Корь"_s, kv::test::KeyboardLayout::Ru);
+        kv::test::KeyToWindow(window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().first().text,
+                 u"Дата \"По\" заполнена по введенным данным: 23.12.2026. Проверьте ее и "
+                 "сохраните запись еще раз."_s);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->DateValue(4), QDate(2026, 12, 23));
+        QCOMPARE(Count(stored), before);
+        kv::test::WaitTillKeysTaken();  // she reads it
+        kv::test::KeyToWindow(window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(answers.messages().size(), 2);  // and the attendance: «Нет»
+        QCOMPARE(Count(stored), before + 1);
+        QCOMPARE(Count(u"select * from j_ill where IDCH=802 and IDI=1 and "
+                       "date1='2026-12-14' and date2='2026-12-23'"_s),
+                 1);
     }
 };
 
