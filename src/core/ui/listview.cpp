@@ -163,14 +163,15 @@ class ColumnSearch : public QObject {
             if (const QModelIndex cell = at.siblingAtColumn(c);
                 cell.data(Qt::CheckStateRole).isValid())
                 at = cell;
-        // On a row she sees, as in the month grids: one wheeled out of view comes back first,
-        // the columns staying where she sees them, so that a click where a box was still finds
-        // that box.
+        // On a row she sees, as in the month grids: one wheeled out of view only comes back,
+        // and her next press acts on it. The columns stay where she sees them, so that a click
+        // where a box was still finds that box.
         if (!view_.visualRect(at).intersects(view_.viewport()->rect())) {
             QScrollBar* across = view_.horizontalScrollBar();
             const int x = across->value();
-            view_.scrollTo(at);
+            InSightForKey(view_, at, false);
             across->setValue(x);
+            return;
         }
         if (!InSightForKey(view_, at, true)) return;
         const Qt::ItemFlags flags = at.flags();

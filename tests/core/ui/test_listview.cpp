@@ -172,9 +172,9 @@ class TestListView : public QObject {
         QCOMPARE(tree.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
-    // Space ticks a row's box only where she sees it: a row wheeled out of view comes back
-    // first and is ticked then; one a window of the program lies over is ticked by no Space
-    // while that window stays there.
+    // Space ticks a row's box only where she sees it: a row wheeled out of view only comes
+    // back, and her next Space ticks it; one a window of the program lies over is ticked by no
+    // Space while that window stays there.
     void spaceTicksOnlyARowSheSees() {
         QWidget window;
         window.resize(320, 200);
@@ -198,6 +198,9 @@ class TestListView : public QObject {
         QVERIFY(!seen());
         kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
         QVERIFY(seen());
+        QCOMPARE(her->checkState(1), Qt::Unchecked);
+        kv::test::WaitTillKeysTaken();
+        kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
         QCOMPARE(her->checkState(1), Qt::Checked);
 
         QWidget over(&window, Qt::Tool);

@@ -1757,8 +1757,8 @@ class TestFrmPriv : public QObject {
     // posted). Every printable key of both layouts and the keypad, typed after a click on a row
     // of the scrolled list, then Space, Delete and Enter change nothing; the row she is on is
     // found and in sight. A Space after a click on a row ticks that row; after her click on a
-    // row and the list wheeled up until it is out of sight, Space brings the row back, as the
-    // month grids bring a cell, and ticks it where she sees it, the columns where she saw them.
+    // row and the list wheeled up until it is out of sight, Space only brings the row back, as
+    // the month grids bring a cell, the columns where she saw them, and her next Space ticks it.
     void searchTakesHerKeys() {
         AddLongPlan(db());
         kv::messages::ScriptedAnswerer answers;
@@ -1854,6 +1854,10 @@ class TestFrmPriv : public QObject {
         QVERIFY(!list.viewport()->rect().intersects(list.visualItemRect(his)));
         kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
         QVERIFY(list.viewport()->rect().contains(list.visualItemRect(his).center()));
+        QCOMPARE(ListState(list), changed);
+        QCOMPARE(across.value(), 0);
+        kv::test::WaitTillKeysTaken();
+        kv::test::TypeAsKeyboard(&list, QStringLiteral(" "));
         changed[row] += u'+';
         QCOMPARE(ListState(list), changed);
         QCOMPARE(across.value(), 0);
@@ -2006,6 +2010,62 @@ class TestFrmPriv : public QObject {
                                           "jpdate1=#07/01/2024#")
                                .arg(child)),
                      1);
+    }
+
+    // She ticks an exempt child on one «Дата плана», then changes to a day on which his row is
+    // already done: he is ticked there no more, she is told so by name, and OK posts the day's
+    // other children, never a second dose of his; his open row of the first day stays open.
+    void exemptTickLeftWhereHisRowIsDone_data() {
+        QTest::addColumn<QString>("how");  // "picked", "typed, Ctrl+Enter"
+        QTest::newRow("picked from the list") << "picked";
+        QTest::newRow("typed, Ctrl+Enter at once") << "typed, Ctrl+Enter";
+    }
+    void exemptTickLeftWhereHisRowIsDone() {
+        QFETCH(QString, how);
+        db().Execute(QStringLiteral("UPDATE j_priviv SET medotv='аллергия' WHERE idch=2"));
+        db().Execute(QStringLiteral(
+            "INSERT INTO j_priviv (idch, idpr, jpdate1, jpdate2, done, isplan, idm, p_doza) "
+            "VALUES (2, 10, '2024-07-01', '2024-07-01', -1, -1, 100, 1)"));
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open({19, true, true, 10});
+        Show(*w);
+        QTreeWidget& list = *w->Спр;
+        QWindow* hand = w->windowHandle();
+        w->Cm1[3]->setCurrentIndex(w->Cm1[3]->findText(QStringLiteral("Вакцина Б")));
+        w->Text1[4]->setText(QStringLiteral("1"));
+        QCOMPARE(ListState(list), (QStringList{"1", "2"}));
+        kv::test::ClickOver(list.viewport(), NamePoint(list, 1));
+        kv::test::TypeToWindow(hand, u" "_s);
+        QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
+        QComboBox& plan = *w->Cm1[1];
+        if (how == u"picked"_s) {
+            kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
+            QAbstractItemView* dates = plan.view();
+            QTRY_VERIFY(dates->isVisible());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            kv::test::ClickOver(dates->viewport(),
+                                dates->visualRect(dates->model()->index(1, 0)).center());
+            QTRY_VERIFY(!dates->isVisible());
+        } else {
+            kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
+            kv::test::TypeToWindow(hand, u"01.07"_s);
+            QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
+        }
+        QCOMPARE(plan.currentText(), QStringLiteral("01.07.2024"));
+        QCOMPARE(ListState(list), QStringList{"3"});
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().last().text,
+                 QStringLiteral("Прививка «Корь»: не включены в список дети, которых вы добавили "
+                                "в список другой прививки или даты плана: Петрова Анна. Вернуть "
+                                "ребенка в список можно кнопкой «Новая запись»."));
+        // Told of the list, she presses OK again.
+        kv::test::WaitTillKeysTaken();
+        if (w->isVisible()) kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Register(db()), (QStringList{"1|1|01.06.2024||0||", "2|2|01.06.2024||0||",
+                                              "3|3|01.07.2024|01.07.2024|-1|101|1",
+                                              "4|2|01.07.2024|01.07.2024|-1|100|1"}));
     }
 
     // Every key and click that may tick, on a child without an exemption and on an exempt one,
