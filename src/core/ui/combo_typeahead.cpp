@@ -154,6 +154,11 @@ class TypeAheadFilter : public QObject {
             if (enter && held == Qt::NoModifier && GiveBackBeforeEnter(box_)) return true;
             if (key->key() == Qt::Key_Escape && held == Qt::NoModifier && DropOffer(box_))
                 return true;
+            // Tab leaves the box: her choice is made before the next box is chosen, so that the
+            // boxes it enables are there to be reached (the focus moves only after the key).
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(held & (Qt::ControlModifier | Qt::AltModifier)) && watched == &box_)
+                leave();
         } else if (event->type() == QEvent::FocusIn && watched == &box_) {
             // What the box holds as she comes in is what her unmatched typing gives back.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -174,13 +179,8 @@ class TypeAheadFilter : public QObject {
             // with the focus (its window closed over it) is no longer a box: nothing is read.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             const bool alive = qobject_cast<QComboBox*>(static_cast<QObject*>(&box_)) != nullptr;
-            if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-                HideBoxHint(box_);
-                ComboKeepListValue(box_, 0);
-                // Her typing left the caret at the end: the entry shows its start, as a choice
-                // made otherwise does.
-                if (edit_) edit_->setCursorPosition(0);
-            }
+            if (alive && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                leave();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -214,6 +214,14 @@ class TypeAheadFilter : public QObject {
     }
 
   private:
+    // Leaving the box: what it shows becomes her choice, or the entry held comes back.
+    void leave() {
+        HideBoxHint(box_);
+        ComboKeepListValue(box_, 0);
+        // Her typing left the caret at the end: the entry shows its start, as a choice made
+        // otherwise does.
+        if (edit_) edit_->setCursorPosition(0);
+    }
     void selectAllAfterClick() {
         if (QLineEdit* edit = box_.lineEdit())
             QTimer::singleShot(0, edit, [edit, box = &box_] {

@@ -316,9 +316,12 @@ bool FieldFactory::EnterPressed(int i) {
     const FieldKind kind = FieldAt(i).kind;
     if (!(grid_.enterMovesOn & KindBit(kind))) return false;
     // A list's text that names no entry gives the entry back first, seen before she moves on.
-    if (auto* list = qobject_cast<QComboBox*>(Control(i));
-        list && kv::core::GiveBackBeforeEnter(*list))
-        return true;
+    if (auto* list = qobject_cast<QComboBox*>(Control(i))) {
+        if (kv::core::GiveBackBeforeEnter(*list)) return true;
+        // The entry it shows is her choice before the next field is chosen: the fields it
+        // enables are reached.
+        kv::core::ComboKeepListValue(*list);
+    }
     FocusNext(i);
     return kind != FieldKind::Memo;
 }
