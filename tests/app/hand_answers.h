@@ -3,7 +3,7 @@
 // Her hand on the real message boxes: a box answered by a button, Esc or its window's close
 // button, and the whole database read as text, for the tests that answer every question each way
 // and compare the stored rows afterwards. Her keys around a box, as the platform gives them:
-// one pressed as it shows answers nothing, and one pressed just after it has gone reaches nothing.
+// one pressed as it shows answers nothing, and one pressed just after it has gone writes nothing.
 
 #include <sqlite3.h>
 
@@ -23,6 +23,7 @@
 
 #include "core/app_state.h"
 #include "platform/messages.h"
+#include "platform/ui/question_keys.h"
 #include "program_walk.h"
 #include "testsupport.h"
 
@@ -31,8 +32,8 @@ namespace kv::test {
 // How her hand answers a box: a button, Esc, or the window's close button. Keys: her keys
 // as the platform gives them to the window in focus, each stamped with its time: an Enter as the
 // box shows (a doubled or bouncing key), which must leave it up; Esc once she has read it, which
-// answers it as Esc does; and an Enter just after the box has gone, which must reach nothing of
-// the window it covered.
+// answers it as Esc does; and an Enter just after the box has gone, which reaches the window it
+// covered and must write nothing there nor ask anything.
 enum class Hand { Yes, No, Ok, Cancel, Esc, Close, Keys };
 
 // The platform's double-click interval: within it after a question or window came or went, her
@@ -129,12 +130,13 @@ class HandAnswers : public kv::messages::Handler {
         poll_.start(10);
         // A window or box that her key just after a box opened is closed, so that the case
         // fails rather than waits.
+        // A card her Enter opens from a list (type-ahead reaches the window in front) is hers to
+        // see and is closed; a question it asked must not be, since no act may follow at once.
         guard_.setInterval(300);
         QObject::connect(&guard_, &QTimer::timeout, [this] {
             if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                const auto* box = qobject_cast<QMessageBox*>(window);
-                problems << QStringLiteral("opened by a key just after a box: ") +
-                                (box ? box->text() : window->windowTitle());
+                if (const auto* box = qobject_cast<QMessageBox*>(window))
+                    problems << QStringLiteral("asked by a key just after a box: ") + box->text();
                 window->done(0);
             }
         });
@@ -169,6 +171,9 @@ class HandAnswers : public kv::messages::Handler {
     void act() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || acting_) return;
+        // She reads it before her hand answers: it takes no answer before she has paused.
+        if (hands_.isEmpty() || hands_.first() != Hand::Keys)
+            if (kv::keys::QuietForMs() > 0) return;
         acting_ = true;
         if (hands_.isEmpty()) {
             problems << QStringLiteral("no answer for: ") + box->text();
@@ -235,8 +240,9 @@ class HandAnswers : public kv::messages::Handler {
             }
             return false;
         }
-        // She reads it: for longer than a double-click.
-        if (modals_.sinceShownOrClosed() < DoubleClickMs() + 50) return false;
+        // She reads it: for longer than a double-click, her Enter as it showed included.
+        if (modals_.sinceShownOrClosed() < DoubleClickMs() + 50 || kv::keys::QuietForMs() > 0)
+            return false;
         hands_.removeFirst();
         press(Qt::Key_Escape);
         if (box.isVisible()) {

@@ -838,20 +838,16 @@ void WaitTillKeysTaken() {
 }
 
 void KeyToWindow(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    WaitTillKeysTaken();
     QTest::keyClick(window, key, modifiers);
 }
 
 void KeyToWindow(QWindow* window, char key, Qt::KeyboardModifiers modifiers) {
-    WaitTillKeysTaken();
     QTest::keyClick(window, key, modifiers);
 }
 
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout,
                   const std::function<void()>& between) {
-    // Her hand types into a window she has seen: not within a double-click's time after a
-    // question or dialog came or went (the program takes no key then).
-    WaitTillKeysTaken();
+    // Her hand types at once, as she goes, not waiting for the program.
     SendTyped(text, layout,
               [window, &between](QTest::KeyAction action, Qt::Key key, const QString& sent,
                                  Qt::KeyboardModifiers modifiers) {

@@ -157,19 +157,18 @@ inline constexpr char16_t kKeypadKeys[] = u"0123456789+-*/.";
 void TypeAsKeyboard(QWidget* widget, const QString& text,
                     KeyboardLayout layout = KeyboardLayout::Us);
 
-// Waits until a key sent as the platform sends it is taken again: no window takes one within a
-// double-click's time after a question or dialog was shown or closed, as no hand of hers would
-// type into a window she has not yet seen.
+// Her hand pausing to read what came up: waits until a question in front takes her answer, or a
+// window or table just come into sight takes an act (Enter, a write), as no hand answers a
+// question before it has read it. Typing needs no wait: her keys reach the window in front.
 void WaitTillKeysTaken();
 
-// A key pressed and released as the platform sends it to `window` (the window gives it to the
-// widget in its focus), once the window takes keys again (WaitTillKeysTaken), as her hand does.
+// A key pressed and released at once as the platform sends it to `window` (the window gives it
+// to the widget in its focus), as her hand does, not waiting for the program.
 void KeyToWindow(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void KeyToWindow(QWindow* window, char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// Types `text` as TypeAsKeyboard does, each key sent to `window` as the platform sends it (the
-// window gives it to the widget in its focus); `between`, when given, runs after each key. It
-// first waits, as her hand would, until the window takes keys again (WaitTillKeysTaken).
+// Types `text` as TypeAsKeyboard does, each key sent at once to `window` as the platform sends it
+// (the window gives it to the widget in its focus); `between`, when given, runs after each key.
 void TypeToWindow(QWindow* window, const QString& text, KeyboardLayout layout = KeyboardLayout::Us,
                   const std::function<void()>& between = {});
 

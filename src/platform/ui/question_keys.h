@@ -1,17 +1,27 @@
 #pragma once
 
-// A key she pressed before a question showed never answers it, and a key given to a question
-// never reaches the window behind it. A doubled or bouncing Enter, or Esc followed at once by
-// Enter, would otherwise press the default button of a question that came up between the two
-// keys («Сохранить изменения?» → «Да»), or land on the grid or list that comes out from under a
-// question the first key closed, before she has seen either.
-//
-// The rule holds for every modal window: the program's boxes and dialogs and the toolkit's own
-// (the file and print dialogs and their questions). Whenever one is shown or closed, no window
-// takes a key pressed before that moment, nor one pressed within the platform's double-click
-// interval after it; a key held down across the moment (its repeats and its release) is not taken
-// either, until she lets it go. Keys the platform did not stamp with a time (made by the program
-// itself) are not judged.
+// Her keys are hers: every key she presses reaches, in the order pressed, the box, list or grid
+// that has the focus when the program handles it, also a key typed while a window opens (it goes
+// into the window) or as one closes (it goes to the window now in front). What is held is the
+// act, never the typing:
+// - A question (a message box, the program's or the toolkit's) takes its answer, by key or
+//   click, only once she has paused for the platform's double-click interval since it showed:
+//   a stream of keys she began before it came never answers it, however long it goes on. While
+//   it waits its buttons are shown inert, and a key that reaches it is refused.
+// - A window that came into sight (a card shown, or shown again as a question over it closed)
+//   takes no Enter, and no Space on a button, pressed before it came or within the interval
+//   after; she is told by the box in her focus, and her next press acts. Writes in grids and
+//   lists ask ActHeld before they act.
+// - The rest of a click that opened a dialog never acts in it, nor does a click within the
+//   interval after it showed.
+// - A key that could not be taken ends her stream: the keys after it, until she pauses for the
+//   interval, are not taken either, so that no tail of a word, a date or a number lands alone.
+// - A key held down across such a moment (its repeats and its release) is not taken until she
+//   lets it go: a doubled, bouncing or held key answers nothing and writes nothing.
+// Keys and clicks the platform did not stamp with a time (made by the program itself) are not
+// judged.
+
+class QWidget;
 
 namespace kv::keys {
 
@@ -20,13 +30,22 @@ namespace kv::keys {
 void InstallQuestionKeyRule();
 
 // Marks the moment something she was to act on came into sight under her keys (a grid's cell her
-// key was for, brought out from where she could not see it): as at a question's showing, a key
-// pressed within the interval after it, or held across it, is not taken. A doubled key would
-// otherwise act on the cell before she has seen it.
+// key was for, brought out from where she could not see it): as when a window comes, an act
+// pressed within the interval after it waits.
 void MarkSightChanged();
 
-// How long from now until a key she presses is taken again (0: at once): what a test waits
-// before it types as her hand does into a window just opened or come out from under a question.
+// Whether the act of the key or click being handled now (a write in a grid or a list) is held:
+// pressed before what it acts on came into sight, or within the interval after. When it is, the
+// stream of keys it began is refused until she pauses; the caller says so where she looks.
+bool ActHeld();
+
+// The key being handled now could not be taken (the caller has told her why): the keys after it
+// in her stream are not taken either, until she pauses for the interval.
+void RefuseStream();
+
+// How long from now until a question in front takes her answer, or a held act or a refused
+// stream takes her keys again, if she pauses (0: at once): what a test waits as her hand pauses
+// to read before it answers or acts.
 int QuietForMs();
 
 }  // namespace kv::keys

@@ -5,16 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <algorithm>
 
 #include "platform/messages.h"
+#include "platform/ui/question_keys.h"
 #include "testsupport.h"
 
 #include <xcb/xcb.h>
@@ -28,13 +32,20 @@ int Interval() {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
-// A key pressed (or released) on the keyboard, as the platform gives it to the window in focus.
-void Key(QEvent::Type type, Qt::Key key, bool repeat = false) {
+// A key pressed (or released) on the keyboard, as the platform gives it to the window in focus,
+// or to `to` (the window that had it a moment before).
+void Key(QEvent::Type type, Qt::Key key, bool repeat = false, QWindow* to = nullptr) {
     const QString text = key == Qt::Key_Return  ? QStringLiteral("\r")
                          : key == Qt::Key_Space ? QStringLiteral(" ")
                          : key < 0x80           ? QString(QChar(key)).toLower()
                                                 : QString();
-    qt_handleKeyEvent(QGuiApplication::focusWindow(), type, key, Qt::NoModifier, text, repeat);
+    qt_handleKeyEvent(to ? to : QGuiApplication::focusWindow(), type, key, Qt::NoModifier, text,
+                      repeat);
+}
+
+// Her hand pausing as she reads: until the program takes an act or an answer again.
+bool Paused() {
+    return QTest::qWaitFor([] { return kv::keys::QuietForMs() == 0; }, 3000);
 }
 
 // `key` pressed and released at each of `at` (ms from now), from the event loop, so that a key
@@ -45,6 +56,30 @@ void KeysAt(Qt::Key key, const QList<int>& at) {
         QTimer::singleShot(t + 15, qApp, [key] { Key(QEvent::KeyRelease, key); });
     }
 }
+
+// A card: a box to type in, a tick, and OK as its default button (Enter). `accepted` and what it
+// held when OK took it.
+class Card : public QDialog {
+  public:
+    QLineEdit* text = new QLineEdit(this);
+    QCheckBox* tick = new QCheckBox(QStringLiteral("Выполнено"), this);
+    QPushButton* ok = new QPushButton(QStringLiteral("ОК"), this);
+    Card() {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(text);
+        layout->addWidget(tick);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        resize(300, 200);
+    }
+};
+
+struct CardResult {
+    bool accepted = false;
+    QString text;
+    bool ticked = false;
+};
 
 // The window she works in: Enter asks «Сохранить изменения?» («Да» the default), after
 // `busyMs` of work; every other key goes to her box. F5, a shortcut of the window, counts.
@@ -66,8 +101,26 @@ class Behind : public QWidget {
         box->installEventFilter(this);
     }
 
+    QList<CardResult> cards;
+    QPointer<Card> card;
+    // Her card, opened as her Insert or double click asks: typed into at once, its tick on.
+    void openCard() {
+        Card dialog;
+        dialog.tick->setChecked(true);
+        card = &dialog;
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        cards << CardResult{accepted, dialog.text->text(), dialog.tick->isChecked()};
+    }
+
   protected:
+    void mouseDoubleClickEvent(QMouseEvent*) override { openCard(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
+            openCard();
+            return true;
+        }
         if (watched == box && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
             QElapsedTimer busy;
@@ -164,18 +217,21 @@ class TestQuestionKeys : public QObject {
         QCOMPARE(behind_->box->text(), QString());
     }
 
-    // Esc answers the question (Отмена); an Enter 100 ms later, or a letter, reaches nothing
-    // behind it: no second question, no letter in her box, no shortcut of the window.
-    void keyAfterTheAnswerReachesNothingBehind_data() {
+    // Esc answers the question (Отмена); a key she goes on with 100 ms later is hers and reaches
+    // the window now in front: a letter her box, a shortcut its window. An Enter there asks again,
+    // and that question, come while she types on, takes nothing of her stream: only a key after
+    // she has paused answers it.
+    void keyAfterTheAnswerGoesBehind_data() {
         QTest::addColumn<int>("key");
         QTest::addRow("Enter") << int(Qt::Key_Return);
         QTest::addRow("a letter") << int(Qt::Key_A);
         QTest::addRow("a shortcut") << int(Qt::Key_F5);
     }
-    void keyAfterTheAnswerReachesNothingBehind() {
+    void keyAfterTheAnswerGoesBehind() {
         QFETCH(int, key);
         QWindow* behindWindow = behind_->windowHandle();
         bool keyWentBehind = false;
+        bool askedAgainHeld = false;
         QTimer::singleShot(0, qApp, [&] {
             if (!ReadTheQuestion()) return;
             KeysAt(Qt::Key_Escape, {0});
@@ -185,22 +241,29 @@ class TestQuestionKeys : public QObject {
                 keyWentBehind = QGuiApplication::focusWindow() == behindWindow;
                 KeysAt(Qt::Key(key), {0});
             });
+            if (key != Qt::Key_Return) return;
+            // She goes on typing over the question her Enter asked: it stays, inert.
+            KeysAt(Qt::Key_Down, {300, 550, 800});
+            QTimer::singleShot(850, qApp, [&] {
+                QMessageBox* box = OpenBox();
+                askedAgainHeld = box && !box->buttons().constFirst()->isEnabled();
+                if (ReadTheQuestion()) KeysAt(Qt::Key_Escape, {0});
+            });
         });
         Key(QEvent::KeyPress, Qt::Key_Return);
         Key(QEvent::KeyRelease, Qt::Key_Return);
         QTest::qWait(300);
         QVERIFY(keyWentBehind);
         QVERIFY(!OpenBox());
-        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
-        QCOMPARE(behind_->box->text(), QString());
-        QCOMPARE(behind_->refreshed, 0);
-        // Past the interval, her keys are hers again.
-        QTest::qWait(Interval());
-        KeysAt(Qt::Key_A, {0});
-        KeysAt(Qt::Key_F5, {20});
-        QTest::qWait(100);
-        QCOMPARE(behind_->box->text(), QStringLiteral("a"));
-        QCOMPARE(behind_->refreshed, 1);
+        QCOMPARE(behind_->box->text(), key == Qt::Key_A ? QStringLiteral("a") : QString());
+        QCOMPARE(behind_->refreshed, key == Qt::Key_F5 ? 1 : 0);
+        if (key == Qt::Key_Return) {
+            QVERIFY(askedAgainHeld);
+            QCOMPARE(behind_->answers,
+                     (QStringList{QStringLiteral("Отмена"), QStringLiteral("Отмена")}));
+        } else {
+            QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
+        }
     }
 
     // Enter held down: its repeats, for longer than a double-click, answer nothing; neither does
@@ -351,6 +414,127 @@ class TestQuestionKeys : public QObject {
         qApp->removeEventFilter(&stamp);
         QVERIFY(pressed != 0);
         QVERIFY(upAfterIt);
+    }
+
+    // Her keys typed as a card opens, 0 to 450 ms apart after her Insert, reach the card's box in
+    // the order typed. Her Enter once she has paused takes the card, with her whole word.
+    void cardTakesKeysTypedAsItOpens_data() {
+        QTest::addColumn<int>("gap");
+        for (int gap : {0, 100, 200, 300, 450})
+            QTest::addRow("%d ms", gap) << gap;
+    }
+    void cardTakesKeysTypedAsItOpens() {
+        QFETCH(int, gap);
+        QTimer::singleShot(0, qApp, [&] {
+            const QList<Qt::Key> word{Qt::Key_A, Qt::Key_N, Qt::Key_N, Qt::Key_A};
+            for (int i = 0; i < word.size(); ++i)
+                KeysAt(word.at(i), {gap * i});
+            QTimer::singleShot(gap * 4 + 50, qApp, [] {
+                if (Paused()) KeysAt(Qt::Key_Return, {0});
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Insert);
+        Key(QEvent::KeyRelease, Qt::Key_Insert);
+        QCOMPARE(behind_->cards.size(), 1);
+        QVERIFY(behind_->cards.at(0).accepted);
+        QCOMPARE(behind_->cards.at(0).text, QStringLiteral("anna"));
+        QCOMPARE(behind_->box->text(), QString());
+    }
+
+    // On the X server, a key typed as the card opened still comes to the window behind, which
+    // the card blocks (the window manager gives the card the keyboard a moment later); once the
+    // toolkit's keyboard is in the card, such a key is given to the card, not dropped.
+    void keyToTheBlockedWindowGoesInFront() {
+        xcb_window_t to = 0;
+        xcb_window_t cardWindow = 0;
+        QTimer::singleShot(0, qApp, [&] {
+            if (!QTest::qWaitForWindowActive(behind_->card)) return behind_->card->reject();
+            cardWindow = xcb_window_t(behind_->card->winId());
+            xcb_key_press_event_t event{};
+            event.response_type = XCB_KEY_PRESS;
+            event.detail = 38;
+            event.time = 7'000'000;
+            event.event = xcb_window_t(behind_->winId());
+            qintptr result = 0;
+            QAbstractEventDispatcher::instance()->filterNativeEvent(
+                QByteArrayLiteral("xcb_generic_event_t"), &event, &result);
+            to = event.event;
+            behind_->card->reject();
+        });
+        Key(QEvent::KeyPress, Qt::Key_Insert);
+        Key(QEvent::KeyRelease, Qt::Key_Insert);
+        QVERIFY(cardWindow != 0);
+        QCOMPARE(to, cardWindow);
+    }
+
+    // An Enter pressed as the card shows (doubled, or 30 to 300 ms after her Insert) does not take
+    // the card: it says so, and the keys she goes on with in that stream are not taken either, so
+    // no tail of a word lands. After a pause her word and her Enter are taken.
+    void enterAsTheCardShowsIsHeld_data() {
+        QTest::addColumn<int>("gap");
+        for (int gap : {0, 30, 150, 300})
+            QTest::addRow("%d ms", gap) << gap;
+    }
+    void enterAsTheCardShowsIsHeld() {
+        QFETCH(int, gap);
+        bool upAfterEnter = false;
+        QString afterStream;
+        QTimer::singleShot(0, qApp, [&] {
+            KeysAt(Qt::Key_Return, {gap});
+            KeysAt(Qt::Key_B, {gap + 100});
+            QTimer::singleShot(gap + 150, qApp, [&] {
+                upAfterEnter = behind_->card && behind_->card->isVisible();
+                afterStream = behind_->card ? behind_->card->text->text() : QStringLiteral("?");
+                if (!Paused()) return;
+                KeysAt(Qt::Key_C, {0});
+                QTimer::singleShot(50, qApp, [] {
+                    if (Paused()) KeysAt(Qt::Key_Return, {0});
+                });
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Insert);
+        Key(QEvent::KeyRelease, Qt::Key_Insert);
+        QVERIFY(upAfterEnter);
+        QCOMPARE(afterStream, QString());
+        QCOMPARE(behind_->cards.size(), 1);
+        QVERIFY(behind_->cards.at(0).accepted);
+        QCOMPARE(behind_->cards.at(0).text, QStringLiteral("c"));
+    }
+
+    // The rest of the double click that opened the card (its release), and a bounced or impatient
+    // click on the card's tick 80 to 250 ms after it showed, change nothing in it; her click once
+    // it has been up for a double-click's time does.
+    void clickAsTheCardShowsChangesNothing_data() {
+        QTest::addColumn<int>("early");
+        for (int early : {80, 150, 250})
+            QTest::addRow("%d ms", early) << early;
+    }
+    void clickAsTheCardShowsChangesNothing() {
+        QFETCH(int, early);
+        bool tickedAfterEarly = false;
+        bool tickedAfterLate = true;
+        const auto clickTick = [this] {
+            Card* card = behind_->card;
+            QTest::mouseClick(card->windowHandle(), Qt::LeftButton, {},
+                              card->tick->mapTo(card, QPoint(8, card->tick->height() / 2)));
+        };
+        QTimer::singleShot(0, qApp, [&] {
+            Card* card = behind_->card;
+            QTest::mouseRelease(card->windowHandle(), Qt::LeftButton, {},
+                                card->tick->mapTo(card, QPoint(8, card->tick->height() / 2)));
+            QTimer::singleShot(early, qApp, [&] {
+                clickTick();
+                tickedAfterEarly = behind_->card->tick->isChecked();
+                QTest::qWait(Interval() + 50);
+                clickTick();
+                tickedAfterLate = behind_->card->tick->isChecked();
+                behind_->card->accept();
+            });
+        });
+        QTest::mouseDClick(behind_->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(behind_->cards.size(), 1);
+        QVERIFY(tickedAfterEarly);
+        QVERIFY(!tickedAfterLate);
     }
 };
 
