@@ -92,4 +92,39 @@ std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
     return found;
 }
 
+std::vector<bool> KeptInOrder(const std::vector<std::optional<qint32>>& before,
+                              const std::vector<std::optional<qint32>>& now) {
+    // Where each row before lies now: the nth row of its key.
+    std::unordered_map<qint64, std::vector<int>> rowsOfKey;
+    for (int r = 0; r < int(now.size()); ++r)
+        rowsOfKey[keyCode(now[std::size_t(r)])].push_back(r);
+    std::unordered_map<qint64, std::size_t> seen;
+    std::vector<int> at;
+    at.reserve(before.size());
+    for (const std::optional<qint32>& key : before) {
+        const auto rows = rowsOfKey.find(keyCode(key));
+        const std::size_t nth = seen[keyCode(key)]++;
+        at.push_back(rows != rowsOfKey.end() && nth < rows->second.size() ? rows->second[nth] : -1);
+    }
+    // The longest run of rows in the same order both times (patience sorting): `ends[k]` is the
+    // row before whose place now ends the best run of k + 1 rows found so far.
+    std::vector<std::size_t> ends;
+    std::vector<std::ptrdiff_t> previous(before.size(), -1);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        if (at[i] < 0) continue;
+        const auto k = std::lower_bound(ends.begin(), ends.end(), at[i],
+                                        [&](std::size_t e, int place) { return at[e] < place; });
+        if (k != ends.begin()) previous[i] = std::ptrdiff_t(*std::prev(k));
+        if (k == ends.end())
+            ends.push_back(i);
+        else
+            *k = i;
+    }
+    std::vector<bool> kept(before.size(), false);
+    for (std::ptrdiff_t i = ends.empty() ? -1 : std::ptrdiff_t(ends.back()); i >= 0;
+         i = previous[std::size_t(i)])
+        kept[std::size_t(i)] = true;
+    return kept;
+}
+
 }  // namespace kv::core

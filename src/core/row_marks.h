@@ -23,5 +23,10 @@ std::vector<RowMark> RowMarks(const std::vector<std::optional<qint32>>& keys,
 // The row of each of `marks` in the rows whose keys are `keys`; -1 for a row that is gone.
 std::vector<int> RowsOfMarks(const std::vector<std::optional<qint32>>& keys,
                              const std::vector<RowMark>& marks);
+// Of the rows whose keys were `before`, read again as the rows whose keys are `now`, whether
+// each kept its place in the order: it lies among the longest run of rows listed in the same
+// order both times. A row whose value the list goes by changed is not, nor one gone.
+std::vector<bool> KeptInOrder(const std::vector<std::optional<qint32>>& before,
+                              const std::vector<std::optional<qint32>>& now);
 
 }  // namespace kv::core

@@ -812,6 +812,152 @@ class TestRowsStay : public QObject {
         });
     }
 
+    // Her own edit moves her row in the list's order: a batch's «Количество» (the batches go by
+    // quantity), a flu shot's dates (the shots go by the day given), each list wheeled to its
+    // end and her row double-clicked two thirds down the view. Whether it went above the view
+    // or down to the list's end, the rows above its line stay on their lines and the rows below
+    // close up, as when it is deleted: the view follows it nowhere. It stays the current row;
+    // out of view, the status line says where it went. Her next double click at the same
+    // point opens the row shown there, and one higher up the row she saw there.
+    void herEditMovesHerRow_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<bool>("up");     // moved above the view, else to the list's end
+        QTest::addColumn<bool>("byKey");  // Ctrl+Enter, her pointer left on the list; else OK
+        QTest::newRow("batches, up, OK") << int(Window::Stock) << true << false;
+        QTest::newRow("batches, up, Ctrl+Enter") << int(Window::Stock) << true << true;
+        QTest::newRow("batches, to the end, Ctrl+Enter") << int(Window::Stock) << false << true;
+        QTest::newRow("flu shots, up, OK") << int(Window::Exams) << true << false;
+        QTest::newRow("flu shots, up, Ctrl+Enter") << int(Window::Exams) << true << true;
+        QTest::newRow("flu shots, to the end, OK") << int(Window::Exams) << false << false;
+    }
+    void herEditMovesHerRow() {
+        QFETCH(int, window);
+        QFETCH(bool, up);
+        QFETCH(bool, byKey);
+        kv::messages::ScriptedAnswerer answers;
+        const bool stock = Window(window) == Window::Stock;
+        // Batches Й01 to Й40 hold 10 to 49; the shots lie on 15.10 of 1994 to 2023.
+        const QString quantity = up ? QStringLiteral("7") : QStringLiteral("99");
+        const QDate day(up ? 1990 : 2024, 10, 15);
+        const QString stored =
+            stock ? QStringLiteral("SELECT count(*) FROM storage WHERE id = ? AND quantity = ?")
+                  : QStringLiteral(
+                        "SELECT count(*) FROM J_PRIVIV_PERS WHERE IDJPRP = ? AND jpdate1 = ? "
+                        "AND jpdate2 = ?");
+        std::optional<qint32> mine;
+        QVariantList before;
+        const auto putBack = qScopeGuard([&] {
+            if (!mine || before.isEmpty()) return;
+            if (stock)
+                App().AppDb->Execute(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"),
+                                     {before[0], *mine});
+            else
+                App().AppDb->Execute(
+                    QStringLiteral(
+                        "UPDATE J_PRIVIV_PERS SET jpdate1 = ?, jpdate2 = ? WHERE IDJPRP = ?"),
+                    {before[0], before[1], *mine});
+        });
+        inWindow(answers, Window(window), [&](Target& t) {
+            QTreeView* v = t.view;
+            kv::test::WheelOver(v->viewport(), -100);
+            QScrollBar* bar = v->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0 && bar->value() == bar->maximum(), "not scrolled");
+            const int h = t.RowHeight();
+            const QPoint at =
+                t.At(v->visualRect(v->indexAt(t.At(v->viewport()->height() * 2 / 3))).center().y());
+            mine = t.Under(at);
+            QVERIFY(mine);
+            kv::dao::Recordset was = App().AppDb->OpenRecordset(
+                stock
+                    ? QStringLiteral("SELECT quantity FROM storage WHERE id = ?")
+                    : QStringLiteral("SELECT jpdate1, jpdate2 FROM J_PRIVIV_PERS WHERE IDJPRP = ?"),
+                {*mine});
+            QVERIFY(!was.Eof());
+            for (int i = 0; i < was.FieldCount(); ++i)
+                before << was.Value(i);
+            const QStringList lines = t.Lines();
+            const auto line = lines.indexOf(QString::number(*mine));
+            QVERIFY(line >= 2 && line + 1 < lines.size());
+            const QPoint above = t.At(at.y() - 2 * h);
+            const std::optional<qint32> seenAbove = t.Under(above);
+
+            QStringList problems;
+            std::optional<qint32> opened;
+            answers.onDialog([&](QDialog& d) {
+                auto* e = qobject_cast<frmSD1*>(&d);
+                if (!e) return int(QDialog::Rejected);
+                opened = App().CurrentRecordId;
+                QApplication::setActiveWindow(e);
+                if (stock) {
+                    const int i = e->FieldIndexByCaption(QStringLiteral("Количество"));
+                    QLineEdit* box = i < 0 ? nullptr : e->Text1[std::size_t(i)];
+                    if (!box) {
+                        problems << QStringLiteral("Количество");
+                        return int(QDialog::Rejected);
+                    }
+                    box->setFocus(Qt::TabFocusReason);
+                    kv::test::TypeOver(box, quantity);
+                } else {
+                    for (const char* caption : {"Дата плана", "Дата факта"})
+                        if (!Enter(*e, QString::fromUtf8(caption), day))
+                            problems << QString::fromUtf8(caption);
+                }
+                if (byKey) {
+                    kv::test::KeyToWindow(e->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+                    Settle();
+                } else {
+                    kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                }
+                if (e->isVisible()) {
+                    problems << QStringLiteral("refused");
+                    e->Cancel->click();
+                }
+                return e->result();
+            });
+            kv::test::ClickOver(v->viewport(), at, true);
+            Settle();
+            if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
+            for (const auto& m : answers.messages())
+                problems << m.text;
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+            QCOMPARE(opened, mine);
+            QCOMPARE(Value(stored, stock ? QVariantList{*mine, quantity.toInt()}
+                                         : QVariantList{*mine, day, day}),
+                     QStringLiteral("1"));
+
+            // The rows above her row's line stay, those below close up; hers is current where
+            // it went: at the list's end, which the view shows, or above the view, as the
+            // status line says.
+            QStringList expected = lines;
+            expected.removeAt(line);
+            const auto end = expected.indexOf(QStringLiteral("-"));
+            expected.insert(end < 0 ? expected.size() : end,
+                            up ? QStringLiteral("-") : QString::number(*mine));
+            QVERIFY(t.Keeps(expected));
+            QCOMPARE(t.Current(), mine);
+            const QString status = MainWindow()->StatusText();
+            QVERIFY2(status.contains(QStringLiteral("выше видимых строк")) == up,
+                     qPrintable(status));
+
+            // Her next double clicks: at the same point, the row that came up there; higher
+            // up, the row she saw there.
+            const std::optional<qint32> cameUp = expected[line].toInt();
+            QCOMPARE(t.Under(at), cameUp);
+            for (const auto& [point, key] : {std::pair{at, cameUp}, std::pair{above, seenAbove}}) {
+                opened.reset();
+                answers.onDialog([&](QDialog& d) {
+                    if (qobject_cast<frmSD1*>(&d)) opened = App().CurrentRecordId;
+                    return int(QDialog::Rejected);
+                });
+                kv::test::ClickOver(v->viewport(), point, true);
+                Settle();
+                if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
+                QCOMPARE(opened, key);
+                QVERIFY(t.Keeps(expected));
+            }
+        });
+    }
+
     // Every list she takes rows out of, wheeled to its end: End, then the last row deleted by
     // the key, the toolbar's button or the row's menu, answered «Да»; the import's check taking
     // away the last row of the sheet. The row is gone, every row above it stays on its line,

@@ -33,6 +33,16 @@ QRect RowRect(const QTreeView& view, int row) {
     return view.visualRect(view.model()->index(row, ShownColumn(view)));
 }
 
+QString OutOfViewText(const QTreeView& view, int row) {
+    // A list not on the screen shows no rows to lie out of.
+    if (row < 0 || !view.isVisible() || !view.model() || row >= view.model()->rowCount()) return {};
+    const QRect at = RowRect(view, row);
+    if (at.bottom() < 0) return QStringLiteral("Текущая строка выше видимых строк.");
+    if (at.top() >= view.viewport()->height())
+        return QStringLiteral("Текущая строка ниже видимых строк.");
+    return {};
+}
+
 int ShownColumn(const QTreeView& view) {
     int column = 0;
     while (column + 1 < view.model()->columnCount() && view.isColumnHidden(column))
@@ -68,6 +78,7 @@ SeenRows::SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> po
     for (int r : rows)
         tops_.push_back(RowRect(view, r).top());
     shown_ = RowMarks(keys_, rows);
+    shownRows_ = std::move(rows);
 }
 
 SeenRows::Found SeenRows::Select(QTreeView& view, const RowKeys& now, bool nearest) const {
@@ -120,17 +131,24 @@ SeenRows::Found SeenRows::Select(QTreeView& view, const RowKeys& now, bool neare
 
 std::optional<int> SeenRows::ScrollValue(const QTreeView& view, const RowKeys& now) const {
     const std::vector<int> rows = RowsOfMarks(now, shown_);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] < 0) continue;
-        const QRect at = RowRect(view, rows[i]);
-        const int shift = at.top() - tops_[i];
-        // Scrolled by rows, the bar counts rows (of one height: uniform row heights).
-        return view.verticalScrollBar()->value() +
-               (view.verticalScrollMode() == QAbstractItemView::ScrollPerItem
-                    ? shift / std::max(1, at.height())
-                    : shift);
-    }
-    return std::nullopt;
+    // A row that left its place in the order (her edit changed the value the list goes by) is
+    // not followed: the rows she saw around it stay, as if it had been taken away there. Only
+    // when every row she saw moved does the first of them still listed stay.
+    std::vector<bool> kept;
+    if (!rows.empty()) kept = KeptInOrder(keys_, now);
+    std::optional<std::size_t> anchor;
+    for (std::size_t i = 0; i < rows.size() && !anchor; ++i)
+        if (rows[i] >= 0 && kept[std::size_t(shownRows_[i])]) anchor = i;
+    for (std::size_t i = 0; i < rows.size() && !anchor; ++i)
+        if (rows[i] >= 0) anchor = i;
+    if (!anchor) return std::nullopt;
+    const QRect at = RowRect(view, rows[*anchor]);
+    const int shift = at.top() - tops_[*anchor];
+    // Scrolled by rows, the bar counts rows (of one height: uniform row heights).
+    return view.verticalScrollBar()->value() +
+           (view.verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                ? shift / std::max(1, at.height())
+                : shift);
 }
 
 }  // namespace kv::core

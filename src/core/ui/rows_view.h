@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/row_marks.h"
+#include "core/ui/listview.h"
 
 namespace kv::core {
 
@@ -56,7 +57,8 @@ class SeenRows {
     // above it. Nothing scrolls.
     Found Select(QTreeView& view, const RowKeys& now, bool nearest) const;
     // The value of the vertical bar that puts the first of the rows she saw that is still
-    // listed at the height it lay at; none when none of them is listed.
+    // listed, and in its place in the order, at the height it lay at; none when none of them is
+    // listed.
     std::optional<int> ScrollValue(const QTreeView& view, const RowKeys& now) const;
 
     // She had a current row.
@@ -70,6 +72,7 @@ class SeenRows {
     std::optional<RowMark> current_;
     int currentRow_ = -1;
     std::vector<RowMark> shown_;  // the rows she saw, the one under her pointer first
+    std::vector<int> shownRows_;  // their places then
     std::vector<int> tops_;       // and the height each lay at
 };
 
@@ -77,6 +80,10 @@ class SeenRows {
 int ShownColumn(const QTreeView& view);
 // The row's rectangle in the view's viewport, in that column; it may lie out of view.
 QRect RowRect(const QTreeView& view, int row);
+// What the status line says of the row `row` when none of it shows (her edited record moved
+// out of view while the rows under her pointer stayed, or she scrolled away from it): that it
+// lies above or below the rows she sees; empty while it shows or the list is off the screen.
+QString OutOfViewText(const QTreeView& view, int row);
 
 template <class View>
 class RowsStay : public View {
@@ -131,6 +138,14 @@ class RowsStay : public View {
         ScrollTo(0);
         if (const QModelIndex current = this->currentIndex(); current.isValid())
             this->scrollTo(current);
+    }
+    // Makes `row` the current row and the only highlighted one where it lies: nothing scrolls,
+    // so that the rows under her pointer stay (her edited record, wherever its edit moved it).
+    void SelectInPlace(int row) {
+        const HoldStill still(*this);
+        this->selectionModel()->setCurrentIndex(
+            this->model()->index(row, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // Her rows highlighted again and shown where she saw them (SeenRows::Select with
     // `nearest`, then Show).

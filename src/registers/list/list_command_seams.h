@@ -44,8 +44,10 @@ class ListWindow {
     virtual std::optional<qint32> CurrentRowKey(ListPart list) const = 0;
     // The keys of the selected rows that have one, in the list's order.
     virtual std::vector<qint32> SelectedRowKeys(ListPart list) const = 0;
-    // Makes the row of `key` current and selected; false when the list has none.
-    virtual bool SelectRowByKey(ListPart list, qint32 key) = 0;
+    // Makes the row of `key` current and selected; false when the list has none. `intoView`: a
+    // row out of sight is scrolled into view; else nothing scrolls (her edited record, wherever
+    // its edit moved it: the rows under her pointer stay, the status line says where it went).
+    virtual bool SelectRowByKey(ListPart list, qint32 key, bool intoView = true) = 0;
     virtual void ref() = 0;
     // Fills the lower list for the selected upper row (14, 18, 27).
     virtual void FillLowerList() = 0;
@@ -57,7 +59,8 @@ class ListWindow {
     virtual std::optional<qint32> CurrentRowMaster(ListPart list) const = 0;
     // The list's rows in their shown order.
     virtual std::vector<ListRowView> Rows(ListPart list) const = 0;
-    // Makes the first upper row whose master key is `master` current and selected.
+    // Makes the first upper row whose master key is `master` current and selected where it
+    // lies: nothing scrolls.
     virtual bool SelectRowByMaster(qint32 master) = 0;
     // Makes the row at the 1-based `position`, brought within the list's rows, the only
     // selected one; nothing for a position below 1 or an empty list.

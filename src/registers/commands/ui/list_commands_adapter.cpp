@@ -56,8 +56,8 @@ void WithDatabase(ListWindow& window, F&& command) {
     }
 }
 
-void SelectUpperAndRefill(ListWindow& window, std::optional<qint32> key) {
-    if (key && window.SelectRowByKey(ListPart::Upper, *key) && HasLowerList(window))
+void SelectUpperAndRefill(ListWindow& window, std::optional<qint32> key, bool intoView = true) {
+    if (key && window.SelectRowByKey(ListPart::Upper, *key, intoView) && HasLowerList(window))
         window.FillLowerList();
 }
 
@@ -85,9 +85,10 @@ void ApplyCommand(ListWindow& window, ListPart list, const CommandOutcome& out) 
         if (window.SelectRowByMaster(*f.selectUpperMaster) && HasLowerList(window))
             window.FillLowerList();
     } else {
-        SelectUpperAndRefill(window, f.selectUpperKey);
+        SelectUpperAndRefill(window, f.selectUpperKey, false);
     }
-    if (f.selectLowerKey) window.SelectRowByKey(ListPart::Lower, *f.selectLowerKey);
+    // Her record where its edit put it: the rows under her pointer stay.
+    if (f.selectLowerKey) window.SelectRowByKey(ListPart::Lower, *f.selectLowerKey, false);
 }
 
 void RunEditCommand(ListWindow& window, ListPart list,

@@ -318,6 +318,11 @@ void frmSprav::buildControls() {
         connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, follow);
         connect(v->model(), &QAbstractItemModel::modelReset, this, follow);
         connect(v->model(), &QAbstractItemModel::layoutChanged, this, follow);
+        // Her row scrolled into view or out of it: the line says so while it shows the figures.
+        connect(v->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, part] {
+            const kv::core::frmMain* main = kv::core::frmMain::Instance();
+            if (part == statusList_ && main && main->StatusText() == rowStatus_) showRowStatus();
+        });
     }
     // The lower list follows the upper row she has highlighted however it got there: arrows,
     // page keys, typed letters, a click, a Ctrl+click that takes the highlight off a row.
@@ -1078,24 +1083,20 @@ std::vector<qint32> frmSprav::SelectedRowKeys(ListPart list) const {
 }
 
 void frmSprav::selectRow(ListPart list, int row, bool intoView) {
-    QTreeView* v = view(list);
-    const QModelIndex at = model(list)->index(row, 0);
-    {
-        const kv::core::HoldStill still(*v);
-        v->selectionModel()->setCurrentIndex(
-            at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    kv::core::RowsView* v = view(list);
+    v->SelectInPlace(row);
     // A row she sees, even in part, stays where it lies; one out of sight comes into view.
     const QRect rect = kv::core::RowRect(*v, row);
-    if (intoView && (rect.bottom() < 0 || rect.top() >= v->viewport()->height())) v->scrollTo(at);
+    if (intoView && (rect.bottom() < 0 || rect.top() >= v->viewport()->height()))
+        v->scrollTo(model(list)->index(row, 0));
 }
 
-bool frmSprav::SelectRowByKey(ListPart list, qint32 key) {
+bool frmSprav::SelectRowByKey(ListPart list, qint32 key, bool intoView) {
     FinishFill();
     ListModel* m = model(list);
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->RowKey(r) != key) continue;
-        selectRow(list, r);
+        selectRow(list, r, intoView);
         return true;
     }
     return false;
@@ -1105,7 +1106,7 @@ bool frmSprav::SelectRowByMaster(qint32 master) {
     FinishFill();
     for (int r = 0; r < upperModel_->rowCount(); ++r) {
         if (upperModel_->MasterKey(r) != master) continue;
-        selectRow(ListPart::Upper, r);
+        selectRow(ListPart::Upper, r, false);
         return true;
     }
     return false;
@@ -1240,9 +1241,14 @@ void frmSprav::updateRowStatus(ListPart list) {
 void frmSprav::showRowStatus() {
     if (sub_ && !active_) return;  // the line belongs to the active window
     const QTreeView* v = view(statusList_);
-    // The row named is the one her commands act on, not a row left with the focus alone.
-    SetStatusText(ListStatusText(actedRow(statusList_), RowCount(statusList_),
-                                 int(v->selectionModel()->selectedRows().size())));
+    // The row named is the one her commands act on, not a row left with the focus alone; out
+    // of view, the line says where it lies.
+    const int acted = actedRow(statusList_);
+    rowStatus_ = ListStatusText(acted, RowCount(statusList_),
+                                int(v->selectionModel()->selectedRows().size()));
+    if (const QString away = kv::core::OutOfViewText(*v, acted); !away.isEmpty())
+        rowStatus_ += (rowStatus_.endsWith(u' ') ? QString() : QStringLiteral(" ")) + away;
+    SetStatusText(rowStatus_);
 }
 
 void frmSprav::SetIds(ListPart list) {

@@ -80,7 +80,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     int RowCount(ListPart list) const override;
     std::optional<qint32> CurrentRowKey(ListPart list) const override;
     std::vector<qint32> SelectedRowKeys(ListPart list) const override;
-    bool SelectRowByKey(ListPart list, qint32 key) override;
+    bool SelectRowByKey(ListPart list, qint32 key, bool intoView = true) override;
     void FillLowerList() override;
     void ОбновДатаСпр(const QDate& d) override;
     void Form_Activate() override;
@@ -273,6 +273,7 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     std::array<bool, 2> periodPending_{};
     bool active_ = false;
     QString statusText_;
+    QString rowStatus_;                      // the row figures it last wrote
     ListPart statusList_ = ListPart::Upper;  // the list the status line counts
 
     QToolBar* toolbar1_ = nullptr;
