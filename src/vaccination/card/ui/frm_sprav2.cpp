@@ -489,12 +489,19 @@ void FrmSprav2::Unload() {
 }
 
 void FrmSprav2::reject() {
-    // The card has no Esc: it closes only through its close command.
+    // Esc and the window system's own cancelling close the card as its close command does:
+    // a change is asked about first.
+    close();
 }
 
 void FrmSprav2::keyPressEvent(QKeyEvent* event) {
-    // Neither Enter nor Esc does anything of the window's own.
+    // Enter does nothing of the window's own; Esc closes the card, as every card.
     const int key = event->key();
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        reject();
+        return;
+    }
     if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
         event->accept();
         return;
@@ -773,7 +780,7 @@ bool FrmSprav2::eventFilter(QObject* watched, QEvent* event) {
                 DeleteSelectedVariants();
                 return true;
             case Qt::Key_Escape:
-                Спр2->setFocus();
+                reject();
                 return true;
             default:
                 return false;
@@ -811,6 +818,13 @@ bool FrmSprav2::eventFilter(QObject* watched, QEvent* event) {
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && !(key->modifiers() & Qt::ShiftModifier) && factory_.EnterPressed(i))
             return true;
+        // Esc closes the card, as in every card; in a list showing an offer it drops the offer
+        // first, as in every list box.
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            auto* list = qobject_cast<QComboBox*>(watched);
+            if (!list || !kv::core::DropOffer(*list)) reject();
+            return true;
+        }
         // Enter and Esc reach nothing of the window's own.
         if (enter || key->key() == Qt::Key_Escape)
             return Fields[size_t(i)].kind != FieldKind::Memo || !enter;

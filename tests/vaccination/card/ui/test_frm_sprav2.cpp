@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <memory>
 
 #include "core/app_state.h"
@@ -284,11 +285,92 @@ class TestFrmSprav2 : public QObject {
         QCOMPARE(QApplication::focusWidget(), w->Text2[2]);
         QTest::keyClick(w->Text2[2], Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->Text2[2]);
-        // Esc and Ctrl+Enter change nothing.
-        QTest::keyClick(w->Text2[2], Qt::Key_Escape);
+        // Ctrl+Enter changes nothing.
         QTest::keyClick(w->Text2[2], Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(w->isVisible());
         QCOMPARE(Count(QStringLiteral("select * from priviv")), 2);
+        QVERIFY(answers.messages().isEmpty());
+        w->IsModified = false;
+        w->Unload();
+    }
+
+    // Esc closes the card as its close command does, from every box and from the vaccines'
+    // list, a new card as a stored one: a changed card asks first, and «Отмена» keeps it open,
+    // «Нет» closes it storing nothing. In the type's list showing an offer, Esc first drops the
+    // offer.
+    void escClosesTheCard_data() {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("where");  // "name", "type", "notes", "vaccines"
+        QTest::addColumn<QString>("typed");  // into that box first, on the Russian layout
+        QTest::addColumn<int>("answer");     // to the question, where one comes
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("new, the name") << 0 << "name"
+                                       << "" << -1 << true;
+        QTest::newRow("new, the vaccines") << 0 << "vaccines"
+                                           << "" << -1 << true;
+        QTest::newRow("stored, the notes") << 2 << "notes"
+                                           << "" << -1 << true;
+        QTest::newRow("stored, the vaccines") << 2 << "vaccines"
+                                              << "" << -1 << true;
+        QTest::newRow("stored, the type") << 2 << "type"
+                                          << "" << -1 << true;
+        QTest::newRow("changed, «Отмена»") << 2 << "name"
+                                           << "ь" << int(Answer::Cancel) << false;
+        QTest::newRow("changed, «Нет»") << 2 << "notes"
+                                        << " и" << int(Answer::No) << true;
+    }
+    void escClosesTheCard() {
+        QFETCH(int, id);
+        QFETCH(QString, where);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(id);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget* box = where == u"name"_s    ? static_cast<QWidget*>(w->Text1[0])
+                       : where == u"type"_s  ? w->Cm1[1]
+                       : where == u"notes"_s ? static_cast<QWidget*>(w->Text2[2])
+                                             : w->Спр2;
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+        const QVariantList before = CardRow(2);
+        QWindow* window = w->windowHandle();
+        kv::test::WaitTillKeysTaken();
+        if (!typed.isEmpty()) {
+            kv::test::KeyToWindow(window, Qt::Key_End);
+            kv::test::TypeToWindow(window, typed, kv::test::KeyboardLayout::Ru);
+        }
+        if (answer >= 0) answers.answer(Answer(answer));
+        kv::test::KeyToWindow(window, Qt::Key_Escape);
+        QTRY_COMPARE(w->isVisible(), !closes);
+        QCOMPARE(answers.messages().size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QVERIFY(answers.messages()[0].text.startsWith(u"Были внесены изменения."_s));
+        QCOMPARE(CardRow(2), before);
+        QCOMPARE(Count(u"select * from priviv"_s), 2);
+        if (!closes) {
+            w->IsModified = false;
+            w->Unload();
+        }
+    }
+
+    // In the type's list, Esc over an offer drops the offer and leaves the card open.
+    void escDropsTheTypesOffer() {
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(2);
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Cm1[1]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->Cm1[1]->hasFocus());
+        QWindow* window = w->windowHandle();
+        kv::test::WaitTillKeysTaken();
+        kv::test::TypeToWindow(window, u"Про"_s, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Профилактическая прививка"));
+        kv::test::KeyToWindow(window, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Cm1[1]->currentText(), QStringLiteral("Прививка"));
         QVERIFY(answers.messages().isEmpty());
         w->IsModified = false;
         w->Unload();
