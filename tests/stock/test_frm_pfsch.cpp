@@ -1710,6 +1710,43 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(rs.Value(1).isNull(), !shown.isValid());
     }
 
+    // «Снять с учета» ticked by Space or a click, then Tab: the focus is in the removal day it
+    // has just enabled, and the day she types on is stored.
+    void tabReachesTheRemovalDay_data() {
+        QTest::addColumn<bool>("bySpace");
+        QTest::newRow("Space") << true;
+        QTest::newRow("click") << false;
+    }
+    void tabReachesTheRemovalDay() {
+        QFETCH(bool, bySpace);
+        App().AppDb->Execute(
+            QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) "
+                           "VALUES (5, 2, 2, #09/01/2022#)"));
+        App().SecondRecordId = 1;
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QWindow* hand = w->windowHandle();
+        QCheckBox* tick = w->Ch1[4];
+        QVERIFY(!w->DT1[5]->isEnabled());
+        if (bySpace) {
+            tick->setFocus(Qt::TabFocusReason);
+            kv::test::KeyToWindow(hand, Qt::Key_Space);
+        } else {
+            kv::test::ClickOver(tick, QPoint(8, tick->height() / 2));
+        }
+        QVERIFY(tick->hasFocus());
+        kv::test::KeyToWindow(hand, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->DT1[5]);
+        kv::test::TypeToWindow(hand, QStringLiteral("15.03.2024"));
+        kv::messages::ScriptedAnswerer answers;
+        kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+        QCOMPARE(answers.messages().size(), 0);
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QCOMPARE(
+            Count(QStringLiteral("select * from J_DISP where IDJD=5 and DateEnd=#03/15/2024#")), 1);
+    }
+
     // A stored day that names no day (an older file) opens empty, not as today: OK asks for the
     // day and stores nothing; the day she types is stored. The end of a removed record so stored
     // keeps the record removed.
