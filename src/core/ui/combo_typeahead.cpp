@@ -272,15 +272,25 @@ void ComboAutoComplete(QComboBox& comboBox) {
     // not given up for a namesake listed before him.
     const TypeAheadFilter* holder = FilterOf(comboBox);
     const int held = holder ? holder->heldRow() : -1;
-    // An item is found by its name first, then by its short name (a disease's «ОРВИ»), which the
-    // box then offers; leaving with it, or Enter, chooses the item and shows its name.
-    for (const bool byShortName : {false, true})
+    // An item is found by a whole short name she typed first (a disease's «ВО» is «Ветряная
+    // оспа», not «Воспаление легких» that «ВО» begins), then by its name, then by the start of
+    // its short name (a disease's «ОРВИ»), which the box then offers; leaving with it, or Enter,
+    // chooses the item and shows its name.
+    const struct {
+        bool byShortName;
+        bool whole;
+    } passes[] = {{true, true}, {false, false}, {true, false}};
+    for (const auto& pass : passes)
         for (const bool asRead : {false, true}) {
+            const bool byShortName = pass.byShortName, whole = pass.whole;
             const auto text = [&](int i) {
                 return byShortName ? ShortNameOf(comboBox, i) : comboBox.itemText(i);
             };
             const auto begins = [&](int i) -> qsizetype {
-                return asRead ? BeginsAsRead(text(i), typed) : BeginsAsTyped(text(i), typed);
+                const QString item = text(i);
+                const qsizetype begun =
+                    asRead ? BeginsAsRead(item, typed) : BeginsAsTyped(item, typed);
+                return whole && begun != item.size() ? -1 : begun;
             };
             const bool heldBegins =
                 n > 0 && held >= 0 && held < comboBox.count() && begins(held) >= 0;

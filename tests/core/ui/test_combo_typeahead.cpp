@@ -259,6 +259,43 @@ class TestComboTypeAhead : public QObject {
         QCOMPARE(combo->currentText(), shown);
     }
 
+    // A whole short name she types names its entry before a name it begins: «ВО» is «Ветряная
+    // оспа», whose short name it is, not «Воспаление легких» listed before it, also over the
+    // entry the box holds; a short name only begun leaves the names first.
+    void wholeShortNameGoesFirst_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("held");  // the item data of the entry the box holds; 0: none
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("ВО") << "ВО" << 0 << 20;
+        QTest::newRow("во") << "во" << 0 << 20;
+        QTest::newRow("во over «Воспаление легких»") << "во" << 10 << 20;
+        QTest::newRow("пн") << "пн" << 0 << 10;
+        QTest::newRow("в: the name first") << "в" << 0 << 10;
+        QTest::newRow("вос: the name") << "вос" << 0 << 10;
+    }
+    void wholeShortNameGoesFirst() {
+        QFETCH(QString, typed);
+        QFETCH(int, held);
+        QFETCH(int, chosen);
+        combo->clear();
+        combo->addItem(u"Воспаление легких"_s, 10);
+        combo->setItemData(0, u"Пн"_s, kShortNameRole);
+        combo->addItem(u"Ветряная оспа"_s, 20);
+        combo->setItemData(1, u"ВО"_s, kShortNameRole);
+        combo->setCurrentIndex(combo->findData(held));
+        leave();
+        combo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+        combo->lineEdit()->selectAll();
+        QWindow* hand = window->windowHandle();
+        kv::test::TypeToWindow(hand, typed, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(combo->currentData().toInt(), chosen);
+        kv::test::KeyToWindow(hand, Qt::Key_Tab);
+        QVERIFY(other->hasFocus());
+        QCOMPARE(combo->currentData().toInt(), chosen);
+        QCOMPARE(combo->currentText(), combo->itemText(combo->findData(chosen)));
+    }
+
     // An entry stored with a letter of another alphabet that looks like the Russian one she
     // types («Бeлов» with a Latin «e») is found as she reads it where no entry begins with her
     // text as typed; one that does comes first.

@@ -1519,7 +1519,7 @@ class TestEditorBehaviour : public QObject {
         QWindow* window = w->windowHandle();
         w->Cm1[1]->setFocus(Qt::TabFocusReason);
         answers.answer(Answer::Ok);
-        answers.answer(Answer::No);  // a question the press might ask: «Нет»
+        answers.answer(Answer::No);     // a question the press might ask: «Нет»
         kv::test::WaitTillKeysTaken();  // the card has been in front a while
         kv::test::TypeToWindow(window, u"Корь"_s, kv::test::KeyboardLayout::Ru);
         kv::test::KeyToWindow(window, Qt::Key_Return, Qt::ControlModifier);
@@ -1538,6 +1538,38 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(u"select * from j_ill where IDCH=802 and IDI=1 and "
                        "date1='2026-12-14' and date2='2026-12-23'"_s),
                  1);
+    }
+
+    // «во» typed into «Заболевание» names «Ветряная оспа», whose short name it is, not
+    // «Воспаление легких» that it begins; OK stores it.
+    void illnessByAWholeShortName() {
+        App().AppDb->Execute(
+            u"INSERT INTO ill (IDI, iname, siname, AVGIL) VALUES (3, 'Воспаление легких', 'Пн', "
+            "21)"_s);
+        App().AppDb->Execute(
+            u"INSERT INTO ill (IDI, iname, siname, AVGIL) VALUES (4, 'Ветряная оспа', 'ВО', 7)"_s);
+        const auto drop = qScopeGuard([] {
+            App().AppDb->Execute(u"DELETE FROM j_ill WHERE IDI IN (3, 4)"_s);
+            App().AppDb->Execute(u"DELETE FROM ill WHERE IDI IN (3, 4)"_s);
+        });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegIllnessRegister);
+        QVERIFY(Shown(w.get()));
+        QVERIFY(w->ChooseByKey(0, 802));
+        w->SetDateValue(3, QDate(2026, 12, 7));
+        QWindow* window = w->windowHandle();
+        w->Cm1[1]->setFocus(Qt::TabFocusReason);
+        kv::test::WaitTillKeysTaken();  // the card has been in front a while
+        kv::test::TypeToWindow(window, u"во\t"_s, kv::test::KeyboardLayout::Ru);
+        QCOMPARE(w->Cm1[1]->currentText(), u"Ветряная оспа"_s);
+        QCOMPARE(w->DateValue(4), QDate(2026, 12, 13));
+        answers.answer(Answer::No);  // the attendance as it is
+        kv::test::KeyToWindow(window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!w->isVisible());
+        QCOMPARE(Count(u"select * from j_ill where IDCH=802 and IDI=4 and date1='2026-12-07' and "
+                       "date2='2026-12-13'"_s),
+                 1);
+        QCOMPARE(Count(u"select * from j_ill where IDI=3"_s), 0);
     }
 };
 
