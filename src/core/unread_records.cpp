@@ -35,6 +35,7 @@ QString KeyOfTable(const kv::dao::TableDef& def) {
 struct ReadRegister {
     const DayRegister* reg = nullptr;
     QString table, day, last, title;
+    QString key = QStringLiteral("Null");  // the row's own key, for a SELECT
     RecordOwner owner;
     bool status = false;  // the file has the attendance status column
 
@@ -48,6 +49,7 @@ struct ReadRegister {
         if (g.last && def->field(QString::fromLatin1(g.last))) r.last = QString::fromLatin1(g.last);
         r.title = RegisterTitles(g.code);
         r.owner = RecordOwner::Of(db, r.table);
+        if (const QString key = KeyOfTable(*def); !key.isEmpty()) r.key = key;
         r.status = def->field(QStringLiteral("status")) != nullptr;
         return r;
     }
@@ -257,6 +259,8 @@ namespace {
 // the reports and the writes beside it all find it.
 struct StoredUnread {
     QVariant who;
+    qint32 id = 0;              // the row's own key
+    std::vector<int> readings;  // the days its day that does not read may be written as
     QString value;     // its day that does not read, as stored: the row's first, else its last
     QStringList also;  // its last too, when neither reads
     // The days it may hold, as DayOrder from and to: each day its day may be written as; of a
@@ -292,8 +296,8 @@ std::vector<StoredUnread> ReadUnread(Database& db, const ReadRegister& read, con
     if (!where.isEmpty()) unread = QStringLiteral("(%1) AND (%2)").arg(where, unread);
     std::vector<StoredUnread> found;
     for (Recordset rs = db.OpenRecordset(
-             QStringLiteral("SELECT %1, %3, %4 FROM %2 WHERE %5")
-                 .arg(read.who(), read.table, day, last.isEmpty() ? day : last, unread),
+             QStringLiteral("SELECT %1, %3, %4, %6 FROM %2 WHERE %5")
+                 .arg(read.who(), read.table, day, last.isEmpty() ? day : last, unread, read.key),
              bound);
          !rs.Eof(); rs.MoveNext()) {
         // A day reads in the stored form alone (DaysSql): "14.03.2024" does not, though IsDate
@@ -305,7 +309,9 @@ std::vector<StoredUnread> ReadUnread(Database& db, const ReadRegister& read, con
         const bool first = unreadAt(1), second = !last.isEmpty() && unreadAt(2);
         StoredUnread record;
         record.who = rs.Value(0);
+        record.id = rs.IsNull(3) ? 0 : qint32(rs.Int(3));
         record.value = kv::convert::ToText(rs.Value(first ? 1 : 2));
+        record.readings = StoredDayOrders(rs.Value(first ? 1 : 2));
         if (first && second) record.also << kv::convert::ToText(rs.Value(2));
         const std::vector<int> starts = StoredDayOrders(rs.Value(1));
         const std::vector<int> ends =
@@ -405,6 +411,8 @@ std::vector<UnreadDayRecord> UnreadRecordsBetween(Database& db, const DayRegiste
         if (!r.meets(first, end)) continue;
         UnreadDayRecord record;
         record.stored = r.value;
+        record.id = r.id;
+        record.readings = r.readings;
         for (const auto& [low, high] : r.spans) {
             if (low == high) {
                 if (low >= first && low < end) record.days.push_back(low);
@@ -436,14 +444,47 @@ QHash<int, QStringList> UnreadLinesByDay(Database& db, const DayRegister& reg, c
     return lines;
 }
 
-QHash<qint32, QString> UnreadRecordsOfDay(Database& db, const DayRegister& reg, const QDate& day,
-                                          const QString& where, const QVariantList& params) {
-    QHash<qint32, QString> found;
+QHash<qint32, UnreadDayRecord> UnreadRecordsOfDay(Database& db, const DayRegister& reg,
+                                                  const QDate& day, const QString& where,
+                                                  const QVariantList& params) {
+    QHash<qint32, UnreadDayRecord> found;
     for (const UnreadDayRecord& r : UnreadRecordsBetween(db, reg, day, day, where, params))
         if (r.who && std::find(r.days.begin(), r.days.end(), DayOrder(day)) != r.days.end() &&
             !found.contains(*r.who))
-            found.insert(*r.who, r.stored);
+            found.insert(*r.who, r);
     return found;
+}
+
+namespace {
+
+QString DayText(int order) {
+    return QStringLiteral("%1.%2.%3")
+        .arg(order % 100, 2, 10, QLatin1Char('0'))
+        .arg(order / 100 % 100, 2, 10, QLatin1Char('0'))
+        .arg(order / 10000);
+}
+
+// The real days among `readings`: "31.11" may be no day at all.
+QString PossibleDays(const std::vector<int>& readings) {
+    QStringList days;
+    for (const int d : readings)
+        if (QDate(d / 10000, d / 100 % 100, d % 100).isValid()) days << DayText(d);
+    return days.join(QStringLiteral(" или "));
+}
+
+QString LineWithDays(const QString& line, const std::vector<int>& readings) {
+    const QString days = PossibleDays(readings);
+    return days.isEmpty() ? line : line + QStringLiteral(" (может быть ") + days + u')';
+}
+
+}  // namespace
+
+QString PossibleDaysText(const QVariant& stored) {
+    return PossibleDays(StoredDayOrders(stored));
+}
+
+QString WithPossibleDays(const QString& line, const QVariant& stored) {
+    return LineWithDays(line, StoredDayOrders(stored));
 }
 
 QString UnreadDayRefusal(const QString& what, const QString& line) {
@@ -454,25 +495,40 @@ QString UnreadDayRefusal(const QString& what, const QString& line) {
            line + QStringLiteral("\r\n\r\nИсправьте дату этой записи.");
 }
 
-QString UnreadDayOfRefusal(Database& db, const DayRegister& reg, const QDate& day, qint32 who,
-                           const QString& what, const QString& where, const QVariantList& params) {
+UnreadRefusal UnreadDayOfRefusal(Database& db, const DayRegister& reg, const QDate& day, qint32 who,
+                                 const QString& what, const QString& where,
+                                 const QVariantList& params) {
     const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
     if (!read || read->owner.kind == RecordOwner::Kind::None) return {};
     QString mine = read->who() + QStringLiteral("=?");
     if (!where.isEmpty()) mine += QStringLiteral(" AND (%1)").arg(where);
-    const QHash<qint32, QString> found =
+    const QHash<qint32, UnreadDayRecord> found =
         UnreadRecordsOfDay(db, reg, day, mine, QVariantList{who} + params);
-    if (found.isEmpty()) return {};
+    if (!found.contains(who)) return {};
+    const UnreadDayRecord& r = found[who];
     const UnreadRecord record{
-        read->title, read->nameOf(db, who), UnreadRecord::Kind::Day, found.value(who), {}};
-    return UnreadDayRefusal(what, UnreadRecordLines({record}).value(0));
+        read->title, read->nameOf(db, who), UnreadRecord::Kind::Day, r.stored, {}};
+    return {UnreadDayRefusal(what, LineWithDays(UnreadRecordLines({record}).value(0), r.readings)),
+            {{reg.code, r.id}}};
 }
 
-QString UnreadDayOffRefusal(Database& db, const QDate& day, const QString& what) {
+UnreadRefusal UnreadDayOffRefusal(Database& db, const QDate& day, const QString& what) {
     const DayRegister* reg = GridDayRegisterOf(RegDaysOff);
-    const QStringList lines =
-        reg ? UnreadLinesByDay(db, *reg, day, day).value(DayOrder(day)) : QStringList();
-    return lines.isEmpty() ? QString() : UnreadDayRefusal(what, lines.join(QStringLiteral("\r\n")));
+    if (!reg) return {};
+    UnreadRefusal refusal;
+    QStringList lines;
+    for (const UnreadDayRecord& r : UnreadRecordsBetween(db, *reg, day, day)) {
+        if (std::find(r.days.begin(), r.days.end(), DayOrder(day)) == r.days.end()) continue;
+        lines << LineWithDays(
+            UnreadRecordLines(
+                {{RegisterTitles(reg->code), {}, UnreadRecord::Kind::Day, r.stored, {}}})
+                .value(0),
+            r.readings);
+        refusal.records.push_back({reg->code, r.id});
+    }
+    if (lines.isEmpty()) return {};
+    refusal.text = UnreadDayRefusal(what, lines.join(QStringLiteral("\r\n")));
+    return refusal;
 }
 
 QString DaysSql(const QString& column) {

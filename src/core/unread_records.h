@@ -147,6 +147,8 @@ struct UnreadDayRecord {
     std::optional<qint32> who;
     QString stored;
     std::vector<int> days;
+    qint32 id = 0;              // the row's own key
+    std::vector<int> readings;  // the days its day that does not read may be written as
 };
 // Those of `reg` that are, or may be, written as a day from `from` to `to` (StoredDayOrders; one
 // written past a month's last, "31.11", before the next day); of a register of two days a row (an
@@ -170,28 +172,50 @@ QHash<int, QStringList> UnreadLinesByDay(kv::dao::Database& db, const DayRegiste
 // The records of `reg` whose day is stored in a form no grid reads and is, or may be, written
 // as `day` ("17.11.2026", "17/11/2026", "2026-11-17 утром"; "05/11/2026" on 5 November and on 11
 // May), or that may hold it (an illness of "12/03/2024" to "2024-03-15"), by the key of whose
-// record it is (IDCH, IDP, IDFRG, IDR), with the day as stored: a fill leaves that person's day
-// as it is. `where`, of the register's own
-// columns with `params`: which of its records.
-QHash<qint32, QString> UnreadRecordsOfDay(kv::dao::Database& db, const DayRegister& reg,
-                                          const QDate& day, const QString& where = {},
-                                          const QVariantList& params = {});
+// record it is (IDCH, IDP, IDFRG, IDR), the first of each: a fill leaves that person's day as it
+// is. `where`, of the register's own columns with `params`: which of its records.
+QHash<qint32, UnreadDayRecord> UnreadRecordsOfDay(kv::dao::Database& db, const DayRegister& reg,
+                                                  const QDate& day, const QString& where = {},
+                                                  const QVariantList& params = {});
+
+// A record whose day does not read, named where it stops a write: its register and its key, for
+// her to open it and give it a day.
+struct NamedRecord {
+    RegisterCode code = 0;
+    qint32 id = 0;
+    bool operator==(const NamedRecord&) const = default;
+};
+
+// A write stopped beside records whose day does not read: what she is told, and the records it
+// names. Empty (no text) when nothing stops the write.
+struct UnreadRefusal {
+    QString text;
+    std::vector<NamedRecord> records;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
+// The days a stored day that does not read may be, as she reads them: "12.11.2026 или
+// 11.12.2026" for a day and month that may change places, one day for a form of one reading
+// ("24.11.26", a day number); "" for a text of no day.
+QString PossibleDaysText(const QVariant& stored);
+// A line of UnreadRecordLines with the days its day may be, when it may be any.
+QString WithPossibleDays(const QString& line, const QVariant& stored);
 
 // A write compared with a record whose day does not read cannot tell whether the two meet: she
 // learns which record it is (`line`, as UnreadRecordLines names it), to mend its day, rather than
 // a guess or a second record of the day being stored. `what`: the write ("Отметку за ...").
 QString UnreadDayRefusal(const QString& what, const QString& line);
 // The refusal of `what` on `day` of `who` (the key of whose record it is) in `reg`, where one of
-// his records is stored with a day no grid reads written as that day (UnreadRecordsOfDay); ""
-// when none. `where`, `params`: as there.
-QString UnreadDayOfRefusal(kv::dao::Database& db, const DayRegister& reg, const QDate& day,
-                           qint32 who, const QString& what, const QString& where = {},
-                           const QVariantList& params = {});
+// his records is stored with a day no grid reads written as that day (UnreadRecordsOfDay), naming
+// it; empty when none. `where`, `params`: as there.
+UnreadRefusal UnreadDayOfRefusal(kv::dao::Database& db, const DayRegister& reg, const QDate& day,
+                                 qint32 who, const QString& what, const QString& where = {},
+                                 const QVariantList& params = {});
 
 // The refusal of `what` on `day` beside a day off stored with a day no grid reads that may be
-// that day (UnreadLinesByDay): what a day off refuses is not written beside one that may be the
-// day, and she learns which record it is. "" when none.
-QString UnreadDayOffRefusal(kv::dao::Database& db, const QDate& day, const QString& what);
+// that day (UnreadRecordsBetween): what a day off refuses is not written beside one that may be
+// the day, and she learns which records they are. Empty when none.
+UnreadRefusal UnreadDayOffRefusal(kv::dao::Database& db, const QDate& day, const QString& what);
 
 // SQL that holds where `column` stores a day no grid reads: not empty, and no day
 // ("2026-02-30") or not in the stored form ("17.11.2026").

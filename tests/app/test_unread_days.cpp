@@ -14,6 +14,8 @@
 
 #include "core/app_state.h"
 #include "core/ui/child_window.h"
+#include "core/ui/date_field.h"
+#include "core/ui/unread_refusal.h"
 #include "hand_answers.h"
 #include "march_fixture.h"
 #include "platform/messages.h"
@@ -256,16 +258,19 @@ class TestUnreadDays : public QObject {
         const QStringList stored{"2024/03/14", "12/03/2024", "2024-03-15T08:00:00.000",
                                  "16/03/2024", "2024-03-31T08:00:00.000"};
         const QStringList allMarks = kFixtureMarks + kOtherMarks + QStringList{kPetrovaMark};
+        // Her «Нет» to opening the record named.
         const QString refused = QStringLiteral(
             "нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n"
-            "«Выходные и праздничные дни» — дата «%1»\r\n\r\nИсправьте дату этой записи.");
-        QTest::newRow("14 March") << "enter" << 14 << QList<Hand>{Hand::Ok}
+            "«Выходные и праздничные дни» — дата «%1» (может быть %2)\r\n\r\nИсправьте дату "
+            "этой записи.\r\n\r\nОткрыть эту запись, чтобы указать дату?");
+        QTest::newRow("14 March") << "enter" << 14 << QList<Hand>{Hand::No}
                                   << QList<QStringList>{{QStringLiteral("День 14.03.2024 ") +
-                                                         refused.arg("2024/03/14")}}
+                                                         refused.arg("2024/03/14", "14.03.2024")}}
                                   << stored << allMarks;
-        QTest::newRow("12 March") << "enter" << 12 << QList<Hand>{Hand::Ok}
+        QTest::newRow("12 March") << "enter" << 12 << QList<Hand>{Hand::No}
                                   << QList<QStringList>{{QStringLiteral("День 12.03.2024 ") +
-                                                         refused.arg("12/03/2024")}}
+                                                         refused.arg("12/03/2024",
+                                                                     "12.03.2024 или 03.12.2024")}}
                                   << stored << allMarks;
         QStringList working = stored;
         working.removeAll(QStringLiteral("2024-03-15T08:00:00.000"));
@@ -289,7 +294,7 @@ class TestUnreadDays : public QObject {
         ivanov.removeAt(3);  // the illness's marks go from the weekend, 9 and 10 March
         ivanov.removeAt(2);
         QTest::newRow("weekends: Да")
-            << "month" << 1 << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
+            << "month" << 1 << QList<Hand>{Hand::Ok, Hand::Yes, Hand::No}
             << QList<QStringList>{{QStringLiteral("Заполнить выбранный месяц по умолчанию?")},
                                   {weekends},
                                   {QStringLiteral("не отмечены:\n«Выходные и праздничные дни» — "
@@ -337,7 +342,7 @@ class TestUnreadDays : public QObject {
             "'2024-03-19')"));
         {
             HandAnswers answers;
-            answers.queue({Hand::Ok});
+            answers.queue({Hand::No});
             DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("enter"),
                      QStringLiteral("Петрова Оля"), 18);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
@@ -353,13 +358,14 @@ class TestUnreadDays : public QObject {
         kv::test::walk::CloseAll();
         {
             HandAnswers answers;
-            answers.queue({Hand::Ok, Hand::Ok});
+            answers.queue({Hand::Ok, Hand::No});
             DoInGrid(QStringLiteral("mnuPlan"), QStringLiteral("button"),
                      QStringLiteral("Иванов Петя"), 19);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), 2);
             QVERIFY2(answers.asked[1].endsWith(
-                         QStringLiteral("\nПетрова Оля — болезнь, дата «18/03/2024»")),
+                         QStringLiteral("\nПетрова Оля — болезнь, дата «18/03/2024»\r\n\r\n") +
+                         kv::core::OpenUnreadQuestion(1)),
                      qPrintable(answers.asked[1]));
         }
         QCOMPARE(kv::test::walk::Rows(QStringLiteral(
@@ -386,7 +392,8 @@ class TestUnreadDays : public QObject {
         const QString refused = QStringLiteral(
             " нельзя сверить с записью, дату которой программа не может прочитать:\r\n\r\n%1"
             "\r\n\r\nИсправьте дату этой записи.");
-        const QString dayOff = QStringLiteral("«Выходные и праздничные дни» — дата «23/03/2024»");
+        const QString dayOff = QStringLiteral(
+            "«Выходные и праздничные дни» — дата «23/03/2024» (может быть 23.03.2024)");
         const auto fill = [](const char* date) {
             return QStringList{QStringLiteral("Заполнить выбранный день (%1) по умолчанию?")
                                    .arg(QString::fromUtf8(date))};
@@ -412,8 +419,8 @@ class TestUnreadDays : public QObject {
             << QList<QStringList>{{QStringLiteral("Отметку за 19.03.2024") +
                                        refused.section(u'%', 0, 0) + u'«' + kJournal +
                                        QStringLiteral("»: Петрова Оля"),
-                                   QStringLiteral(
-                                       "— дата «2460388,5»\r\n\r\nИсправьте дату этой записи.")}}
+                                   QStringLiteral("— дата «2460388,5» (может быть 19.03.2024)"
+                                                  "\r\n\r\nИсправьте дату этой записи.")}}
             << QStringList{};
         QTest::newRow("fill beside a day off")
             << "mnuPlan"
@@ -448,8 +455,11 @@ class TestUnreadDays : public QObject {
             App().AppDb->ExecNative(QString::fromUtf8(sql));
         const QStringList before = kv::test::walk::Rows(QString::fromUtf8(kDayMarks));
         {
+            // The fill's question «ОК», then «Нет» to opening the record named.
             HandAnswers answers;
-            answers.queue(QList<Hand>(asked.size(), Hand::Ok));
+            QList<Hand> hands(asked.size(), Hand::No);
+            if (act == u"button") hands.front() = Hand::Ok;
+            answers.queue(hands);
             ActOnDay(menu.toLatin1().constData(), act, name, day);
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
             QCOMPARE(answers.asked.size(), asked.size());
@@ -515,6 +525,199 @@ class TestUnreadDays : public QObject {
         } else {
             QCOMPARE(after, before);
         }
+        kv::test::walk::CloseAll();
+    }
+
+    // Every refusal that names a record whose day does not read lets her open it at once: «Да»
+    // to the question under it opens the record with its day as stored, where she gives it a
+    // day (a day off, which has no card, she may delete); then the write it stopped goes through
+    // as she does it again. Each row: what is stored besides, the act (a grid's Enter or day
+    // fill, or a new illness saved), what the refusal names, the day she gives (none: she
+    // deletes it), and the rows after the act done again.
+    void refusalOpensTheRecord_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("menu");  // "illness": a new illness of Петрова saved
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("shown");  // the stored day, shown where she gives one
+        QTest::addColumn<QDate>("given");
+        QTest::addColumn<QList<Hand>>("hands");  // every box, both acts
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList others = kFixtureMarks + QStringList{"1|08.03.2024|3|-1"};
+        const QString marks = QString::fromUtf8(kMarks);
+        const QString daysOff = QString::fromUtf8(kDaysOff);
+        QTest::newRow("grid mark by hand")
+            << QStringList{} << "mnuPlan"
+            << "enter"
+            << "Иванов Петя" << 12
+            << "Отметку за 12.03.2024 нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n«Журнал учета посещаемости детей»: Иванов Петя (15.03.2021) — "
+               "дата «12/03/2024» (может быть 12.03.2024 или 03.12.2024)"
+            << "12/03/2024" << QDate(2024, 12, 3) << QList<Hand>{Hand::Yes} << marks
+            << others + QStringList{"1|2024-12-03|1|-1", "1|13-03-2024|1|-1",
+                                    "1|2024-03-15T08:00:00.000|1|-1", "1|2024-03-12|1|-1",
+                                    kPetrovaMark};
+        QTest::newRow("day fill") << QStringList{} << "mnuPlan"
+                                  << "button"
+                                  << "Иванов Петя" << 13 << "Иванов Петя — дата «13-03-2024»"
+                                  << "13-03-2024" << QDate(2024, 3, 13)
+                                  << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok} << marks
+                                  << others + QStringList{"1|12/03/2024|1|-1", "1|2024-03-13|1|-1",
+                                                          "1|2024-03-15T08:00:00.000|1|-1",
+                                                          kPetrovaMark, "2|2024-03-13|1|0"};
+        QTest::newRow("days off")
+            << QStringList{} << "mnuVih"
+            << "enter" << QString() << 14
+            << "День 14.03.2024 нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n«Выходные и праздничные дни» — дата «2024/03/14» (может быть "
+               "14.03.2024)"
+            << "2024/03/14" << QDate(2024, 3, 14) << QList<Hand>{Hand::Yes} << daysOff
+            << QStringList{};
+        QTest::newRow("mark beside a day off, deleted")
+            << QStringList{} << "mnuPlan"
+            << "enter"
+            << "Петрова Оля" << 14
+            << "Отметку за 14.03.2024 нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n«Выходные и праздничные дни» — дата «2024/03/14»"
+            << "2024/03/14" << QDate() << QList<Hand>{Hand::Yes, Hand::Yes}
+            << QStringLiteral(
+                   "SELECT (SELECT count(*) FROM vih), IDCH, jdate, status FROM "
+                   "j_attend WHERE IDCH=2 ORDER BY IDJA")
+            << QStringList{"0|2|09/03/2024|1", "0|2|2024-03-14|1"};
+        QTest::newRow("fridge reading card")
+            << QStringList{"INSERT INTO room (IDR, rname) VALUES (1, \"Кухня\")",
+                           "INSERT INTO fridge (IDFRG, name) VALUES (1, \"Холодильник 1\")",
+                           "INSERT INTO J_TEMP_REJ (IDFRG, idr, jdate, t) VALUES (1, 1, "
+                           "'12/03/2024', '5')"}
+            << "mnuJtempRej"
+            << "enter"
+            << "Холодильник 1" << 12
+            << "Новую запись за 12.03.2024 нельзя сверить с записью, дату которой программа не "
+               "может прочитать:\r\n\r\n«Журнал учета температурного режима холодильного "
+               "оборудования»: Холодильник 1 — дата «12/03/2024» (может быть 12.03.2024 или "
+               "03.12.2024)"
+            << "12/03/2024" << QDate(2024, 12, 3) << QList<Hand>{Hand::Yes}
+            << QStringLiteral("SELECT idfrg, jdate, t FROM J_TEMP_REJ ORDER BY IDJTREJ")
+            << QStringList{"1|2024-12-03|5", "1|2024-03-12|4"};
+        QTest::newRow("new illness")
+            << QStringList{"INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 2, 1, "
+                           "'12.03.24', '2024-03-20')"}
+            << "illness" << QString() << "Петрова Оля" << 12
+            << "Эти дни уже входят в период болезни: Петрова Оля (10.05.2021): «ОРВИ», с "
+               "12.03.24 по 20.03.2024."
+            << "12.03.24" << QDate(2024, 3, 16) << QList<Hand>{Hand::Yes, Hand::No, Hand::No}
+            << QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH=2 ORDER BY IDJI")
+            << QStringList{"2|2024-03-16|2024-03-20", "2|2024-03-12|2024-03-14"};
+    }
+    void refusalOpensTheRecord() {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, menu);
+        QFETCH(QString, what);
+        QFETCH(QString, name);
+        QFETCH(int, day);
+        QFETCH(QString, named);
+        QFETCH(QString, shown);
+        QFETCH(QDate, given);
+        QFETCH(QList<Hand>, hands);
+        QFETCH(QString, query);
+        QFETCH(QStringList, rows);
+        restore();
+        for (const QString& sql : stored)
+            App().AppDb->ExecNative(sql);
+        using kv::registers::editor::ui::frmSD1;
+        const QDate day1(2024, 3, day);
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        // Her day typed into the box that shows the stored one, as her keyboard types it.
+        const auto give = [&](QDialog& d, kv::core::DateField* box) {
+            if (!box || box->specialValueText() != shown || !box->isEnabled() ||
+                box->value().isValid()) {
+                problems << QStringLiteral("stored day not shown: ") + d.windowTitle();
+                return false;
+            }
+            QApplication::setActiveWindow(&d);
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, given.toString(QStringLiteral("dd,MM,yyyy")),
+                                     kv::test::KeyboardLayout::Ru);
+            return true;
+        };
+        // The record named, opened from the refusal.
+        const auto mend = [&](QDialog& d) {
+            if (auto* e = qobject_cast<frmSD1*>(&d)) {
+                kv::core::DateField* box = nullptr;
+                for (int i = 0; i < int(e->Fields.size()); ++i)
+                    if (auto* b = qobject_cast<kv::core::DateField*>(e->GetFieldControl(i));
+                        b && b->specialValueText() == shown)
+                        box = b;
+                // A mark written without a temperature takes one, as the card asks.
+                if (e->EditorCode == kv::core::RegAttendance &&
+                    !Enter(*e, QStringLiteral("Температура"), QStringLiteral("36,6")))
+                    problems << QStringLiteral("temperature");
+                if (give(d, box)) ConfirmOrGiveUp(*e, problems);
+                return int(QDialog::Accepted);
+            }
+            auto* box = d.findChild<kv::core::DateField*>(QStringLiteral("Date"));
+            if (!given.isValid()) {
+                if (box && box->specialValueText() == shown)
+                    d.findChild<QPushButton*>(QStringLiteral("Delete"))->click();
+                else
+                    problems << QStringLiteral("stored day not shown");
+            } else if (give(d, box)) {
+                d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+            }
+            return int(QDialog::Accepted);
+        };
+        // The new record the act opens: a fridge's reading, Петрова's illness of 12-14 March.
+        const auto add = [&](QDialog& d) {
+            auto* e = qobject_cast<frmSD1*>(&d);
+            if (!e) return int(QDialog::Rejected);
+            if (menu == u"illness") {
+                if (!e->ChooseByKey(0, 2) || !e->ChooseByKey(1, 900) ||
+                    !Enter(*e, QStringLiteral("С"), day1) ||
+                    !Enter(*e, QStringLiteral("По"), day1.addDays(2)))
+                    problems << QStringLiteral("illness not entered");
+                // OK refused, naming the illness: its card opens over this one (`mend`).
+                LeaveEveryField(*e);
+                e->Ok->click();
+                if (!e->isVisible()) problems << QStringLiteral("saved beside the illness");
+            } else if (!Enter(*e, QStringLiteral("Температура"), QStringLiteral("4"))) {
+                problems << QStringLiteral("reading not entered");
+            }
+            ConfirmOrGiveUp(*e, problems);
+            return int(QDialog::Accepted);
+        };
+        const auto act = [&] {
+            if (menu != u"illness") return DoInGrid(menu, what, name, day);
+            kv::core::OpenRequest request;
+            request.registerCode = kv::core::RegIllnessRegister;
+            request.secondRecordId = 2;
+            request.documentDate = day1;
+            App().HandOver(request);
+            kv::registers::editor::ui::OpenRecordEditor();
+            Settle();
+        };
+        if (menu == u"illness") windows.onDialog(add);
+        windows.onDialog(mend);
+        if (menu == u"mnuJtempRej") windows.onDialog(add);
+        HandAnswers answers;
+        answers.queue(hands);
+        act();
+        if (menu != u"illness") {
+            kv::test::walk::CloseAll();
+            act();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n') + QStringLiteral("\n\n") +
+                                                answers.asked.join(QStringLiteral("\n\n"))));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        const QString refusal = answers.asked.value(what == u"button" ? 1 : 0);
+        QVERIFY2(refusal.contains(named) &&
+                     refusal.endsWith(QStringLiteral("\r\n\r\n") + kv::core::OpenUnreadQuestion(1)),
+                 qPrintable(refusal));
+        QCOMPARE(windows.pending(), 0);
+        QCOMPARE(kv::test::walk::Rows(query), rows);
         kv::test::walk::CloseAll();
     }
 

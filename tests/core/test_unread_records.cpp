@@ -177,8 +177,8 @@ class TestUnreadRecords : public QObject {
         QList<int> refused;
         for (QDate d = november; d.month() == 11; d = d.addDays(1)) {
             const QString what = QStringLiteral("Отметку за ") + kv::convert::FormatDate(d);
-            const QString refusal = off ? kv::core::UnreadDayOffRefusal(*db, d, what)
-                                        : kv::core::UnreadDayOfRefusal(*db, reg, d, 1, what);
+            const QString refusal = off ? kv::core::UnreadDayOffRefusal(*db, d, what).text
+                                        : kv::core::UnreadDayOfRefusal(*db, reg, d, 1, what).text;
             const QHash<int, QStringList> lines = kv::core::UnreadLinesByDay(*db, reg, d, d);
             QCOMPARE(lines.contains(kv::core::DayOrder(d)), !refusal.isEmpty());
             if (refusal.isEmpty()) continue;

@@ -105,7 +105,12 @@ struct Screen {
 };
 
 Problem At(const QString& text, int field, bool selectAll = false) {
-    return Problem{text, field, selectAll};
+    return Problem{text, field, selectAll, {}};
+}
+
+// A refusal beside records whose day does not read, naming them.
+Problem At(const kv::core::UnreadRefusal& refusal, int field) {
+    return Problem{refusal.text, field, false, refusal.records};
 }
 
 // A text joined as the user typed it never enters an SQL text: these tests bind it.
@@ -190,7 +195,7 @@ std::optional<Problem> UniqueDate(Database& db, const Screen& s, int i) {
     }
     for (const DayRegister& reg : GridDayRegisters())
         if (reg.code == s.t.code)
-            if (const QString refusal = UnreadDayOfRefusal(
+            if (const kv::core::UnreadRefusal refusal = UnreadDayOfRefusal(
                     db, reg, s.date(i), qint32(fridge ? s.key(1) : s.key(0)),
                     QStringLiteral("Запись за ") + ShortDate(s.date(i)), others, of);
                 !refusal.isEmpty())
@@ -373,22 +378,29 @@ std::optional<Problem> FixedCostCheck(Database& db, const Screen& s) {
     return std::nullopt;
 }
 
-// The first of the rows of `sql` (a child's key, then one or two stored days) as the start names
-// a record whose day does not read: «Журнал…»: Иванов Петя — дата «2026-02-30». "" when
-// there is none.
-QString UnreadDayLine(Database& db, RegisterCode code, const QString& sql, const Params& params) {
+// The refusal of `what` beside the first of the rows of `sql` (a child's key, the row's key,
+// then one or two stored days), named as the start names a record whose day does not read:
+// «Журнал…»: Иванов Петя — дата «2026-02-30», with the days it may be. Empty when there is none.
+kv::core::UnreadRefusal UnreadDayLine(Database& db, RegisterCode code, const QString& what,
+                                      const QString& sql, const Params& params) {
     const Recordset rs = db.OpenRecordset(sql, params);
     if (rs.Eof()) return {};
     QStringList days;
-    for (int c = 1; c < rs.FieldCount(); ++c)
+    QVariant first;
+    for (int c = 2; c < rs.FieldCount(); ++c)
         if (!rs.IsNull(c)) {
             const QString text = kv::convert::ToText(rs.Value(c));
-            if (!text.trimmed().isEmpty() && !kv::convert::ParseDate(text)) days << text;
+            if (!text.trimmed().isEmpty() && !kv::convert::ParseDate(text)) {
+                if (days.isEmpty()) first = rs.Value(c);
+                days << text;
+            }
         }
     if (days.isEmpty()) days << QString();
     const UnreadRecord record{RegisterTitles(code), ChildOfRecord(db, rs.Value(0)),
                               UnreadRecord::Kind::Day, days.takeFirst(), days};
-    return UnreadRecordLines({record}).value(0);
+    return {UnreadDayRefusal(
+                what, kv::core::WithPossibleDays(UnreadRecordLines({record}).value(0), first)),
+            {{code, qint32(rs.Int(1))}}};
 }
 
 std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
@@ -405,13 +417,14 @@ std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
                       QStringLiteral(" запись о реакции уже имеется в данном журнале."),
                   2);
     // A reaction of the child whose day does not read may be on that day or later.
-    if (const QString line = UnreadDayLine(
-            db, RegReactionRegister,
-            QStringLiteral("select IDCH, date_pri from j_priviv_reaction where idch=? and ") +
+    if (const kv::core::UnreadRefusal refusal = UnreadDayLine(
+            db, RegReactionRegister, QStringLiteral("Запись о реакции"),
+            QStringLiteral(
+                "select IDCH, IDJPRR, date_pri from j_priviv_reaction where idch=? and ") +
                 UnreadDaySql(QStringLiteral("date_pri")) + QStringLiteral(" order by IDJPRR"),
             {s.key(2)});
-        !line.isEmpty())
-        return At(UnreadDayRefusal(QStringLiteral("Запись о реакции"), line), 2);
+        !refusal.isEmpty())
+        return At(refusal, 2);
     return std::nullopt;
 }
 
@@ -500,26 +513,38 @@ std::optional<Problem> IllnessCheck(Database& db, const Screen& s) {
                        "and date1<=? and date2>=?") +
             others + QStringLiteral(" order by date1, IDJI;"),
         Params{s.key(0), to, from} + tail);
-    if (!other.Eof())
-        // She learns which illness holds those days, to mend the one that is wrong.
-        return At(QStringLiteral("Границы периода болезни определены некорректно. Измените "
-                                 "границы.\r\n\r\nЭти дни уже входят в период болезни: ") +
-                      kv::core::RecordName(db, RegIllnessRegister, qint32(other.Int(0))) + u'.',
-                  3);
+    if (!other.Eof()) {
+        // She learns which illness holds those days, to mend the one that is wrong; one whose
+        // day is in another tool's form ("12.11.26"), which no grid shows, she may open from here.
+        const qint32 id = qint32(other.Int(0));
+        Problem problem =
+            At(QStringLiteral("Границы периода болезни определены некорректно. Измените "
+                              "границы.\r\n\r\nЭти дни уже входят в период болезни: ") +
+                   kv::core::RecordName(db, RegIllnessRegister, id) + u'.',
+               3);
+        if (CountRows(db,
+                      QStringLiteral("select IDJI from j_ill where IDJI=? and (") +
+                          UnreadDaySql(QStringLiteral("date1")) + QStringLiteral(" or ") +
+                          UnreadDaySql(QStringLiteral("date2")) + u')',
+                      {id}) > 0)
+            problem.named.push_back({RegIllnessRegister, id});
+        return problem;
+    }
     // An illness whose day does not read may hold those days, unless its other day rules that
     // out.
-    if (const QString line = UnreadDayLine(
-            db, RegIllnessRegister,
-            QStringLiteral("select IDCH, date1, date2 from j_ill where IDCH=? and date1 is not "
-                           "null and date2 is not null and (") +
+    if (const kv::core::UnreadRefusal refusal = UnreadDayLine(
+            db, RegIllnessRegister, QStringLiteral("Период болезни"),
+            QStringLiteral(
+                "select IDCH, IDJI, date1, date2 from j_ill where IDCH=? and date1 is not "
+                "null and date2 is not null and (") +
                 UnreadDaySql(QStringLiteral("date1")) + QStringLiteral(" or ") +
                 UnreadDaySql(QStringLiteral("date2")) +
                 QStringLiteral(") and not (IsDate(date1) and date1>?) and not (IsDate(date2) "
                                "and date2<?)") +
                 others + QStringLiteral(" order by IDJI"),
             Params{s.key(0), to, from} + tail);
-        !line.isEmpty())
-        return At(UnreadDayRefusal(QStringLiteral("Период болезни"), line), 3);
+        !refusal.isEmpty())
+        return At(refusal, 3);
     bool ok = false;
     const int m = kv::convert::ToText(
                       LookupValue(db, QStringLiteral("select * from INF"), QStringLiteral("mes")))

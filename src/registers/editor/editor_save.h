@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/child_history.h"
+#include "core/unread_records.h"
 #include "registers/editor/editor_field.h"
 
 namespace kv::dao {
@@ -52,6 +53,9 @@ struct Problem {
     QString text;
     int field = -1;
     bool selectAll = false;  // the field's whole text is selected
+    // The records whose day does not read that the refusal names, for her to open and give a
+    // day.
+    std::vector<kv::core::NamedRecord> named = {};
 };
 
 // The questions the save asks; true for "Да".

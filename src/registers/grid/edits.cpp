@@ -29,11 +29,11 @@ kv::core::AttendanceMark StoredMark(const Recordset& rs) {
 
 // The refusal of `what` on `day` of the grid's row `key`, where a record of his of that day, or
 // an illness of his that may hold it, is stored in a form no grid reads; "" when none.
-QString UnreadDayOfGrid(Database& db, const MonthGrid& grid, qint32 key, const QDate& day,
-                        const QString& what) {
+kv::core::UnreadRefusal UnreadDayOfGrid(Database& db, const MonthGrid& grid, qint32 key,
+                                        const QDate& day, const QString& what) {
     for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(grid.filter.code)) {
         // A fridge's readings are of its room.
-        const QString refusal =
+        kv::core::UnreadRefusal refusal =
             grid.filter.code == kFridge
                 ? kv::core::UnreadDayOfRefusal(db, *reg, day, key, what, QStringLiteral("idr=?"),
                                                {grid.filter.roomId})
@@ -133,9 +133,9 @@ Outcome MarkAttendance(Database& db, MonthGrid& grid, int row, int column, MarkM
     // record of the day, and a day off so stored may be the day: no mark is written beside
     // either, as the fill writes none.
     const QString what = QStringLiteral("Отметку за ") + kv::convert::FormatDate(day);
-    for (const QString& refusal : {kv::core::UnreadDayOffRefusal(db, day, what),
-                                   UnreadDayOfGrid(db, grid, child, day, what)})
-        if (!refusal.isEmpty()) return {Outcome::Refused, refusal};
+    for (const kv::core::UnreadRefusal& refusal : {kv::core::UnreadDayOffRefusal(db, day, what),
+                                                   UnreadDayOfGrid(db, grid, child, day, what)})
+        if (!refusal.isEmpty()) return {Outcome::Refused, refusal.text, refusal.records};
     try {
         Recordset rs =
             db.OpenRecordset(QStringLiteral("select * from j_attend where IDCH=? and ") + DayRows(),
@@ -309,9 +309,11 @@ CellRecord FindCellRecord(Database& db, const MonthGrid& grid, int row, int colu
                 QVariantList{key} + OnDay(day));
         record.recordId = rs.Eof() ? 0 : qint32(rs.Int(0));
         if (record.recordId == 0) {
-            record.refusal =
+            const kv::core::UnreadRefusal refusal =
                 UnreadDayOfGrid(db, grid, key, day,
                                 QStringLiteral("Новую запись за ") + kv::convert::FormatDate(day));
+            record.refusal = refusal.text;
+            record.named = refusal.records;
             if (!record.refusal.isEmpty()) return record;
         }
     } else {
@@ -385,10 +387,10 @@ Outcome ToggleDayOff(Database& db, MonthGrid& grid, int row, int column,
     const QString date = kv::convert::FormatDate(day);
     // A day off stored with a day the grid does not read may be this day: none is added or taken
     // beside it, and she learns which record it is.
-    if (const QString refusal =
+    if (const kv::core::UnreadRefusal refusal =
             kv::core::UnreadDayOffRefusal(db, day, QStringLiteral("День ") + date);
         !refusal.isEmpty())
-        return {Outcome::Refused, refusal};
+        return {Outcome::Refused, refusal.text, refusal.records};
     kv::dao::Transaction transaction(db);
     // The day's rows as the grid reads them, a day stored with its time of day among them.
     const QString ofDay = kv::core::DaysSql(QStringLiteral("vdate"));

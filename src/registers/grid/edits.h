@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/illness_attendance.h"
+#include "core/unread_records.h"
 #include "registers/grid/month_grid.h"
 
 namespace kv {
@@ -22,6 +23,8 @@ namespace kv::registers::grid {
 struct Outcome {
     enum Kind { Nothing, Refused, Done, Failed } kind = Nothing;
     QString message;
+    // The records a refusal names whose day does not read, for her to open and give a day.
+    std::vector<kv::core::NamedRecord> named = {};
 };
 
 // The message of a row that could not be stored.
@@ -84,6 +87,7 @@ struct CellRecord {
     qint32 rowKey = 0;
     QDate date;
     QString refusal;
+    std::vector<kv::core::NamedRecord> named = {};  // the records the refusal names
 };
 CellRecord FindCellRecord(kv::dao::Database& db, const MonthGrid& grid, int row, int column);
 

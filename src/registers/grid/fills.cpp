@@ -30,27 +30,35 @@ QHash<qint32, qint32> KeyBy(Database& db, const QString& sql, const kv::dao::Par
     return keys;
 }
 
+// A person's record whose day does not read, as the fill names it, and the record.
+struct UnreadOfPerson {
+    QString line;
+    kv::core::NamedRecord record;
+};
+
 // The persons of `grid` whose mark of `day` in register `code`, or whose illness that may hold
 // it, has its day stored in a form no grid reads, as the fill names them, by key: the fill
 // writes nothing for them that day.
-QHash<qint32, QString> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
-                                   const QDate& day) {
-    QHash<qint32, QString> named;
+QHash<qint32, UnreadOfPerson> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
+                                          const QDate& day) {
+    QHash<qint32, UnreadOfPerson> named;
     for (const kv::core::DayRegister* reg : kv::core::DayRegistersOfGrid(code)) {
-        const QHash<qint32, QString> stored = kv::core::UnreadRecordsOfDay(db, *reg, day);
+        const QHash<qint32, kv::core::UnreadDayRecord> stored =
+            kv::core::UnreadRecordsOfDay(db, *reg, day);
         const QString what =
             reg->code == code ? QStringLiteral(" — дата «") : QStringLiteral(" — болезнь, дата «");
         for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
             if (const auto it = stored.constFind(grid.rowKeys[size_t(r)]);
                 it != stored.constEnd() && !named.contains(it.key()))
-                named.insert(it.key(), grid.text(r, 1) + what + *it + u'»');
+                named.insert(it.key(),
+                             {grid.text(r, 1) + what + it->stored + u'»', {reg->code, it->id}});
     }
     return named;
 }
 
 // A day off stored with a day the grid does not read may be `day`, which then takes no fill:
-// nothing is written, and she learns which record it is. "" when none may be.
-QString BesideUnreadDayOff(Database& db, const QDate& day) {
+// nothing is written, and she learns which record it is. Empty when none may be.
+kv::core::UnreadRefusal BesideUnreadDayOff(Database& db, const QDate& day) {
     return kv::core::UnreadDayOffRefusal(
         db, day, QStringLiteral("Отметки за ") + kv::convert::FormatDate(day));
 }
@@ -63,7 +71,7 @@ FillOutcome InTransaction(Database& db, Write write) {
         outcome.written = write();
         transaction.commit();
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e), {}, {}};
+        outcome = {false, 0, SaveErrorMessage(e), {}, {}, {}};
     }
     return outcome;
 }
@@ -82,8 +90,20 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
     // A day off stored with a day the grid does not read may be of a weekend: the weekend is
     // left as it is, and named.
     QHash<int, QStringList> unread;
+    QHash<QString, kv::core::NamedRecord> records;  // by its line
     if (const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(kDaysOff))
-        unread = kv::core::UnreadLinesByDay(db, *reg, from, to);
+        for (const kv::core::UnreadDayRecord& r :
+             kv::core::UnreadRecordsBetween(db, *reg, from, to)) {
+            const QString line = kv::core::UnreadRecordLines({{kv::core::RegisterTitles(kDaysOff),
+                                                               {},
+                                                               kv::core::UnreadRecord::Kind::Day,
+                                                               r.stored,
+                                                               {}}})
+                                     .value(0);
+            for (const int d : r.days)
+                unread[d] << line;
+            records.insert(line, {kDaysOff, r.id});
+        }
     // The fill adds the weekends. A day off she stored on a weekday (a holiday, a Saturday of a
     // six-day week) stays: only she takes it back, in the grid.
     FillOutcome outcome;
@@ -111,15 +131,17 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
                     QStringLiteral("Выходные дни входят в периоды болезни детей, их отметки в "
                                    "журнале посещаемости изменятся:"),
                     plans, QStringLiteral("Отметить выходные дни?"))))
-                return {false, 0, {}, {}, {}};
+                return {false, 0, {}, {}, {}, {}};
             for (const kv::core::ChildAttendance& child : plans)
                 kv::core::WriteIllnessAttendance(db, child.child, child.plan);
         }
         transaction.commit();
         outcome.written = int(added.size());
         outcome.unreadDays = left;
+        for (const QString& line : left)
+            outcome.named.push_back(records.value(line));
     } catch (const kv::Error& e) {
-        outcome = {false, 0, SaveErrorMessage(e), {}, {}};
+        outcome = {false, 0, SaveErrorMessage(e), {}, {}, {}};
     }
     return outcome;
 }
@@ -127,8 +149,8 @@ FillOutcome FillWeekends(Database& db, const QDate& from, const QDate& to,
 }  // namespace
 
 FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const QDate& day) {
-    if (const QString refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
-        return {false, 0, refusal, {}, {}};
+    if (const kv::core::UnreadRefusal refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
+        return {false, 0, refusal.text, {}, {}, refusal.records};
     // The grid's children who spent the day in its groups, each with the group of that day.
     // A day an illness marks is the illness's: the fill leaves it as it is, whatever it holds.
     struct Child {
@@ -149,7 +171,7 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
                             kv::core::OnDay(day), false);
     // A mark whose day is stored in a form the grid does not read may be her absence of this
     // day: the child's day is left as it is, and named.
-    const QHash<qint32, QString> unreadDay = UnreadDayOf(db, grid, kAttendance, day);
+    const QHash<qint32, UnreadOfPerson> unreadDay = UnreadDayOf(db, grid, kAttendance, day);
     // A mark the grid cannot read (shown «?», named at start-up) is left as stored: it may hold
     // an absence, and the fill would write «+» over it.
     QSet<qint32> unread;
@@ -184,14 +206,17 @@ FillOutcome FillDayAttendanceDefault(Database& db, const MonthGrid& grid, const 
     if (outcome.ok) {
         outcome.leftAsStored = left;
         for (const Child& c : children)
-            if (unreadDay.contains(c.id)) outcome.unreadDays << unreadDay.value(c.id);
+            if (unreadDay.contains(c.id)) {
+                outcome.unreadDays << unreadDay.value(c.id).line;
+                outcome.named.push_back(unreadDay.value(c.id).record);
+            }
     }
     return outcome;
 }
 
 FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const QDate& day) {
-    if (const QString refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
-        return {false, 0, refusal, {}, {}};
+    if (const kv::core::UnreadRefusal refusal = BesideUnreadDayOff(db, day); !refusal.isEmpty())
+        return {false, 0, refusal.text, {}, {}, refusal.records};
     Recordset mark = db.OpenRecordset(QStringLiteral("select IDZNACH from SOKR_ZNACH where name=?"),
                                       {QStringLiteral("Здоров")});
     if (mark.Eof())
@@ -218,7 +243,7 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
         QStringLiteral(
             "SELECT IDP, IDJZSOTR FROM j_zdor_sotrud WHERE jdate>=? AND jdate<? ORDER BY IDJZSOTR"),
         kv::core::OnDay(day), false);
-    const QHash<qint32, QString> unreadDay = UnreadDayOf(db, grid, kStaffHygiene, day);
+    const QHash<qint32, UnreadOfPerson> unreadDay = UnreadDayOf(db, grid, kStaffHygiene, day);
     // A mark already given that day (a leave, a sick note, "отстранен") was entered on purpose
     // and stays; the default goes only to the staff without one.
     FillOutcome outcome = InTransaction(db, [&] {
@@ -241,7 +266,10 @@ FillOutcome FillDayStaffHealthDefault(Database& db, const MonthGrid& grid, const
                 if (grid.rowKeys[size_t(r)] && unread.contains(grid.rowKeys[size_t(r)]))
                     outcome.leftAsStored << grid.text(r, 1);
         for (const qint32 who : staff)
-            if (unreadDay.contains(who)) outcome.unreadDays << unreadDay.value(who);
+            if (unreadDay.contains(who)) {
+                outcome.unreadDays << unreadDay.value(who).line;
+                outcome.named.push_back(unreadDay.value(who).record);
+            }
     }
     return outcome;
 }

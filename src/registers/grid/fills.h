@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "core/illness_attendance.h"
+#include "core/unread_records.h"
 #include "registers/grid/month_grid.h"
 
 namespace kv::dao {
@@ -28,6 +29,9 @@ struct FillOutcome {
     // ("17.11.2026"): the fill left their day as it is, «Фамилия Имя — дата «…»». Of the
     // weekends: the days off so stored that may be of a weekend, which the fill left as it is.
     QStringList unreadDays;
+    // The records whose day does not read that the message or unreadDays name, for her to open
+    // and give a day.
+    std::vector<kv::core::NamedRecord> named = {};
 };
 
 // What she is told of the marks a day fill left as they were; empty when it left none.

@@ -14,6 +14,7 @@
 #include "core/setting_keys.h"
 #include "core/step.h"
 #include "core/ui/lookup_lists.h"
+#include "core/ui/unread_refusal.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/messages.h"
@@ -208,7 +209,9 @@ bool RecordEditorBehaviour::Ok_Click(frmSD1& w) {
         // An empty list she must fill leads to its book rather than only saying so.
         if (!out.problem.text.isEmpty() && w.ExplainEmptyListAtSave(out.problem.field))
             return false;
-        if (!out.problem.text.isEmpty()) kv::messages::Show(out.problem.text, Icon::Exclamation);
+        // A record whose day does not read, named, opens from the refusal to be given a day.
+        if (!out.problem.text.isEmpty())
+            kv::core::TellUnreadRefusal(out.problem.text, out.problem.named);
         FocusOn(w, out.problem);
         return false;
     }

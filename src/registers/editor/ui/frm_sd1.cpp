@@ -1,5 +1,7 @@
 #include "registers/editor/ui/frm_sd1.h"
 
+#include <QRegularExpression>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,6 +27,7 @@
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
+#include "core/unread_records.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -496,7 +499,7 @@ QDate frmSD1::OpenedRowDate(int i, bool* setTag) {
     const QDate stored = StoredDate(Stored(i));
     *setTag = true;
     auto storedOrToday = [&] {
-        if (stored.isValid()) return stored;
+        if (stored.isValid() && !OpensUnreadDay(i)) return stored;
         if (OpensUnreadDay(i)) return QDate();
         // A date the screen lets stay empty stays empty; a blank is never shown as today, nor is
         // a required date a stored row lacks.
@@ -1238,8 +1241,21 @@ void frmSD1::EmptySwitchedOffAtOpening() {
 bool frmSD1::OpensUnreadDay(int i) const {
     if (!hasRow_ || App().CopyMode || i < 0 || i >= int(Fields.size())) return false;
     const QVariant stored = Stored(i);
-    return stored.isValid() && !stored.isNull() &&
-           !kv::convert::ToText(stored).trimmed().isEmpty() && !StoredDate(stored).isValid();
+    const QString text = kv::convert::ToText(stored).trimmed();
+    if (!stored.isValid() || stored.isNull() || text.isEmpty()) return false;
+    if (!StoredDate(stored).isValid()) return true;
+    // The day of a month grid's record in a form of another tool's ("13-03-2024", a day
+    // number): no grid shows the record, so she gives its day here, seeing it as stored, rather
+    // than it being taken for the day it may be.
+    const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(EditorCode);
+    const QString column = Fields[size_t(i)].Column();
+    const bool gridDay =
+        reg && (column.compare(QLatin1String(reg->day), Qt::CaseInsensitive) == 0 ||
+                (reg->last && column.compare(QLatin1String(reg->last), Qt::CaseInsensitive) == 0));
+    static const QRegularExpression storedForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}"));
+    return gridDay && Fields[size_t(i)].kind == FieldKind::Date &&
+           stored.typeId() != QMetaType::QDate && stored.typeId() != QMetaType::QDateTime &&
+           !storedForm.match(text).hasMatch();
 }
 
 bool frmSD1::ShowsUnreadTime(int i) const {

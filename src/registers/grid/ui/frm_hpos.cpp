@@ -41,6 +41,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
 #include "core/ui/sight.h"
+#include "core/ui/unread_refusal.h"
 #include "database/db_procedures.h"
 #include "platform/busy.h"
 #include "platform/convert.h"
@@ -1078,8 +1079,10 @@ void frmHPos::HF1_DblClick() {
         Guarded(QStringLiteral("Отметка не записана."), [&] {
             o = MarkAttendance(*App().AppDb, grid_, r, c, mode, check1_->isChecked(), ask);
         });
-        if (o.kind == Outcome::Refused || o.kind == Outcome::Failed)
-            kv::messages::Show(o.message, Icon::Exclamation);
+        if (o.kind == Outcome::Failed) kv::messages::Show(o.message, Icon::Exclamation);
+        // A record whose day does not read, named, opens from the refusal to be given a day.
+        if (o.kind == Outcome::Refused && kv::core::TellUnreadRefusal(o.message, o.named))
+            rebuildKeeping(r, c);
         if (o.kind != Outcome::Done) return;
         // The cell, its row and column totals and the sums of the totals columns.
         for (int col = 0; col < grid_.cols; ++col)
@@ -1093,7 +1096,8 @@ void frmHPos::HF1_DblClick() {
         Outcome o;
         Guarded(QStringLiteral("Выходной день не изменен."),
                 [&] { o = ToggleDayOff(*App().AppDb, grid_, r, c, askYesNo); });
-        if (o.kind == Outcome::Refused) kv::messages::Show(o.message, Icon::Exclamation);
+        if (o.kind == Outcome::Refused && kv::core::TellUnreadRefusal(o.message, o.named))
+            rebuildKeeping(r, c);
         if (o.kind == Outcome::Done) paintCell(r, c);
     } else {
         QString reason;
@@ -1110,8 +1114,10 @@ void frmHPos::openCellRecord() {
     CellRecord record;
     Guarded(QStringLiteral("Запись не открыта."),
             [&] { record = FindCellRecord(*App().AppDb, grid_, r, c); });
-    if (!record.refusal.isEmpty())
-        return void(kv::messages::Show(record.refusal, Icon::Exclamation));
+    if (!record.refusal.isEmpty()) {
+        if (kv::core::TellUnreadRefusal(record.refusal, record.named)) rebuildKeeping(r, c);
+        return;
+    }
     if (!record.open) return;
     kv::core::OpenRequest request;
     request.registerCode = code_;
@@ -1438,11 +1444,14 @@ void frmHPos::dayFill() {
                                      : FillDayStaffHealthDefault(*App().AppDb, grid_, date);
         }))
         return;
-    if (!o.ok) kv::messages::Show(o.message, Icon::Exclamation);
+    // A record whose day does not read, named, opens from the message for her to give it a day.
+    const bool opened = !o.ok && kv::core::TellUnreadRefusal(o.message, o.named);
     rebuildKeeping(std::max(hf1_->currentRow(), 0), c);
+    if (opened) return;
     // A mark the grid cannot read may hold an absence: the fill left it, and says whose.
-    if (const QString left = LeftMarksText(o, date); !left.isEmpty())
-        kv::messages::Show(left, Icon::Information);
+    if (const QString left = LeftMarksText(o, date);
+        !left.isEmpty() && kv::core::TellUnreadRefusal(left, o.named, Icon::Information))
+        rebuildKeeping(std::max(hf1_->currentRow(), 0), c);
 }
 
 bool frmHPos::monthFill(bool year) {
@@ -1462,8 +1471,9 @@ bool frmHPos::monthFill(bool year) {
     // more to say.
     if (!o.ok && !o.message.isEmpty()) kv::messages::Show(o.message, Icon::Exclamation);
     FillRegisterGrid();
-    if (const QString left = LeftDaysOffText(o); !left.isEmpty())
-        kv::messages::Show(left, Icon::Information);
+    if (const QString left = LeftDaysOffText(o);
+        !left.isEmpty() && kv::core::TellUnreadRefusal(left, o.named, Icon::Information))
+        FillRegisterGrid();
     return o.ok;
 }
 
