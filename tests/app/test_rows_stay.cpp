@@ -144,7 +144,7 @@ std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, frmSprav
 // складе» (the batches of «Йод») and «Прививки» (the vaccines of «Манту»), the list of the
 // vaccination type card of «Манту», the children of «Выполнить прививочный план», the rows
 // of a sheet she imports into «Дети», and the lines of an order.
-enum class Window { Exams, Stock, Vaccines, Card, Entry, Import, Lines };
+enum class Window { Exams, Stock, Vaccines, Card, Entry, Import, Lines, Staff };
 
 // A list she works in: the view, and the key of each of its rows.
 struct Target {
@@ -259,6 +259,7 @@ class TestRowsStay : public QObject {
                                   : window == Window::Entry  ? kv::core::RegVaccinationRegister
                                   : window == Window::Import ? kv::core::RegChildren
                                   : window == Window::Lines  ? kv::core::RegOrders
+                                  : window == Window::Staff  ? kv::core::RegStaff
                                                              : kv::core::RegVaccinations;
         frmSprav* list = OpenList(code);
         QVERIFY(list);
@@ -276,7 +277,7 @@ class TestRowsStay : public QObject {
             if ((window == Window::Lines ? list->UpperModel()->RowKey(r)
                                          : list->UpperModel()->MasterKey(r)) == master)
                 row = r;
-        if (window != Window::Entry && window != Window::Import) {
+        if (window != Window::Entry && window != Window::Import && window != Window::Staff) {
             QVERIFY(row >= 0);
             QTreeView* upper = list->Спр();
             upper->scrollTo(list->UpperModel()->index(row, 0));
@@ -322,6 +323,10 @@ class TestRowsStay : public QObject {
                           true);
                 break;
             }
+            case Window::Staff:
+                run(Target{list->Спр(), [list](int r) { return list->UpperModel()->RowKey(r); },
+                           list->Toolbar1()});
+                break;
             case Window::Entry: {
                 list->SetFilterIndex(1, list->Cm1(1)->findData(8, kv::core::kItemDataRole));
                 list->ref();
@@ -813,12 +818,14 @@ class TestRowsStay : public QObject {
     }
 
     // Her own edit moves her row in the list's order: a batch's «Количество» (the batches go by
-    // quantity), a flu shot's dates (the shots go by the day given), each list wheeled to its
-    // end and her row double-clicked two thirds down the view. Whether it went above the view
-    // or down to the list's end, the rows above its line stay on their lines and the rows below
-    // close up, as when it is deleted: the view follows it nowhere. It stays the current row;
-    // out of view, the status line says where it went. Her next double click at the same
-    // point opens the row shown there, and one higher up the row she saw there.
+    // quantity), a flu shot's dates (the shots go by the day given), an order line's «Средство»
+    // (the lines go by name), a staff member's name in «Сотрудники», each list wheeled to its end
+    // and her row double-clicked two thirds down the view, the card closed by OK or by Ctrl+Enter
+    // with her pointer left on the list. Whether it went above the view or down to the list's end,
+    // the rows above its line stay on their lines and the rows below close up, as when it is
+    // deleted: the view follows it nowhere. It stays the current row; out of view, the status line
+    // says where it went. Her next double click at the same point opens the row shown there, and
+    // one higher up the row she saw there.
     void herEditMovesHerRow_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("up");     // moved above the view, else to the list's end
@@ -829,33 +836,56 @@ class TestRowsStay : public QObject {
         QTest::newRow("flu shots, up, OK") << int(Window::Exams) << true << false;
         QTest::newRow("flu shots, up, Ctrl+Enter") << int(Window::Exams) << true << true;
         QTest::newRow("flu shots, to the end, OK") << int(Window::Exams) << false << false;
+        QTest::newRow("order lines, up, OK") << int(Window::Lines) << true << false;
+        QTest::newRow("order lines, up, Ctrl+Enter") << int(Window::Lines) << true << true;
+        QTest::newRow("order lines, to the end, OK") << int(Window::Lines) << false << false;
+        QTest::newRow("staff, up, OK") << int(Window::Staff) << true << false;
+        QTest::newRow("staff, up, Ctrl+Enter") << int(Window::Staff) << true << true;
+        QTest::newRow("staff, to the end, OK") << int(Window::Staff) << false << false;
     }
     void herEditMovesHerRow() {
         QFETCH(int, window);
         QFETCH(bool, up);
         QFETCH(bool, byKey);
         kv::messages::ScriptedAnswerer answers;
-        const bool stock = Window(window) == Window::Stock;
-        // Batches Й01 to Й40 hold 10 to 49; the shots lie on 15.10 of 1994 to 2023.
-        const QString quantity = up ? QStringLiteral("7") : QStringLiteral("99");
+        // What she changes, and where it is stored: a batch's quantity (Й01 to Й40 hold 10 to
+        // 49), a shot's dates (15.10 of 1994 to 2023), an order line's medicine (every line
+        // «Йод»: «Вата» goes before it, «Чистящее средство» after), a name among Сотрудникова01
+        // to 60.
+        const Window w = Window(window);
         const QDate day(up ? 1990 : 2024, 10, 15);
-        const QString stored =
-            stock ? QStringLiteral("SELECT count(*) FROM storage WHERE id = ? AND quantity = ?")
-                  : QStringLiteral(
-                        "SELECT count(*) FROM J_PRIVIV_PERS WHERE IDJPRP = ? AND jpdate1 = ? "
-                        "AND jpdate2 = ?");
+        QString table = QStringLiteral("storage");
+        QString key = QStringLiteral("id");
+        QStringList captions{QStringLiteral("Количество")};
+        QStringList fields{QStringLiteral("quantity")};
+        QVariantList typed{up ? 7 : 99};
+        if (w == Window::Exams) {
+            table = QStringLiteral("J_PRIVIV_PERS");
+            key = QStringLiteral("IDJPRP");
+            captions = QStringList{QStringLiteral("Дата плана"), QStringLiteral("Дата факта")};
+            fields = QStringList{QStringLiteral("jpdate1"), QStringLiteral("jpdate2")};
+            typed = QVariantList{day, day};
+        } else if (w == Window::Lines) {
+            table = QStringLiteral("order_point");
+            captions = QStringList{QStringLiteral("Средство")};
+            fields = QStringList{QStringLiteral("IDM")};
+            typed = QVariantList{up ? 2 : 4};
+        } else if (w == Window::Staff) {
+            table = QStringLiteral("personal");
+            key = QStringLiteral("IDP");
+            captions = QStringList{QStringLiteral("ФИО сотрудника")};
+            fields = QStringList{QStringLiteral("pname")};
+            typed = QVariantList{up ? QStringLiteral("Аа Анна") : QStringLiteral("Яя Анна")};
+        }
+        const QString where = QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?");
         std::optional<qint32> mine;
         QVariantList before;
         const auto putBack = qScopeGuard([&] {
-            if (!mine || before.isEmpty()) return;
-            if (stock)
-                App().AppDb->Execute(QStringLiteral("UPDATE storage SET quantity = ? WHERE id = ?"),
-                                     {before[0], *mine});
-            else
-                App().AppDb->Execute(
-                    QStringLiteral(
-                        "UPDATE J_PRIVIV_PERS SET jpdate1 = ?, jpdate2 = ? WHERE IDJPRP = ?"),
-                    {before[0], before[1], *mine});
+            if (!mine || before.size() != fields.size()) return;
+            App().AppDb->Execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                     fields.join(QStringLiteral(" = ?, ")) +
+                                     QStringLiteral(" = ?") + where,
+                                 before + QVariantList{*mine});
         });
         inWindow(answers, Window(window), [&](Target& t) {
             QTreeView* v = t.view;
@@ -867,11 +897,10 @@ class TestRowsStay : public QObject {
                 t.At(v->visualRect(v->indexAt(t.At(v->viewport()->height() * 2 / 3))).center().y());
             mine = t.Under(at);
             QVERIFY(mine);
-            kv::dao::Recordset was = App().AppDb->OpenRecordset(
-                stock
-                    ? QStringLiteral("SELECT quantity FROM storage WHERE id = ?")
-                    : QStringLiteral("SELECT jpdate1, jpdate2 FROM J_PRIVIV_PERS WHERE IDJPRP = ?"),
-                {*mine});
+            kv::dao::Recordset was =
+                App().AppDb->OpenRecordset(QStringLiteral("SELECT ") + fields.join(u',') +
+                                               QStringLiteral(" FROM ") + table + where,
+                                           {*mine});
             QVERIFY(!was.Eof());
             for (int i = 0; i < was.FieldCount(); ++i)
                 before << was.Value(i);
@@ -888,19 +917,18 @@ class TestRowsStay : public QObject {
                 if (!e) return int(QDialog::Rejected);
                 opened = App().CurrentRecordId;
                 QApplication::setActiveWindow(e);
-                if (stock) {
-                    const int i = e->FieldIndexByCaption(QStringLiteral("Количество"));
-                    QLineEdit* box = i < 0 ? nullptr : e->Text1[std::size_t(i)];
-                    if (!box) {
-                        problems << QStringLiteral("Количество");
-                        return int(QDialog::Rejected);
+                for (int f = 0; f < captions.size(); ++f) {
+                    // A text typed over the box's own; a date typed, a medicine chosen.
+                    const int i = e->FieldIndexByCaption(captions[f]);
+                    QLineEdit* box = i >= 0 && std::size_t(i) < e->Text1.size()
+                                         ? e->Text1[std::size_t(i)]
+                                         : nullptr;
+                    if (box) {
+                        box->setFocus(Qt::TabFocusReason);
+                        kv::test::TypeOver(box, typed[f].toString());
+                    } else if (!Enter(*e, captions[f], typed[f])) {
+                        problems << captions[f];
                     }
-                    box->setFocus(Qt::TabFocusReason);
-                    kv::test::TypeOver(box, quantity);
-                } else {
-                    for (const char* caption : {"Дата плана", "Дата факта"})
-                        if (!Enter(*e, QString::fromUtf8(caption), day))
-                            problems << QString::fromUtf8(caption);
                 }
                 if (byKey) {
                     kv::test::KeyToWindow(e->windowHandle(), Qt::Key_Return, Qt::ControlModifier);
@@ -921,8 +949,10 @@ class TestRowsStay : public QObject {
                 problems << m.text;
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
             QCOMPARE(opened, mine);
-            QCOMPARE(Value(stored, stock ? QVariantList{*mine, quantity.toInt()}
-                                         : QVariantList{*mine, day, day}),
+            QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM ") + table + where +
+                               QStringLiteral(" AND ") + fields.join(QStringLiteral(" = ? AND ")) +
+                               QStringLiteral(" = ?"),
+                           QVariantList{*mine} + typed),
                      QStringLiteral("1"));
 
             // The rows above her row's line stay, those below close up; hers is current where

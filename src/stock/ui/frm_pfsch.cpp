@@ -567,9 +567,15 @@ void frmPFSch::ShowStoredTotal() {
     ShowTotal(text);
 }
 
-void frmPFSch::SelectLine(qint32 key) {
+void frmPFSch::SelectLine(qint32 key, bool intoView) {
     for (int r = 0; r < Спр->topLevelItemCount(); ++r) {
         QTreeWidgetItem* item = Спр->topLevelItem(r);
+        if (LineKey(Cells(item)) == key && !intoView) {
+            Спр->SelectInPlace(r);
+            if (const QString away = kv::core::OutOfViewText(*Спр, r); !away.isEmpty())
+                SetStatus(away);
+            return;
+        }
         if (LineKey(Cells(item)) == key) {
             Спр->clearSelection();
             Спр->setCurrentItem(item);
@@ -1087,7 +1093,8 @@ void frmPFSch::Form_Activate() {
     ref();
     OpenedAsCopy = false;
     CopyWithoutLines = false;
-    SelectLine(app.CurrentRecordId);
+    // Her line where its edit put it in the order: the lines under her pointer stay.
+    SelectLine(app.CurrentRecordId, false);
 }
 
 void frmPFSch::showEvent(QShowEvent* event) {

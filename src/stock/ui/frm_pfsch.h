@@ -146,7 +146,9 @@ class frmPFSch : public QDialog, public FieldControls {
     void OpenSelectedLine(bool copy);
     void OpenLineEditor(kv::core::OpenRequest request);
     void ShowTotal(const QString& text);
-    void SelectLine(qint32 key);
+    // Makes the line of `key` the only selected one; `intoView`: one out of sight is scrolled
+    // into view, else nothing scrolls and the status line says where it lies.
+    void SelectLine(qint32 key, bool intoView = true);
     void ChooseByKey(int i, qint32 key);
     void FieldChanged(int i);
     void Ch1_Click(int i);
