@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/name_reading.h"
-#include "core/ui/sight.h"
+#include "core/ui/act_word.h"
 #include "platform/ui/box_rules.h"
 
 namespace kv::core {
@@ -169,11 +169,11 @@ class ColumnSearch : public QObject {
         if (!view_.visualRect(at).intersects(view_.viewport()->rect())) {
             QScrollBar* across = view_.horizontalScrollBar();
             const int x = across->value();
-            InSightForKey(view_, at, false);
+            InSightForAct(view_, at, false);
             across->setValue(x);
             return;
         }
-        if (!InSightForKey(view_, at, true)) return;
+        if (!InSightForAct(view_, at, true)) return;
         const Qt::ItemFlags flags = at.flags();
         const QVariant state = at.data(Qt::CheckStateRole);
         QItemSelectionModel* selection = view_.selectionModel();

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "core/ui/frm_main.h"
 #include "core/ui/listview.h"
 #include "testsupport.h"
 
@@ -173,9 +174,12 @@ class TestListView : public QObject {
     }
 
     // Space ticks a row's box only where she sees it: a row wheeled out of view only comes
-    // back, and her next Space ticks it; one a window of the program lies over is ticked by no
-    // Space while that window stays there.
+    // back, the status line asking her to press again, and her next Space ticks it and takes the
+    // word back; one a window of the program lies over is ticked by no Space while that window
+    // stays there.
     void spaceTicksOnlyARowSheSees() {
+        kv::core::frmMain main;
+        main.SetStatusText(QStringLiteral("Готово"));
         QWidget window;
         window.resize(320, 200);
         auto* tree = new QTreeWidget(&window);
@@ -199,9 +203,11 @@ class TestListView : public QObject {
         kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
         QVERIFY(seen());
         QCOMPARE(her->checkState(1), Qt::Unchecked);
+        QVERIFY(main.StatusText().endsWith(QStringLiteral("нажмите еще раз.")));
         kv::test::WaitTillKeysTaken();
         kv::test::TypeAsKeyboard(tree, QStringLiteral(" "));
         QCOMPARE(her->checkState(1), Qt::Checked);
+        QCOMPARE(main.StatusText(), QStringLiteral("Готово"));
 
         QWidget over(&window, Qt::Tool);
         over.setAttribute(Qt::WA_ShowWithoutActivating);

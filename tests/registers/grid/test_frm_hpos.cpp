@@ -20,6 +20,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -40,6 +41,7 @@
 using namespace kv::registers::grid;
 using kv::messages::Answer;
 using kv::registers::grid::ui::frmHPos;
+using namespace Qt::StringLiterals;
 
 class TestFrmHPos : public QObject {
     Q_OBJECT
@@ -412,6 +414,40 @@ class TestFrmHPos : public QObject {
         w->Cm1()->setCurrentIndex((w->Cm1()->currentIndex() + 1) % w->Cm1()->count());
         QVERIFY(w->Frame1()->isHidden());
         QVERIFY(w->Frame2()->isHidden());
+    }
+
+    // A key on a day she cannot see only brings it out, and the status line asks her to press
+    // again; the press that then writes takes the word back: the line shows what it showed
+    // before.
+    void pressAgainWordGoesWithTheAct() {
+        newDatabase(true);
+        kv::core::frmMain main;
+        auto w = Open(kAttendance);
+        w->resize(500, 400);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        kv::messages::ScriptedAnswerer answers;
+        QTableWidget* hf1 = w->HF1();
+        Press(*w, "prishel");
+        hf1->setFocus();
+        const int day28 = w->Grid().DayColumn(28);
+        const int row = RowOf(*w, QStringLiteral("Иванов Петя"));
+        QVERIFY(row > 0);
+        hf1->setCurrentCell(row, day28);
+        hf1->horizontalScrollBar()->setValue(0);
+        QVERIFY(!hf1->viewport()->rect().intersects(hf1->visualItemRect(hf1->item(row, day28))));
+        main.SetStatusText(u"Готово"_s);
+        QWindow* hand = w->windowHandle();
+        kv::test::WaitTillKeysTaken();
+        kv::test::KeyToWindow(hand, Qt::Key_Space);
+        QVERIFY(main.StatusText().endsWith(u"нажмите еще раз."_s));
+        QCOMPARE(hf1->item(row, day28)->text(), QString());
+        kv::test::WaitTillKeysTaken();
+        kv::test::KeyToWindow(hand, Qt::Key_Space);
+        QCOMPARE(hf1->item(row, day28)->text(), u"+"_s);
+        QCOMPARE(main.StatusText(), u"Готово"_s);
+        QVERIFY(answers.messages().isEmpty());
     }
 
     // Петрова's «Ангина» from 25 March marks her days with «Б». Each key, the double click and

@@ -37,6 +37,7 @@
 #include "core/record_names.h"
 #include "core/registers.h"
 #include "core/step.h"
+#include "core/ui/act_word.h"
 #include "core/ui/combo_typeahead.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
@@ -1067,7 +1068,7 @@ void frmHPos::HF1_DblClick() {
     // A double click, as Enter, acts on a cell she sees whole: a strip of one, or one cut at the
     // grid's edge, comes into view first, for her to see the mark it changes.
     if (const QModelIndex index = hf1_->model()->index(r, c);
-        !kv::core::InSightForKey(*hf1_, index, hf1_->Readable(index)))
+        !kv::core::InSightForAct(*hf1_, index, hf1_->Readable(index)))
         return;
     if (code_ == kAttendance) {
         const MarkMode mode = Button(QStringLiteral("prishel"))->isChecked()    ? MarkMode::Present
@@ -1142,7 +1143,7 @@ void frmHPos::HF1_RightClick(int row, int column) {
     // As a double click, a right click turns the mark of a cell she sees whole: a strip of one
     // comes into view first.
     if (code_ == kAttendance && row < grid_.rows && column < grid_.cols && marksTaken() &&
-        kv::core::InSightForKey(*hf1_, hf1_->model()->index(row, column),
+        kv::core::InSightForAct(*hf1_, hf1_->model()->index(row, column),
                                 hf1_->Readable(hf1_->model()->index(row, column)))) {
         Outcome o;
         Guarded(QStringLiteral("Отметка не изменена."),
@@ -1178,7 +1179,7 @@ void frmHPos::HF1_KeyDown(int key) {
     // another window covers, or that lies past the frame's edge, only comes into sight.
     if (const QModelIndex index = hf1_->model()->index(r, c);
         (writes || key == Qt::Key_Insert) &&
-        !kv::core::InSightForKey(*hf1_, index, hf1_->Readable(index)))
+        !kv::core::InSightForAct(*hf1_, index, hf1_->Readable(index)))
         return;
     // Insert shows the cell's details as a click does; Enter and Space act on the cell as a
     // double click does.
