@@ -7,8 +7,10 @@
 // ('2024-03-15 08:00:00') is that day for each of them. An illness whose day does not read takes
 // no attendance mark beside it either. A day stored as a number (a julian day, the figures of
 // the day) is named on its day by the day fill, a mark by hand and the illness's question alike,
-// and a day off so stored stops the fills and the marks of its day. Last, every place that reads
-// a stored day from its text is listed, each with the reader it uses.
+// and a day off so stored stops the fills and the marks of its day. Each refusal beside such a
+// record opens it on her word, where she gives it a day (a day off she may delete), and the write
+// it stopped then goes through; every refusal is listed. Last, every place that reads a stored
+// day from its text is listed, each with the reader it uses.
 
 #include <QtTest>
 
@@ -611,6 +613,27 @@ class TestUnreadDays : public QObject {
             << "12.03.24" << QDate(2024, 3, 16) << QList<Hand>{Hand::Yes, Hand::No, Hand::No}
             << QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH=2 ORDER BY IDJI")
             << QStringList{"2|2024-03-16|2024-03-20", "2|2024-03-12|2024-03-14"};
+        QTest::newRow("new illness beside one that may hold its days")
+            << QStringList{"INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES (900, 2, 1, "
+                           "'2024-03-10', '12/03/2024')"}
+            << "illness" << QString() << "Петрова Оля" << 12
+            << "Период болезни нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: Петрова Оля (10.05.2021) "
+               "— дата «12/03/2024» (может быть 12.03.2024 или 03.12.2024)"
+            << "12/03/2024" << QDate(2024, 3, 11) << QList<Hand>{Hand::Yes, Hand::No, Hand::No}
+            << QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH=2 ORDER BY IDJI")
+            << QStringList{"2|2024-03-10|2024-03-11", "2|2024-03-12|2024-03-14"};
+        QTest::newRow("day fill beside a day off")
+            << QStringList{} << "mnuPlan"
+            << "button"
+            << "Петрова Оля" << 14
+            << "Отметки за 14.03.2024 нельзя сверить с записью, дату которой программа не может "
+               "прочитать:\r\n\r\n«Выходные и праздничные дни» — дата «2024/03/14»"
+            << "2024/03/14" << QDate(2024, 3, 16) << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
+            << QStringLiteral(
+                   "SELECT (SELECT vdate FROM vih), IDCH, status FROM j_attend WHERE "
+                   "jdate>=#03/14/2024# AND jdate<#03/15/2024# ORDER BY IDCH")
+            << QStringList{"2024-03-16|1|1", "2024-03-16|2|1"};
     }
     void refusalOpensTheRecord() {
         QFETCH(QStringList, stored);
@@ -719,6 +742,52 @@ class TestUnreadDays : public QObject {
         QCOMPARE(windows.pending(), 0);
         QCOMPARE(kv::test::walk::Rows(query), rows);
         kv::test::walk::CloseAll();
+    }
+
+    // Every refusal that names a record whose day does not read carries the record, and every
+    // window shows it through the one place that lets her open it (TellUnreadRefusal): a
+    // refusal or a place that shows one added anywhere fails here until it is listed, and
+    // refusalOpensTheRecord presses it.
+    void refusalsOfUnreadRecordsListed() {
+        struct Place {
+            const char* file;
+            int places;
+            const char* what;
+        };
+        const Place refusals[] = {
+            {"core/unread_records.cpp", 2, "the refusals of a person's record and of a day off"},
+            {"registers/editor/editor_save.cpp", 5,
+             "a card's reading of a day beside one of that day; a reaction, and an illness beside "
+             "one that may hold its days (the line, made once, used twice); an illness overlapping "
+             "one of another tool's form"},
+            {"registers/grid/edits.cpp", 4,
+             "a grid's new record (through the person's registers, a fridge's of its room), a mark "
+             "beside the child's record or a day off, a day off switched beside one"},
+            {"registers/grid/fills.cpp", 4,
+             "a day fill beside a day off; the marks and weekends a fill left, named"},
+        };
+        const Place shown[] = {
+            {"core/ui/unread_refusal.cpp", 1, "the one place itself"},
+            {"registers/editor/ui/editor_behaviour.cpp", 1, "a card's save refused"},
+            {"registers/grid/ui/frm_hpos.cpp", 6,
+             "a mark, a day off, a cell's record, a day fill and what it left, the weekends left"},
+        };
+        const auto listed = [](const auto& places) {
+            QStringList list;
+            for (const auto& p : places) {
+                list << QStringLiteral("%1 %2").arg(QString::fromLatin1(p.file)).arg(p.places);
+                if (!*p.what) list << QString::fromLatin1(p.file) + QStringLiteral(" says nothing");
+            }
+            list.sort();
+            return list;
+        };
+        QCOMPARE(
+            kv::test::SourcePlaces(QRegularExpression(QStringLiteral(
+                R"(\b(UnreadDayOfRefusal|UnreadDayOffRefusal|UnreadDayLine)\(|\.named\.push_back\()"))),
+            listed(refusals));
+        QCOMPARE(
+            kv::test::SourcePlaces(QRegularExpression(QStringLiteral(R"(\bTellUnreadRefusal\()"))),
+            listed(shown));
     }
 
     // The places that read a day from a text, each listed with what it reads.
