@@ -5,7 +5,9 @@
 // Space, → then Space, and Ctrl+Tab back to the grid then Delete write nothing there. Where the
 // grid can come into sight, the key brings it (in front, wholly inside the frame, her cell in
 // view), and her next key acts. The child windows' own menu offers only entries whose result she
-// can see: no «Оставаться сверху».
+// can see: no «Оставаться сверху». A cell she sees only as a strip, where the frame's or the
+// screen's edge cuts it, takes no key, double click or right click either; a frame made smaller
+// fits her grid into its room.
 
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -90,14 +92,55 @@ QPoint TitlePoint(QMdiSubWindow* sub) {
     return InFrame(sub, QPoint(sub->widget()->y() * 4, sub->widget()->y() / 2));
 }
 
-// The grid dragged by its title `dx` pixels to the right, as a hand drags it.
-void DragRight(QMdiSubWindow* sub, int dx) {
+// The grid dragged by its title `by` pixels, as a hand drags it.
+void Drag(QMdiSubWindow* sub, QPoint by) {
     QWindow* frame = MainWindow()->windowHandle();
     const QPoint from = TitlePoint(sub);
     QTest::mousePress(frame, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(frame, from + QPoint(dx * step / 4, 0));
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, from + QPoint(dx, 0));
+        QTest::mouseMove(frame, from + QPoint(by.x() * step / 4, by.y() * step / 4));
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, from + by);
+    Settle();
+}
+
+// The cell on the screen, and the part of it she sees: inside the grid's view, the frame's room
+// and the screen.
+QRect OnScreen(QTableWidget* t, int row, int column) {
+    const QRect cell = t->visualRect(t->model()->index(row, column));
+    return QRect(t->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+QRect SeenOf(QTableWidget* t, int row, int column) {
+    const auto global = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    return OnScreen(t, row, column) & global(t->viewport()) &
+           global(MainWindow()->mdiArea()->viewport()) & MainWindow()->screen()->geometry();
+}
+
+// How much of a cell the frame's or the screen's edge leaves her.
+constexpr int kStrip = 4;
+
+// Where her cell is cut to a strip: the grid dragged by its title inside the frame, or the frame
+// on the screen.
+enum class Cut { FrameRight, FrameBottom, ScreenRight, ScreenBottom };
+
+// Her cell left a strip of kStrip pixels at the edge `cut` names, as a hand drags the grid or the
+// frame.
+void CutToStrip(frmHPos* w, int row, int column, Cut cut) {
+    QTableWidget* t = w->HF1();
+    const QRect cell = OnScreen(t, row, column);
+    QWidget* room = MainWindow()->mdiArea()->viewport();
+    const QRect edge = cut == Cut::FrameRight || cut == Cut::FrameBottom
+                           ? QRect(room->mapToGlobal(QPoint(0, 0)), room->size())
+                           : MainWindow()->screen()->geometry();
+    const QPoint by(cut == Cut::FrameRight || cut == Cut::ScreenRight
+                        ? edge.right() + 1 - kStrip - cell.left()
+                        : 0,
+                    cut == Cut::FrameBottom || cut == Cut::ScreenBottom
+                        ? edge.bottom() + 1 - kStrip - cell.top()
+                        : 0);
+    if (cut == Cut::FrameRight || cut == Cut::FrameBottom)
+        Drag(SubOf(w), by);
+    else
+        MainWindow()->move(MainWindow()->pos() + by);
     Settle();
 }
 
@@ -107,6 +150,7 @@ enum class Hidden { KeptOver, WindowOver, Dragged, PastScreen };
 }  // namespace
 
 Q_DECLARE_METATYPE(Hidden)
+Q_DECLARE_METATYPE(Cut)
 
 class TestGridSight : public QObject {
     Q_OBJECT
@@ -159,10 +203,10 @@ class TestGridSight : public QObject {
         QVERIFY(list);
         QMdiSubWindow* other = SubOf(list);
         QWidget over(MainWindow(), Qt::Tool);
-        // A window of the program over the frame stays there, and so does the frame she dragged
-        // past the screen's edge; the grid comes in front of another child window, and back
-        // into the frame.
-        const bool comesIntoSight = hidden != Hidden::WindowOver && hidden != Hidden::PastScreen;
+        // A window of the program over the frame stays there; the grid comes in front of another
+        // child window, and back into the frame, and the frame she dragged past the screen's
+        // edge back onto the screen.
+        const bool comesIntoSight = hidden != Hidden::WindowOver;
         // Puts the grid out of her sight again, its window the active one.
         const auto hide = [&] {
             if (hidden == Hidden::KeptOver) {
@@ -180,7 +224,7 @@ class TestGridSight : public QObject {
             const int past =
                 hf1->viewport()->mapTo(grid, hf1->visualRect(hf1->currentIndex()).topLeft()).x();
             const int dx = MainWindow()->mdiArea()->viewport()->width() - grid->x() - past + 20;
-            if (hidden == Hidden::Dragged) DragRight(grid, dx);
+            if (hidden == Hidden::Dragged) Drag(grid, QPoint(dx, 0));
             // The frame moved as the window manager moves it when she drags its title: her cell
             // just past the screen's right edge, the rest of the grid on the screen.
             if (hidden == Hidden::PastScreen) {
@@ -227,8 +271,11 @@ class TestGridSight : public QObject {
             // The days-off grid's Delete does nothing, and brings nothing.
             const bool acts = !(code == 35 && p.keys.back() == Qt::Key_Delete);
             QVERIFY2(SeesCell(w, row, hf1->currentColumn()) == (comesIntoSight && acts), p.name);
-            if (comesIntoSight && acts)
+            if (comesIntoSight && acts) {
                 QVERIFY(MainWindow()->mdiArea()->viewport()->rect().contains(grid->geometry()));
+                QVERIFY(MainWindow()->screen()->availableGeometry().contains(
+                    MainWindow()->frameGeometry()));
+            }
         }
         if (!comesIntoSight) return;
         // In sight now, her next key acts: the bare «+» goes at once, a day off is made, a
@@ -247,6 +294,188 @@ class TestGridSight : public QObject {
                      QStringList{QStringLiteral("2")});
         } else {
             QCOMPARE(answers.messages().size(), asked + 1);
+            QCOMPARE(Stored(), before);
+        }
+    }
+
+    // Every grid with her cell cut to a strip by the frame's edge (the grid dragged to the right
+    // or down) and by the screen's (the frame dragged to the right; and down, the attendance
+    // grid): → or ↓ onto the strip then Delete or Space, a double click on it and the attendance
+    // grid's right click write nothing and bring the cell out whole; her next press acts.
+    void stripsTakeNoActs_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Cut>("cut");
+        for (const int code : {10, 9, 35, 47, 63, 71}) {
+            QTest::addRow("%d, frame's right edge", code) << code << Cut::FrameRight;
+            QTest::addRow("%d, frame's bottom edge", code) << code << Cut::FrameBottom;
+            QTest::addRow("%d, screen's right edge", code) << code << Cut::ScreenRight;
+        }
+        QTest::addRow("10, screen's bottom edge") << 10 << Cut::ScreenBottom;
+    }
+    void stripsTakeNoActs() {
+        QFETCH(int, code);
+        QFETCH(Cut, cut);
+        kv::messages::ScriptedAnswerer answers;
+        const bool byScreen = cut == Cut::ScreenRight || cut == Cut::ScreenBottom;
+        if (byScreen) {
+            MainWindow()->showNormal();
+            Settle();
+            MainWindow()->setGeometry(40, 40, 1200, 640);
+            Settle();
+        }
+        frmHPos* w = OpenGrid(RegisterCode(code), 12);
+        QVERIFY(w);
+        QMdiSubWindow* grid = SubOf(w);
+        QTableWidget* hf1 = w->HF1();
+        const HerCell her = HerCellIn(RegisterCode(code));
+        const int row = code == 35 ? 1 : RowOfKey(w, her.key);
+        QVERIFY(row >= 1);
+        const int column = w->Grid().DayColumn(her.day);
+        // She comes onto her cell from the one before it.
+        const bool across = cut == Cut::FrameRight || cut == Cut::ScreenRight;
+        const Qt::Key move = across ? Qt::Key_Right : Qt::Key_Down;
+        hf1->scrollTo(hf1->model()->index(row, column));
+        Settle();
+        const auto cutIt = [&] {
+            hf1->setCurrentCell(across ? row : row - 1, across ? column - 1 : column);
+            Settle();
+            CutToStrip(w, row, column, cut);
+            const QRect seen = SeenOf(hf1, row, column);
+            QCOMPARE(across ? seen.width() : seen.height(), kStrip);
+            QCOMPARE(
+                across ? seen.height() : seen.width(),
+                across ? OnScreen(hf1, row, column).height() : OnScreen(hf1, row, column).width());
+        };
+        enum class Act { Delete, Space, DoubleClick, RightClick };
+        std::vector<std::pair<Act, const char*>> acts{{Act::Space, "Space"},
+                                                      {Act::DoubleClick, "double click"}};
+        // The days-off grid's Delete does nothing, and brings nothing.
+        if (code != 35) acts.insert(acts.begin(), {Act::Delete, "Delete"});
+        if (code == 10) acts.push_back({Act::RightClick, "right click"});
+        const QStringList before = Stored();
+        for (const auto& [act, name] : acts) {
+            cutIt();
+            if (QTest::currentTestFailed()) return;
+            // Where she sees the strip.
+            const QPoint strip = MainWindow()->mapFromGlobal(SeenOf(hf1, row, column).center());
+            kv::test::WaitTillKeysTaken();
+            if (act == Act::Delete || act == Act::Space) {
+                Key(move);
+                Key(act == Act::Delete ? Qt::Key_Delete : Qt::Key_Space);
+            }
+            if (act == Act::DoubleClick) DoubleClickAt(strip);
+            if (act == Act::RightClick) ClickAt(strip, Qt::RightButton);
+            QVERIFY2(Stored() == before, name);
+            QVERIFY2(answers.messages().isEmpty(), name);
+            QVERIFY2(answers.dialogs().isEmpty(), name);
+            QCOMPARE(hf1->currentRow(), row);
+            QCOMPARE(hf1->currentColumn(), column);
+            // Out whole: the grid inside the frame's room, the frame on the screen.
+            QVERIFY2(SeenOf(hf1, row, column) == OnScreen(hf1, row, column), name);
+            QVERIFY2(SeesCell(w, row, column), name);
+            QVERIFY(MainWindow()->mdiArea()->viewport()->rect().contains(grid->geometry()));
+            if (byScreen)
+                QVERIFY(MainWindow()->screen()->availableGeometry().contains(
+                    MainWindow()->frameGeometry()));
+        }
+        // Out whole, her next press acts: the bare «+» goes at once, a day off is made, a record
+        // is asked about by name.
+        cutIt();
+        if (QTest::currentTestFailed()) return;
+        answers.answer(Answer::No);
+        const Qt::Key writes = code == 35 ? Qt::Key_Space : Qt::Key_Delete;
+        Key(move);
+        Key(writes);
+        QCOMPARE(Stored(), before);
+        kv::test::WaitTillKeysTaken();
+        Key(writes);
+        if (code == 10) {
+            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
+                                         "jdate=#12/05/2024#")),
+                     QStringList());
+        } else if (code == 35) {
+            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
+                     QStringList{QStringLiteral("2")});
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
+            QCOMPARE(Stored(), before);
+        }
+    }
+
+    // An ordinary resize: her grid opened in a large frame, then the frame made smaller, by its
+    // edge or restored from maximised, until her row would be a strip at the bottom of the
+    // frame's room. The grid is fitted into the room, where its own scroll bars reach every row:
+    // ↓ onto her row shows it whole, and Delete (the days-off grid's Space) acts on it.
+    void smallerFrameFitsTheGrid_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("restored");
+        for (const int code : {10, 9, 35, 47, 63, 71})
+            QTest::addRow("%d, resized", code) << code << false;
+        QTest::addRow("10, restored from maximised") << 10 << true;
+    }
+    void smallerFrameFitsTheGrid() {
+        QFETCH(int, code);
+        QFETCH(bool, restored);
+        kv::messages::ScriptedAnswerer answers;
+        const HerCell her = HerCellIn(RegisterCode(code));
+        QWidget* room = MainWindow()->mdiArea()->viewport();
+        // How much smaller the frame leaves her row a strip, the grid as it opens.
+        const auto shorter = [&](frmHPos* w) {
+            const int row = code == 35 ? 1 : RowOfKey(w, her.key);
+            return room->mapToGlobal(QPoint(0, room->height())).y() - kStrip -
+                   OnScreen(w->HF1(), row, w->Grid().DayColumn(her.day)).top();
+        };
+        frmHPos* w = nullptr;
+        if (restored) {
+            // Her frame's size for when it is restored, then maximised, and the grid opened. The
+            // window manager restores it no smaller than its least size with the grid open.
+            w = OpenGrid(RegisterCode(code), 12);
+            QVERIFY(w);
+            const QSize normal(
+                1200, std::max(MainWindow()->height() - shorter(w), MainWindow()->minimumHeight()));
+            CloseAll();
+            MainWindow()->showNormal();
+            Settle();
+            MainWindow()->setGeometry(QRect(QPoint(40, 40), normal));
+            MainWindow()->showMaximized();
+            Settle();
+            QTRY_VERIFY(MainWindow()->isMaximized());
+        } else {
+            MainWindow()->showNormal();
+            Settle();
+            MainWindow()->setGeometry(40, 40, 1200, 700);
+            Settle();
+        }
+        w = OpenGrid(RegisterCode(code), 12);
+        QVERIFY(w);
+        QMdiSubWindow* grid = SubOf(w);
+        QTableWidget* hf1 = w->HF1();
+        const int row = code == 35 ? 1 : RowOfKey(w, her.key);
+        const int column = w->Grid().DayColumn(her.day);
+        hf1->setCurrentCell(row - 1, column);
+        Settle();
+        if (restored)
+            MainWindow()->showNormal();
+        else
+            MainWindow()->resize(MainWindow()->width(), MainWindow()->height() - shorter(w));
+        Settle();
+        QVERIFY(room->rect().contains(grid->geometry()));
+        Key(Qt::Key_Down);
+        QCOMPARE(hf1->currentRow(), row);
+        QVERIFY(SeenOf(hf1, row, column) == OnScreen(hf1, row, column));
+        QVERIFY(SeesCell(w, row, column));
+        const QStringList before = Stored();
+        answers.answer(Answer::No);
+        Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
+        if (code == 10) {
+            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
+                                         "jdate=#12/05/2024#")),
+                     QStringList());
+        } else if (code == 35) {
+            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
+                     QStringList{QStringLiteral("2")});
+        } else {
+            QCOMPARE(answers.messages().size(), 1);
             QCOMPARE(Stored(), before);
         }
     }

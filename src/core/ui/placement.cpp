@@ -301,6 +301,40 @@ void CascadeChildWindows(QMdiArea& area) {
     if (active && windows.contains(active)) area.setActiveSubWindow(active);
 }
 
+namespace {
+
+// Fits the frame's child windows into its room whenever the room is made smaller: the frame made
+// smaller or restored from maximised would otherwise leave a window, and its rows, past its edge,
+// where she has no scroll bar to reach them. The frame itself is made no smaller than the least
+// size of its windows (the area's least size holds theirs), so that a grid fitted in still shows
+// its first rows under the heading.
+class RoomWatch : public QObject {
+  public:
+    explicit RoomWatch(QMdiArea& area) : QObject(&area), area_(area) {
+        area.viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::ChildAdded || type == QEvent::ChildRemoved) area_.updateGeometry();
+        if (type != QEvent::Resize) return false;
+        const QSize room = FrameRoom(area_);
+        if (room.isEmpty()) return false;
+        for (QMdiSubWindow* w : area_.subWindowList())
+            if (StandsInCascade(w) && !QRect(QPoint(0, 0), room).contains(w->geometry()))
+                w->setGeometry(FitInside(room, w->geometry()));
+        return false;
+    }
+
+  private:
+    QMdiArea& area_;
+};
+
+}  // namespace
+
+void KeepChildWindowsInside(QMdiArea& area) {
+    new RoomWatch(area);
+}
+
 void PrepareChildWindow(QMdiSubWindow& sub) {
     static QPointer<MinimisedTitleStyle> style;
     if (!style) {

@@ -34,6 +34,11 @@ void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize
 // larger), one title bar apart inside the frame, the active one on top.
 void CascadeChildWindows(QMdiArea& area);
 
+// Keeps the child windows of `area` wholly inside its room: made smaller, the room moves (and
+// shrinks where larger) each window that is neither minimised nor maximised into it; the frame
+// is made no smaller than its windows' least sizes.
+void KeepChildWindowsInside(QMdiArea& area);
+
 // What every child window of the frame gets before it is shown: once minimised it is as wide as
 // its whole title needs (up to half the frame), so that minimised windows stay told apart, and
 // lined up again, all as wide, whenever one changes state; maximised or restored it keeps the

@@ -72,7 +72,20 @@ void BringIntoSight(QWidget& widget) {
         if (area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
         sub->raise();
     }
-    widget.window()->raise();
+    // The frame dragged past the screen's edge comes back onto the screen's work area, as its
+    // child window into its room.
+    QWidget* window = widget.window();
+    const QScreen* screen = window->screen();
+    if (screen && !(window->windowState() &
+                    (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QRect room = screen->availableGeometry(), frame = window->frameGeometry();
+        const QRect fitted =
+            FitInside(room.size(), frame.translated(-room.topLeft())).translated(room.topLeft());
+        if (fitted.size() != frame.size())
+            window->resize(fitted.size() - (frame.size() - window->size()));
+        if (fitted.topLeft() != frame.topLeft()) window->move(fitted.topLeft());
+    }
+    window->raise();
 }
 
 bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView) {

@@ -27,7 +27,8 @@ inline bool Seen(const QWidget& widget, const QRect& rect) {
 }
 
 // Brings the window that holds `widget` where she sees it: its child window in front and moved
-// (shrunk where larger) wholly into the frame's room; a top-level window raised.
+// (shrunk where larger) wholly into the frame's room; its top-level window so onto its screen's
+// work area, and raised.
 void BringIntoSight(QWidget& widget);
 
 // Before a key that writes acts on the cell `index` of `view`: true when it may act, the cell

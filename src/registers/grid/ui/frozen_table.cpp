@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/placement.h"
+#include "core/ui/sight.h"
 
 namespace kv::registers::grid::ui {
 
@@ -246,8 +247,13 @@ bool FrozenTable::InView(const QModelIndex& index) const {
 bool FrozenTable::Readable(const QModelIndex& index) const {
     if (!index.isValid()) return false;
     const QRect cell = visualRect(index), free = freeFor(index), shown = cell & free;
-    return !shown.isEmpty() && shown.width() == std::min(cell.width(), free.width()) &&
-           shown.height() == std::min(cell.height(), free.height());
+    if (shown.isEmpty() || shown.width() != std::min(cell.width(), free.width()) ||
+        shown.height() != std::min(cell.height(), free.height()))
+        return false;
+    // Whole in the view is not yet whole before her: the child window's, the frame's and the
+    // screen's edges, and a window over it, may still leave her a strip of it.
+    const QRegion seen = kv::core::SeenPart(*viewport(), shown);
+    return seen.rectCount() == 1 && seen.boundingRect().size() == shown.size();
 }
 
 QRect FrozenTable::ShownRect(const QModelIndex& index) const {

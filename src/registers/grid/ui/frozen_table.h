@@ -39,8 +39,9 @@ class FrozenTable : public QTableWidget {
     // Whether any part of the cell shows, out from under the panes that do not hold it.
     bool InView(const QModelIndex& index) const;
     // Whether she sees the cell to act on it by a key: all of it, as much as the free part of
-    // the view holds. A strip or a part of it, left so by a scroll or where she clicked it, may
-    // hide the mark the key changes.
+    // the view holds, and all of that on her screen (kv::core::SeenPart). A strip or a part of
+    // it, left so by a scroll, where she clicked it, or by the edge of the child window, the
+    // frame or the screen, may hide the mark the key changes.
     bool Readable(const QModelIndex& index) const;
     // Where the cell shows in the viewport: a kept row or column where its pane holds it,
     // whatever the scroll.
