@@ -767,7 +767,13 @@ bool SaveDatabaseAsCommand() {
             QStringLiteral("Не удалось сохранить базу данных в файле ") + Native(path) + u'.', why);
         return false;
     }
-    SwitchDatabase(path);
+    if (SwitchDatabase(path))
+        // Her work goes on in the copy, not in the file she had open: she is told so.
+        kv::messages::Show(QStringLiteral("База данных сохранена в файле ") + Native(path) +
+                               QStringLiteral(". Теперь вы работаете в этом файле; в файл ") +
+                               Native(before.path) +
+                               QStringLiteral(" изменения больше не записываются."),
+                           Icon::Information);
     return Changed(before);
 }
 

@@ -226,8 +226,9 @@ class TestAnswersFiles : public QObject {
         {
             HandAnswers answers;
             answers.queue({Hand(hand)});
-            // The copy to a disk and the restore tell which files they wrote.
-            if (Hand(hand) == Hand::Yes && !saveAs) answers.queue({Hand::Ok});
+            // The copy to a disk and the restore tell which files they wrote, «Сохранить как»
+            // which file her work goes on in.
+            if (Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});
             kv::test::walk::MainWindow()->item(item)->trigger();
             kv::test::walk::Settle();
             QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));

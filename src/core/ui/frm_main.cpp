@@ -814,11 +814,14 @@ void frmMain::DatabaseChanged() {
     ApplyDatabaseState(false);
     ApplyStockMode();
     DefaultSchoolYearMonth();
-    // The windows closed and the caption stays the same: the status line tells which file the
-    // work now goes into (after "Сохранить как" it is the new copy).
-    SetStatusText(App().DbOpen && App().AppDb
-                      ? QStringLiteral("Открыта база данных: ") + App().DbPath
-                      : QStringLiteral("База данных не открыта"));
+    // The windows closed, the title and the status line tell which file the work now goes
+    // into (after "Сохранить как" it is the new copy).
+    const bool open = App().DbOpen && App().AppDb;
+    const QString caption =
+        App().MainCaption.isEmpty() ? kv::messages::ApplicationTitle() : App().MainCaption;
+    setWindowTitle(open ? caption + QStringLiteral(" - ") + App().DbPath : caption);
+    SetStatusText(open ? QStringLiteral("Открыта база данных: ") + App().DbPath
+                       : QStringLiteral("База данных не открыта"));
 }
 
 void frmMain::MDIForm_Unload() {

@@ -721,8 +721,12 @@ void TestFrmMain::fileCommandChangesDatabase() {
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Медикаменты"));
     QCOMPARE(App().AppDb->OpenRecordset(QStringLiteral("INF")).Value(QStringLiteral("mes")).toInt(),
              1);
-    // The nurse reads which file she now works in.
+    // The nurse reads which file she now works in, in the title and in the status line.
     QCOMPARE(w->StatusText(), QStringLiteral("Открыта база данных: ") + App().DbPath);
+    const QString caption =
+        App().MainCaption.isEmpty() ? kv::messages::ApplicationTitle() : App().MainCaption;
+    QCOMPARE(w->windowTitle(), caption + QStringLiteral(" - ") +
+                                   QDir::toNativeSeparators(env_.path(QStringLiteral("new.mdb"))));
 
     // A command that ends with no database open: back to the state of a load without one.
     OpenRegisterWindow();
@@ -743,6 +747,7 @@ void TestFrmMain::fileCommandChangesDatabase() {
         QVERIFY2(w->toolButton(QString::fromUtf8(key))->isEnabled(), key);
     QCOMPARE(w->item(QStringLiteral("mnuStorage"))->text(), QStringLiteral("Склад"));
     QCOMPARE(w->StatusText(), QStringLiteral("База данных не открыта"));
+    QCOMPARE(w->windowTitle(), caption);
 }
 
 void TestFrmMain::unwiredSeamsSayNotAvailable_data() {

@@ -435,6 +435,13 @@ class TestFileCommands : public QObject {
         answers.chooseFile(copy);
         QVERIFY(SaveDatabaseAsCommand());
         expectInUse(copy);
+        // She is told that her work goes on in the copy.
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("База данных сохранена в файле ") + QDir::toNativeSeparators(copy) +
+                     QStringLiteral(". Теперь вы работаете в этом файле; в файл ") +
+                     QDir::toNativeSeparators(main_) +
+                     QStringLiteral(" изменения больше не записываются."));
         QCOMPARE(Contents(*App().AppDb), before);
         App().AppDb.reset();
         QCOMPARE(ContentsOfFile(main_), before);
