@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -957,6 +958,8 @@ void frmPFSch::OpenLineEditor(kv::core::OpenRequest request) {
     ref();
     if (!Kind->IsStock() && windowTitle().contains(u'*')) setWindowTitle(windowTitle().chopped(2));
     app.CopyMode = false;
+    const QScopedValueRollback<bool> edited(editedLine_,
+                                            request.recordId != 0 && !request.copyMode);
     Form_Activate();
 }
 
@@ -1093,8 +1096,9 @@ void frmPFSch::Form_Activate() {
     ref();
     OpenedAsCopy = false;
     CopyWithoutLines = false;
-    // Her line where its edit put it in the order: the lines under her pointer stay.
-    SelectLine(app.CurrentRecordId, false);
+    // Her line where its edit put it in the order: the lines under her pointer stay. A new
+    // line comes into view.
+    SelectLine(app.CurrentRecordId, !editedLine_);
 }
 
 void frmPFSch::showEvent(QShowEvent* event) {

@@ -175,6 +175,7 @@ class frmPFSch : public QDialog, public FieldControls {
     // The copy's lines, when its save at the opening was refused: the first save copies them.
     bool copyLinesPending_ = false;
     bool shownOnce_ = false;
+    bool editedLine_ = false;  // a stored line's editor just closed: it stays where it went
     // The dispensary record's removal day she had when she unticked «Снять с учета».
     QDate heldRemoval_;
     kv::core::HeldPerson personHeld_;  // the child she chose, through the groups she steps to

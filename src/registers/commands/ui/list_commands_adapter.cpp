@@ -61,7 +61,9 @@ void SelectUpperAndRefill(ListWindow& window, std::optional<qint32> key, bool in
         window.FillLowerList();
 }
 
-void ApplyCommand(ListWindow& window, ListPart list, const CommandOutcome& out) {
+// `newRecord`: the card made a record, which comes into view; her edited record is selected
+// where its edit put it, and the rows under her pointer stay.
+void ApplyCommand(ListWindow& window, ListPart list, const CommandOutcome& out, bool newRecord) {
     ShowProblem(out.problem);
     if (out.focusFirstFilter) window.FocusFilter(0);
     if (out.openRegister) {
@@ -85,19 +87,19 @@ void ApplyCommand(ListWindow& window, ListPart list, const CommandOutcome& out) 
         if (window.SelectRowByMaster(*f.selectUpperMaster) && HasLowerList(window))
             window.FillLowerList();
     } else {
-        SelectUpperAndRefill(window, f.selectUpperKey, false);
+        SelectUpperAndRefill(window, f.selectUpperKey, newRecord);
     }
-    // Her record where its edit put it: the rows under her pointer stay.
-    if (f.selectLowerKey) window.SelectRowByKey(ListPart::Lower, *f.selectLowerKey, false);
+    if (f.selectLowerKey) window.SelectRowByKey(ListPart::Lower, *f.selectLowerKey, newRecord);
 }
 
 void RunEditCommand(ListWindow& window, ListPart list,
-                    CommandOutcome (*command)(Database&, const ListState&, const CommandEnv&)) {
+                    CommandOutcome (*command)(Database&, const ListState&, const CommandEnv&),
+                    bool newRecord) {
     WithDatabase(window, [&](Database& db, const auto& ownCode) {
         const ListState state = ReadListState(window, list);
         const CommandOutcome out = command(db, state, Env());
         ownCode();
-        ApplyCommand(window, state.list, out);
+        ApplyCommand(window, state.list, out, newRecord);
     });
 }
 
@@ -204,11 +206,17 @@ EditorResult OpenEntryWindow(const EntryWindows& windows, const EditorRequest& r
 void ConnectListCommands(EntryWindows windows) {
     Windows() = std::move(windows);
     ListCommandSeams& seams = ListCommands();
-    seams.AddRecord = [](ListWindow& w, ListPart list) { RunEditCommand(w, list, AddRecord); };
-    seams.EditRecord = [](ListWindow& w, ListPart list) { RunEditCommand(w, list, EditRecord); };
-    seams.CopyRecord = [](ListWindow& w, ListPart list) { RunEditCommand(w, list, CopyRecord); };
+    seams.AddRecord = [](ListWindow& w, ListPart list) {
+        RunEditCommand(w, list, AddRecord, true);
+    };
+    seams.EditRecord = [](ListWindow& w, ListPart list) {
+        RunEditCommand(w, list, EditRecord, false);
+    };
+    seams.CopyRecord = [](ListWindow& w, ListPart list) {
+        RunEditCommand(w, list, CopyRecord, true);
+    };
     seams.LowerListDblClick = [](ListWindow& w) {
-        RunEditCommand(w, ListPart::Lower, LowerListDblClick);
+        RunEditCommand(w, ListPart::Lower, LowerListDblClick, false);
     };
     seams.DeleteSelectedRows = DeleteRows;
     seams.CopyRowsToGroups = [](ListWindow& w) {
