@@ -449,8 +449,13 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
                 holdQuestion();
             else
                 releaseQuestion();
-        } else if (IsCard(top)) {
-            drop = frontAt_ >= 0 && now < frontAt_ + Interval();
+        } else if (IsCard(top) && frontAt_ >= 0 && now < frontAt_ + Interval()) {
+            // A click that acts (a button, a tick) waits; one that puts her cursor in a box is
+            // hers at once.
+            drop = e.type() == QEvent::MouseButtonDblClick && pressDropped_;
+            for (QWidget* w = top->childAt(e.position().toPoint()); w && !drop && w != top;
+                 w = w->parentWidget())
+                drop = qobject_cast<QAbstractButton*>(w) != nullptr;
         }
         if (e.type() == QEvent::MouseButtonPress) {
             pressWindow_ = &window;

@@ -12,8 +12,8 @@
 //   takes no Enter, and no Space on a button, pressed before it came or within the interval
 //   after; she is told by the box in her focus, and her next press acts. Writes in grids and
 //   lists ask ActHeld before they act.
-// - The rest of a click that opened a dialog never acts in it, nor does a click within the
-//   interval after it showed.
+// - The rest of a click that opened a card never acts in it, nor does a click on a button or a
+//   tick of it within the interval after it showed.
 // - A key that could not be taken ends her stream: the keys after it, until she pauses for the
 //   interval, are not taken either, so that no tail of a word, a date or a number lands alone.
 // - A key held down across such a moment (its repeats and its release) is not taken until she
