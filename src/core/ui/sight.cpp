@@ -90,14 +90,24 @@ void BringIntoSight(QWidget& widget) {
 
 bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView) {
     if (!index.isValid()) return false;
+    // A key or click she began before the table came into sight, or just after it came (as a
+    // card or a question over it closed), was not for the cell it would act on.
+    if (kv::keys::ActHeld()) {
+        if (auto* main = frmMain::Instance())
+            main->SetStatusText(QStringLiteral(
+                "Клавиша не выполнена: таблица только что показалась. Нажмите ее еще раз."));
+        return false;
+    }
     if (inView && Seen(*view.viewport(), view.visualRect(index))) return true;
     // Bringing the window forward may build its rows again.
     const QPersistentModelIndex cell(index);
     BringIntoSight(view);
     if (cell.isValid()) view.scrollTo(cell);
     const bool seen = cell.isValid() && Seen(*view.viewport(), view.visualRect(cell));
-    // Her next key acts only once she could have seen the cell come out.
+    // Her next key acts only once she could have seen the cell come out; the rest of the keys
+    // she was pressing are not taken.
     kv::keys::MarkSightChanged();
+    kv::keys::RefuseStream();
     if (auto* main = frmMain::Instance())
         main->SetStatusText(
             seen ? QStringLiteral("Выбранная клетка была не видна целиком. Теперь она на виду: "

@@ -35,7 +35,8 @@ void BringIntoSight(QWidget& widget);
 // on the screen as she pressed. One she did not see (the view scrolled it away, `inView` false
 // by the view's own judgement, its kept rows counted; another window over it; past the frame's
 // or the screen's edge) is brought into sight where it can be, the status line says why nothing
-// was done, and the key does nothing more.
+// was done, and the key does nothing more. A key or click begun before the table came into sight,
+// or just after (kv::keys::ActHeld), does nothing either, and says so.
 bool InSightForKey(QAbstractItemView& view, const QModelIndex& index, bool inView);
 
 }  // namespace kv::core
