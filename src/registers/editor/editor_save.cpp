@@ -430,7 +430,11 @@ std::optional<Problem> ReactionCheck(Database& db, const Screen& s) {
 
 std::optional<Problem> ChildDatesCheck(const Screen& s) {
     const int birth = s.at("Дата рождения"), arrival = s.at("Дата зачисления");
-    if (s.date(birth) > s.date(arrival)) return At(FieldIncorrect(s.caption(birth)), birth);
+    if (s.date(birth) > s.date(arrival))
+        return At(FieldIncorrect(s.caption(birth)).chopped(1) +
+                      QStringLiteral(": ребенок не может родиться позже даты зачисления (") +
+                      ShortDate(s.date(arrival)) + QStringLiteral(")."),
+                  birth);
     if (s.chosen(20) && s.v(20).position == 1) {
         for (int i : {23, 24})
             if (s.date(i).isValid() && s.date(arrival) > s.date(i))

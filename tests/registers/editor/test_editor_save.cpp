@@ -1316,6 +1316,30 @@ class TestEditorSave : public QObject {
                  rows);
     }
 
+    // A child born after his «Дата зачисления» is refused in «Дата рождения» with the reason
+    // and the day of his arrival; nothing is stored.
+    void childBornAfterArrival() {
+        for (const char* sql :
+             {"INSERT INTO groupp (IDG, num, gname) VALUES (1, 1, 'Ромашка')",
+              "INSERT INTO j_tgroup (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 1, '2024-01-01')"})
+            Exec(sql);
+        SaveTask t = Task(RegChildren);
+        t.isModified = true;
+        Text(t, 1, QStringLiteral("Петров"));
+        Text(t, 2, QStringLiteral("Петя"));
+        Day(t, 4, QDate(2024, 3, 5));
+        Choose(t, 7, -1, QStringLiteral("мужской"));
+        Choose(t, 18, 1, QStringLiteral("Ромашка"));
+        Day(t, 19, QDate(2024, 3, 1));
+        Choose(t, 20, 0, QStringLiteral("не выпущен"));
+        QList<MoveQuestion> asked;
+        SaveChild(t, QDate(), asked,
+                  QStringLiteral("Значение поля \"Дата рождения\" некорректно: ребенок не может "
+                                 "родиться позже даты зачисления (01.03.2024)."),
+                  4);
+        QCOMPARE(Count(QStringLiteral("select * from child")), 0);
+    }
+
     // A child's leaving: «выпущен» needs its date when she sets it (one stored as left without
     // a date saves as he is); a leaving date before the child's marks is refused, naming how
     // many and the first, with the focus in the date; on the last mark's day it is stored.
