@@ -25,6 +25,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
+#include "platform/ui/question_keys.h"
 #include "registers/editor/ui/field_controls.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "stock/document_kinds.h"
@@ -610,7 +611,8 @@ class TestFrmPFSch : public QObject {
             QTimer enter;
             QObject::connect(&enter, &QTimer::timeout, [&shown] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || !box->isVisible()) return;
+                // Her hand answers once she has read it.
+                if (!box || !box->isVisible() || kv::keys::QuietForMs() > 0) return;
                 shown << box->text();
                 QTest::keyClick(box, Qt::Key_Return);
             });
@@ -1708,6 +1710,52 @@ class TestFrmPFSch : public QObject {
         QCOMPARE(rs.Value(0).toDate(), QDate(2022, 9, 1));
         QCOMPARE(rs.Value(1).toDate(), shown);
         QCOMPARE(rs.Value(1).isNull(), !shown.isValid());
+    }
+
+    // «Снять с учета» ticked on a record registered before today proposes today, which OK
+    // stores; on one registered today it proposes no day OK would refuse: the box waits empty,
+    // and OK asks for the day, storing nothing.
+    void removalDayProposedOnlyWhereTaken_data() {
+        QTest::addColumn<int>("registered");  // days after today
+        QTest::newRow("registered yesterday") << -1;
+        QTest::newRow("registered today") << 0;
+    }
+    void removalDayProposedOnlyWhereTaken() {
+        QFETCH(int, registered);
+        const QDate today = QDate::currentDate(), begin = today.addDays(registered);
+        App().AppDb->Execute(QStringLiteral("INSERT INTO J_DISP (IDJD, IDCH, IDI, DateBeg) "
+                                            "VALUES (5, 2, 2, ?)"),
+                             {begin});
+        App().SecondRecordId = 1;
+        auto w = Open(61, 5);
+        QVERIFY(w);
+        QVERIFY(kv::test::ShowActive(*w, false));
+        QCheckBox* tick = w->Ch1[4];
+        tick->setFocus(Qt::TabFocusReason);
+        kv::test::KeyToWindow(w->windowHandle(), Qt::Key_Space);
+        QVERIFY(tick->isChecked());
+        QVERIFY(w->DT1[5]->isEnabled());
+        const bool proposed = begin < today;
+        QCOMPARE(w->DateAt(5)->value(), proposed ? today : QDate());
+        kv::messages::ScriptedAnswerer answers;
+        kv::test::ClickOver(w->OKButton, w->OKButton->rect().center());
+        const auto ended = [](const QDate& day) {
+            return Count(QStringLiteral("select * from J_DISP where IDJD=5 and DateEnd=#") +
+                         day.toString(QStringLiteral("MM/dd/yyyy")) + u'#');
+        };
+        if (proposed) {
+            QCOMPARE(answers.messages().size(), 0);
+            QCOMPARE(w->result(), int(QDialog::Accepted));
+            QCOMPARE(ended(today), 1);
+            return;
+        }
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages()[0].text,
+                 QStringLiteral("Необходимо обязательно заполнить поле \"Дата снятия с учета\"."));
+        QVERIFY(w->isVisible());
+        QCOMPARE(Count(QStringLiteral("select * from J_DISP where IDJD=5 and DateEnd is null")), 1);
+        w->IsModified = false;
+        w->close();
     }
 
     // «Снять с учета» ticked by Space or a click, then Tab: the focus is in the removal day it

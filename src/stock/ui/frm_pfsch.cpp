@@ -452,13 +452,19 @@ void frmPFSch::Ch1_Click(int i) {
     const bool ticked = Ch1[size_t(i)]->isChecked();
     if (!Kind->IsStock()) {
         // The removal day follows the tick as OK stores it: untick empties it, and a tick gives
-        // back the day she had, or proposes today.
+        // back the day she had, or proposes today where OK takes it, after the registration
+        // day; on the registration day or before it the box waits empty for her day.
         const int end = FieldIndexByCaption(QStringLiteral("Дата снятия с учета"));
+        const DateField* begin =
+            DateAt(FieldIndexByCaption(QStringLiteral("Дата постановки на учет")));
         if (DateField* box = DateAt(end)) {
             if (ticked) {
                 box->setEnabled(true);
-                if (box->isEmpty())
-                    box->setValue(heldRemoval_.isValid() ? heldRemoval_ : QDate::currentDate());
+                const QDate today = QDate::currentDate();
+                const bool todayTaken =
+                    !begin || !begin->value().isValid() || begin->value() < today;
+                if (box->isEmpty() && (heldRemoval_.isValid() || todayTaken))
+                    box->setValue(heldRemoval_.isValid() ? heldRemoval_ : today);
             } else {
                 if (!box->isEmpty()) heldRemoval_ = box->value();
                 box->setAllowEmpty(true);
