@@ -225,6 +225,8 @@ class TestGridStill : public QObject {
                 ClickAt(s.point);
                 if (s.pause) QTest::qWait(QApplication::doubleClickInterval() + 200);
             }
+            // Her hand pauses after the record she gave up, as she reads the grid again.
+            if (s.act != Act::Click) kv::test::WaitTillKeysTaken();
             if (s.act == Act::Space) Key(Qt::Key_Space);
             if (s.act == Act::DoubleClick) DoubleClickAt(s.point);
             if (s.act != Act::Space) last = s.point;
@@ -432,7 +434,9 @@ class TestGridStill : public QObject {
             QCOMPARE(answers.dialogs().size(), dialogs);
         }
 
-        // The keys that go through the table move her cell where she sees it.
+        // The keys that go through the table move her cell where she sees it, once she has seen
+        // it come out.
+        kv::test::WaitTillKeysTaken();
         for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
             Key(key);
             QVERIFY2(hf1->InView(hf1->currentIndex()), qPrintable(QString::number(key, 16)));
@@ -503,6 +507,8 @@ class TestGridStill : public QObject {
                 const QPoint strip =
                     InFrame(hf1->viewport(),
                             (hf1->visualRect(index) & QRect(0, keptHeight, 10000, 10000)).center());
+                // She reads her cell before she acts, and after the record she gave up.
+                kv::test::WaitTillKeysTaken();
                 if (left == Left::DoubleClicked) {
                     // A double click on the strip, as Enter, brings the cell out and does
                     // nothing more; so does the attendance grid's right click, which turns a
@@ -527,6 +533,8 @@ class TestGridStill : public QObject {
                 QVERIFY(hf1->Readable(index));
                 QCOMPARE(stored(), under);
                 QCOMPARE(answers.dialogs().size(), dialogsUnder);
+                // Her next Space, once she has seen her cell come out.
+                kv::test::WaitTillKeysTaken();
                 Key(Qt::Key_Space);
                 QVERIFY(hf1->Readable(index));
                 QCOMPARE(hf1->currentRow(), at);
