@@ -830,8 +830,9 @@ class TestListKeys : public QObject {
 
     // Every command of a register window's toolbar is in its "Действия", whatever window it
     // is: each button shown, with the items of its drop-down list, by its name, and chosen only
-    // where the button may be pressed. The staff examinations' lower list offers the toolbar
-    // above it.
+    // where the button may be pressed; each once (an item named as its button is the button's
+    // command: «Заполнить текущий месяц по умолчанию» of the days off). The staff examinations'
+    // lower list offers the toolbar above it.
     void everyToolbarCommandInTheMenu_data() {
         QTest::addColumn<QString>("item");
         for (const char* item : {"mnuDayMenu", "mnuPlan", "mnuVih", "mnuJtempRej", "mnuJTempVlR",
@@ -864,9 +865,12 @@ class TestListKeys : public QObject {
         const auto check = [&](QToolBar* toolbar) {
             emit main->mnuDeySpr()->aboutToShow();
             QHash<QString, QAction*> entries;
+            QStringList texts;
             for (QAction* a : main->mnuDeySpr()->actions())
                 if (a->isVisible() && !a->isSeparator()) {
                     QVERIFY2(!a->text().isEmpty(), qPrintable(a->objectName()));
+                    QVERIFY2(!texts.contains(a->text()), qPrintable(item + u' ' + a->text()));
+                    texts << a->text();
                     entries.insert(a->objectName(), a);
                 }
             const std::map<QString, QString> rows{{"keyAdd", "mnuDS1"},
@@ -882,7 +886,11 @@ class TestListKeys : public QObject {
                     for (QAction* a : button->menu()->actions())
                         if (a->isVisible()) commands << a;
                 for (QAction* command : commands) {
-                    const QString key = command->objectName();
+                    // An item named as its button is the button's entry.
+                    const QAction* own = entries.value(button->objectName());
+                    const QString key = command != button && own && command->text() == own->text()
+                                            ? button->objectName()
+                                            : command->objectName();
                     const auto row = rows.find(key);
                     QAction* e = entries.value(row != rows.end() ? row->second : key);
                     QVERIFY2(e, qPrintable(item + u' ' + key));

@@ -61,9 +61,13 @@ void AddToolbarCommands(QMenu& menu, QToolBar& toolbar, const QStringList& leave
             leaveOut.contains(a->objectName()))
             continue;
         entry(a);
+        // An item of the button's list that is the button's own command (named as the button)
+        // is in the menu once, as the button.
+        const QString button = menu.actions().last()->text();
         if (a->menu())
             for (QAction* item : a->menu()->actions())
-                if (item->isVisible() && !item->isSeparator()) entry(item);
+                if (item->isVisible() && !item->isSeparator() && item->text() != button)
+                    entry(item);
         parted = false;
     }
     // A separator left last parts nothing.
