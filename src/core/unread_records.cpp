@@ -333,6 +333,49 @@ std::vector<StoredUnread> ReadUnread(Database& db, const ReadRegister& read, con
 
 }  // namespace
 
+namespace {
+
+// Where a row of `read` holds no day: Null or a blank text, of a row of two days in either.
+QString NoDaySql(const ReadRegister& read) {
+    const auto none = [](const QString& column) {
+        return QStringLiteral("(%1 IS NULL OR trim(%1 & '') = '')").arg(column);
+    };
+    QString sql = none(read.day);
+    if (!read.last.isEmpty()) sql += QStringLiteral(" AND ") + none(read.last);
+    return sql;
+}
+
+}  // namespace
+
+std::vector<UnreadRecord> NoDayRecords(Database& db, const DayRegister& reg, const QString& where,
+                                       const QVariantList& params) {
+    std::vector<UnreadRecord> found;
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read) return found;
+    QString sql = NoDaySql(*read);
+    if (!where.isEmpty()) sql = QStringLiteral("(%1) AND (%2)").arg(where, sql);
+    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                                             .arg(read->who(), read->table, sql, read->key),
+                                         params);
+         !rs.Eof(); rs.MoveNext())
+        found.push_back(
+            {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::NoDay, {}, {}});
+    return found;
+}
+
+QHash<qint32, qint32> NoDayRecordsByOwner(Database& db, const DayRegister& reg) {
+    QHash<qint32, qint32> found;
+    const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
+    if (!read || read->owner.kind == RecordOwner::Kind::None) return found;
+    for (Recordset rs =
+             db.OpenRecordset(QStringLiteral("SELECT %1, %3 FROM %2 WHERE %4 ORDER BY %3")
+                                  .arg(read->who(), read->table, read->key, NoDaySql(*read)));
+         !rs.Eof(); rs.MoveNext())
+        if (!rs.IsNull(0) && !found.contains(qint32(rs.Int(0))))
+            found.insert(qint32(rs.Int(0)), rs.IsNull(1) ? 0 : qint32(rs.Int(1)));
+    return found;
+}
+
 std::vector<UnreadRecord> UnreadDays(Database& db, const DayRegister& reg, const QDate& from,
                                      const QDate& to, const QString& where,
                                      const QVariantList& params) {

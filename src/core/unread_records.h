@@ -120,6 +120,15 @@ enum class MarkScope { Grids, ChildReports, ChildIllnessReports };
 std::vector<UnreadRecord> UnshownMarks(kv::dao::Database& db, MarkScope scope,
                                        const QDate& from = {}, const QDate& to = {});
 
+// The records of `reg` stored without their day (Null or a blank text; of a row of two days,
+// without either), which no grid places on any day: named under every month's grid and its
+// print. `where`, of the register's own columns with `params`: which of its records.
+std::vector<UnreadRecord> NoDayRecords(kv::dao::Database& db, const DayRegister& reg,
+                                       const QString& where = {}, const QVariantList& params = {});
+// The same records by the key of whose record each is (the first of each), with its own key:
+// it may be his record of any day, so a fill leaves his days as they are.
+QHash<qint32, qint32> NoDayRecordsByOwner(kv::dao::Database& db, const DayRegister& reg);
+
 // The records of `reg` a report of the days from `from` to `to` leaves out, their day (either
 // day, of a row of two) stored in a form that names no day: those whose day as written falls in
 // the period, and those of a text that writes no day. `where`, of the register's own columns

@@ -227,6 +227,9 @@ std::vector<kv::core::UnreadRecord> UnreadMarks(kv::dao::Database& db, const Gri
     for (const DayRegister& reg : GridDayRegisters()) {
         if (reg.code == code) {
             std::vector<UnreadRecord> own = UnreadDays(db, reg, from, last, where, params);
+            // A record stored without its day is in no month's grid: every month names it.
+            const std::vector<UnreadRecord> none = NoDayRecords(db, reg, where, params);
+            own.insert(own.end(), none.begin(), none.end());
             unread.insert(unread.begin(), own.begin(), own.end());
         }
         // A day off whose day does not read is a working day in the grid and in its print:

@@ -570,6 +570,15 @@ class TestUnreadDays : public QObject {
                                   << others + QStringList{"1|12/03/2024|1|-1", "1|2024-03-13|1|-1",
                                                           "1|2024-03-15T08:00:00.000|1|-1",
                                                           kPetrovaMark, "2|2024-03-13|1|0"};
+        QTest::newRow("day fill beside a mark of no day")
+            << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, "
+                           "Null, 3, -1, 1)"}
+            << "mnuPlan"
+            << "button"
+            << "Петрова Оля" << 18 << "Петрова Оля — дата не указана" << QString()
+            << QDate(2024, 3, 12) << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok}
+            << QStringLiteral("SELECT IDCH, jdate, status FROM j_attend WHERE IDCH=2 ORDER BY IDJA")
+            << QStringList{"2|09/03/2024|1", "2|2024-03-12|3", "2|2024-03-18|1"};
         QTest::newRow("days off")
             << QStringList{} << "mnuVih"
             << "enter" << QString() << 14

@@ -37,8 +37,8 @@ struct UnreadOfPerson {
 };
 
 // The persons of `grid` whose mark of `day` in register `code`, or whose illness that may hold
-// it, has its day stored in a form no grid reads, as the fill names them, by key: the fill
-// writes nothing for them that day.
+// it, has its day stored in a form no grid reads, or who have a mark of `code` stored without
+// its day, as the fill names them, by key: the fill writes nothing for them that day.
 QHash<qint32, UnreadOfPerson> UnreadDayOf(Database& db, const MonthGrid& grid, RegisterCode code,
                                           const QDate& day) {
     QHash<qint32, UnreadOfPerson> named;
@@ -52,6 +52,14 @@ QHash<qint32, UnreadOfPerson> UnreadDayOf(Database& db, const MonthGrid& grid, R
                 it != stored.constEnd() && !named.contains(it.key()))
                 named.insert(it.key(),
                              {grid.text(r, 1) + what + it->stored + u'»', {reg->code, it->id}});
+        // A mark of his stored without its day may be his mark of any day.
+        if (reg->code != code) continue;
+        const QHash<qint32, qint32> none = kv::core::NoDayRecordsByOwner(db, *reg);
+        for (int r = 1; r < grid.rows && r < int(grid.rowKeys.size()); ++r)
+            if (const auto it = none.constFind(grid.rowKeys[size_t(r)]);
+                it != none.constEnd() && !named.contains(it.key()))
+                named.insert(it.key(), {grid.text(r, 1) + QStringLiteral(" — дата не указана"),
+                                        {reg->code, *it}});
     }
     return named;
 }

@@ -538,9 +538,13 @@ class Builder {
     void readIllness() {
         const kv::dao::Params params{e_.addDays(1), p1_};
         const QString filter = rowsFilter(QStringLiteral("j.IDCH"));
+        // Both days as every grid reads a day (kv::core::DaysSql): an illness of a day in another
+        // form ("2026-11-17 00:00:00+03:00") is named under the grid as one it cannot count, so
+        // it is neither shown nor counted here.
         Recordset rs = db_.OpenRecordset(
             QStringLiteral("SELECT j.IDJI, j.IDCH, j.date1, j.date2, ill.siname FROM j_ill AS j "
-                           "LEFT JOIN ill ON j.IDI=ill.IDI WHERE j.date1<? AND j.date2>=?") +
+                           "LEFT JOIN ill ON j.IDI=ill.IDI WHERE j.date1<? AND j.date2>=? AND "
+                           "IsDate(j.date1) AND IsDate(j.date2)") +
                 filter + QStringLiteral(" ORDER BY j.date1, j.IDJI"),
             params);
         const int fKey = rs.FieldIndex(QStringLiteral("IDJI"));

@@ -1264,6 +1264,64 @@ class TestMonthGrid : public QObject {
                     .empty());
     }
 
+    // A mark stored without its day (Null, a blank text) is in no month's grid: every month's
+    // attendance grid names it, on screen and on paper, and the day fill writes no «+» beside it
+    // but names it with the record to open. An illness that ends on a day with its zone
+    // ("2024-03-05 00:00:00+03:00"), which no grid reads, is named and not counted.
+    void undatedRecordsNamedNotCounted() {
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (4, Null, 2, -1)"));
+        db().ExecNative(QStringLiteral(
+            "INSERT INTO j_attend (IDCH, jdate, status, statusUch) VALUES (5, '', 3, -1)"));
+        db().ExecNative(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, date1, date2) VALUES (1, 4, "
+                           "'2024-03-11', '2024-03-12 00:00:00+03:00')"));
+        using kv::reports::GridForm;
+        const auto rowOf = [](const MonthGrid& g, qint32 key) {
+            return int(std::find(g.rowKeys.begin() + 1, g.rowKeys.end(), key) - g.rowKeys.begin());
+        };
+        const MonthGrid g = Build(March(kAttendance));
+        QStringList undated;
+        for (const qint32 child : {4, 5}) {
+            const int r = rowOf(g, child);
+            QVERIFY(r > 0);
+            undated << g.text(r, 1) + QStringLiteral(" — дата не указана");
+        }
+        const QString screen =
+            kv::reports::GridNotes(db(), PrintSheet(g), GridForm::AttendanceRegister).join(u'\n');
+        const QString paper =
+            kv::reports::GridReport(db(), PrintSheet(g), GridForm::AttendanceRegister)
+                .notes.join(u'\n');
+        for (const QString& name : undated)
+            for (const QString& notes : {screen, paper})
+                QVERIFY2(notes.contains(name.section(QStringLiteral(" — "), 0, 0)) &&
+                             notes.contains(QStringLiteral("— дата не указана")),
+                         qPrintable(name + u'\n' + notes));
+        const QString onTheDay = QStringLiteral(
+            "select count(*) from j_attend where IDCH=%1 and jdate>=#03/13/2024# and "
+            "jdate<#03/14/2024# and IsDate(jdate)");
+        const FillOutcome o = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 13));
+        QVERIFY(o.ok);
+        QCOMPARE(Count(db(), onTheDay.arg(4)), 0);
+        QCOMPARE(Count(db(), onTheDay.arg(5)), 0);
+        QCOMPARE(Count(db(), onTheDay.arg(1)), 1);
+        QStringList left = o.unreadDays;
+        left.sort();
+        undated.sort();
+        QCOMPARE(left, undated);
+        QCOMPARE(int(o.named.size()), 2);
+        for (const kv::core::NamedRecord& r : o.named)
+            QCOMPARE(r.code, kAttendance);
+        // The illness with its zone: no cell shows it, no total counts it, its note names it.
+        const MonthGrid ill = Build(March(kIllness));
+        const int r = rowOf(ill, 4);
+        for (const int day : {11, 12})
+            QCOMPARE(ill.text(r, ill.DayColumn(day)), QString());
+        const QString named =
+            kv::reports::GridNotes(db(), PrintSheet(ill), GridForm::IllnessRegister).join(u' ');
+        QVERIFY2(named.contains(QStringLiteral("«2024-03-12 00:00:00+03:00»")), qPrintable(named));
+    }
+
     // The illness and attendance grids count the month before in their absences at the month's
     // start: records of that month they cannot place (a day in figures) are named under them, on
     // screen and on paper, and not counted; a grid that counts only its month names none.

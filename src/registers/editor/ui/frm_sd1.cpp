@@ -570,11 +570,13 @@ void frmSD1::BuildDate(int i, const FieldCell& cell) {
             if (!IsViewOnly) box->setEnabled(true);
             const QString stored = kv::convert::ToText(Stored(i)).trimmed();
             box->setSpecialValueText(stored);
-            box->setToolTip(QStringLiteral("Дата записана в виде, который программа не может "
-                                           "прочитать: «") +
-                            stored +
-                            QStringLiteral("». Она хранится как записана, пока вместо нее не "
-                                           "введена дата."));
+            box->setToolTip(stored.isEmpty()
+                                ? QStringLiteral("Дата не указана: введите ее.")
+                                : QStringLiteral("Дата записана в виде, который программа не "
+                                                 "может прочитать: «") +
+                                      stored +
+                                      QStringLiteral("». Она хранится как записана, пока вместо "
+                                                     "нее не введена дата."));
         }
     } else {
         NewDateInputs inputs;
@@ -1242,20 +1244,22 @@ bool frmSD1::OpensUnreadDay(int i) const {
     if (!hasRow_ || App().CopyMode || i < 0 || i >= int(Fields.size())) return false;
     const QVariant stored = Stored(i);
     const QString text = kv::convert::ToText(stored).trimmed();
-    if (!stored.isValid() || stored.isNull() || text.isEmpty()) return false;
-    if (!StoredDate(stored).isValid()) return true;
     // The day of a month grid's record in a form of another tool's ("13-03-2024", a day
-    // number): no grid shows the record, so she gives its day here, seeing it as stored, rather
-    // than it being taken for the day it may be.
+    // number), or none (a day the card keeps fixed, which it would show as today): no grid
+    // shows the record, so she gives its day here, seeing it as stored, rather than it being
+    // taken for the day it may be.
     const kv::core::DayRegister* reg = kv::core::GridDayRegisterOf(EditorCode);
     const QString column = Fields[size_t(i)].Column();
     const bool gridDay =
-        reg && (column.compare(QLatin1String(reg->day), Qt::CaseInsensitive) == 0 ||
-                (reg->last && column.compare(QLatin1String(reg->last), Qt::CaseInsensitive) == 0));
+        Fields[size_t(i)].kind == FieldKind::Date && reg &&
+        (column.compare(QLatin1String(reg->day), Qt::CaseInsensitive) == 0 ||
+         (reg->last && column.compare(QLatin1String(reg->last), Qt::CaseInsensitive) == 0));
+    if (!stored.isValid() || stored.isNull() || text.isEmpty())
+        return gridDay && Fields[size_t(i)].locked == 1;
+    if (!StoredDate(stored).isValid()) return true;
     static const QRegularExpression storedForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}"));
-    return gridDay && Fields[size_t(i)].kind == FieldKind::Date &&
-           stored.typeId() != QMetaType::QDate && stored.typeId() != QMetaType::QDateTime &&
-           !storedForm.match(text).hasMatch();
+    return gridDay && stored.typeId() != QMetaType::QDate &&
+           stored.typeId() != QMetaType::QDateTime && !storedForm.match(text).hasMatch();
 }
 
 bool frmSD1::ShowsUnreadTime(int i) const {
