@@ -197,6 +197,54 @@ class TestFrame : public QObject {
         QWidget* details = grid->Frame1()->parentWidget();
         QVERIFY(grid->rect().contains(details->geometry()));
     }
+
+    // Three windows tiled either way on the same frame, two of them month grids: where one
+    // column has too little room for the rows of all three, they share it in columns side by
+    // side, and each grid shows its heading and the first children under it, the list its rows.
+    void threeTiledShowRows_data() {
+        QTest::addColumn<QString>("tile");
+        QTest::newRow("three horizontally") << QStringLiteral("mnuWindowTileHorizontal");
+        QTest::newRow("three vertically") << QStringLiteral("mnuWindowTileVertical");
+    }
+    void threeTiledShowRows() {
+        QFETCH(QString, tile);
+        MainWindow()->setGeometry(0, 30, 1366, 640);
+        Settle();
+        auto* list = OpenByMenu<kv::registers::ui::frmSprav>("mnuChild1");
+        QVERIFY(list);
+        QList<kv::registers::grid::ui::frmHPos*> grids;
+        for (const char* item : {"mnuPlan", "mnuDayMenu"}) {
+            grids << OpenByMenu<kv::registers::grid::ui::frmHPos>(item);
+            QVERIFY2(grids.last(), item);
+        }
+        MainWindow()->item(tile)->trigger();
+        Settle();
+        QVERIFY2(OutsideTheFrame().isEmpty(), qPrintable(OutsideTheFrame().join(u'\n')));
+        const QList<QMdiSubWindow*> windows = Frame()->subWindowList();
+        QCOMPARE(windows.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+                QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
+        const QRect rows = list->Спр()->viewport()->rect();
+        for (int r = 0; r < kv::core::kRowsInSight; ++r)
+            QVERIFY2(rows.contains(list->Спр()->visualRect(list->Спр()->model()->index(r, 1))),
+                     qPrintable(QStringLiteral("list row %1").arg(r)));
+        for (auto* grid : grids) {
+            QTableWidget* cells = grid->HF1();
+            const int heading = cells->rowHeight(0);
+            const QRect port = cells->viewport()->rect();
+            const int first = grid->Grid().firstChildRow();
+            for (int r = first; r < first + kv::core::kRowsInSight; ++r) {
+                const QRect cell = cells->visualRect(cells->model()->index(r, 1));
+                QVERIFY2(cell.top() >= heading && port.contains(cell),
+                         qPrintable(QStringLiteral("%1: row %2 at %3, room %4")
+                                        .arg(grid->windowTitle())
+                                        .arg(r)
+                                        .arg(cell.top())
+                                        .arg(port.height())));
+            }
+        }
+    }
 };
 
 int main(int argc, char** argv) {

@@ -1325,20 +1325,40 @@ void frmMain::Tile(Qt::Orientation orientation) {
     if (windows.isEmpty()) return;
     const QRect area = mdiArea_->viewport()->rect();
     const bool across = orientation == Qt::Horizontal;
+    const int length = across ? area.height() : area.width();
+    const int breadth = across ? area.width() : area.height();
     QList<int> minimums;
     for (QMdiSubWindow* w : windows) {
         if (w->isMaximized()) w->showNormal();
         const QSize least = w->minimumSizeHint();
         minimums << std::max(across ? least.height() : least.width(), 0);
     }
-    const QList<int> spans = TileSpans(across ? area.height() : area.width(), minimums);
-    int at = 0;
+    // Each lane takes the windows that follow in their order while their rows fit in it.
+    QList<int> starts{0};
+    int used = 0;
     for (int i = 0; i < int(windows.size()); ++i) {
-        if (across)
-            windows.at(i)->setGeometry(0, at, area.width(), spans.at(i));
-        else
-            windows.at(i)->setGeometry(at, 0, spans.at(i), area.height());
-        at += spans.at(i);
+        if (i > starts.last() && used + minimums.at(i) > length) {
+            starts << i;
+            used = 0;
+        }
+        used += minimums.at(i);
+    }
+    const int lanes = int(starts.size());
+    starts << int(windows.size());
+    for (int k = 0; k < lanes; ++k) {
+        const int first = starts.at(k), end = starts.at(k + 1);
+        const int from = int(qint64(breadth) * k / lanes);
+        const int wide = int(qint64(breadth) * (k + 1) / lanes) - from;
+        const QList<int> spans = TileSpans(length, minimums.mid(first, end - first));
+        int at = 0;
+        for (int i = first; i < end; ++i) {
+            const int span = spans.at(i - first);
+            if (across)
+                windows.at(i)->setGeometry(from, at, wide, span);
+            else
+                windows.at(i)->setGeometry(at, from, span, wide);
+            at += span;
+        }
     }
 }
 
