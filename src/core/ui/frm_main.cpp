@@ -1318,6 +1318,8 @@ void frmMain::Tile(Qt::Orientation orientation) {
     // Horizontal: the windows one above the other, each as wide as the frame; vertical: side
     // by side, each as high as the frame. Minimised windows keep their place. A window too
     // short (or narrow) for its rows in an equal share gets the room it needs to show them.
+    // Where the frame has too little room for every window's rows in one such column (row),
+    // the windows go into as few columns (rows) side by side as let each show its rows.
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* w : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
         if (w->isVisible() && !w->isMinimized()) windows << w;
