@@ -31,6 +31,7 @@
 #include "platform/dao/database.h"
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
+#include "platform/ui/question_keys.h"
 #include "registers/editor/editor_save.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
@@ -1890,7 +1891,8 @@ class TestStoredRows : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!question || !question->isVisible()) return;
+            // Her hand answers once she has read it.
+            if (!question || !question->isVisible() || kv::keys::QuietForMs() > 0) return;
             asked << question->text();
             if (hand == u"Esc") {
                 QTest::keyClick(question, Qt::Key_Escape);
@@ -1904,6 +1906,7 @@ class TestStoredRows : public QObject {
             if (question->isVisible()) question->done(-1);  // never leave a box waiting
         });
         poll.start(10);
+        kv::test::WaitTillKeysTaken();  // the card has been in front a while
         kv::test::ClickOver(w->Ok, w->Ok->rect().center());
         poll.stop();
         const bool asks = hand != u"retyped" && hand != u"typed";

@@ -30,6 +30,7 @@
 #include "platform/dao/recordset.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/question_keys.h"
 #include "registers/editor/ui/frm_sd1.h"
 #include "testsupport.h"
 #include "vaccination/group_entry/ui/frm_priv.h"
@@ -204,7 +205,8 @@ class RealBoxClosedBy {
     explicit RealBoxClosedBy(bool escape) : saved_(kv::messages::SetHandler(nullptr)) {
         QObject::connect(&poll_, &QTimer::timeout, [this, escape] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
+            // Her hand answers once she has read it.
+            if (!box || !box->isVisible() || kv::keys::QuietForMs() > 0) return;
             text = box->text();
             if (escape)
                 QTest::keyClick(box, Qt::Key_Escape);
@@ -1888,7 +1890,10 @@ class TestFrmPriv : public QObject {
             "Отмечены дети с медицинским отводом. Записать прививку и им?\r\n\r\n\"Петрова Анна "
             "(медотвод: аллергия до 01.09)\"\r\n\r\n\"Да\" – записать прививку всем отмеченным "
             "детям, \"Нет\" – ничего не записывать и вернуться к списку.");
-        const auto clickOk = [&] { kv::test::ClickOver(w->Ok, w->Ok->rect().center()); };
+        const auto clickOk = [&] {
+            kv::test::WaitTillKeysTaken();  // the window has been in front a while
+            kv::test::ClickOver(w->Ok, w->Ok->rect().center());
+        };
         if (answer == u"Да"_s || answer == u"Нет"_s) {
             answers.answer(answer == u"Да"_s ? Answer::Yes : Answer::No);
             clickOk();
