@@ -19,6 +19,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 
 #include "core/app_state.h"
@@ -118,6 +119,15 @@ inline QString HandName(Hand h) {
     return QString::fromUtf8(names[int(h)]);
 }
 
+// Whether the question `box` takes her answer now: she has paused since it showed, and its
+// buttons are no longer shown inert.
+inline bool TakesAnswers(const QMessageBox& box) {
+    if (kv::keys::QuietForMs() > 0) return false;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
+
 // While it lives, every message box is the real one, answered by the next hand queued as her
 // hand gives it: a click on the button, Esc to the box, or a close of its window. Modal windows
 // and file dialogs go to the handler installed before it. A box with no hand queued, or one that
@@ -171,9 +181,10 @@ class HandAnswers : public kv::messages::Handler {
     void act() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || acting_) return;
-        // She reads it before her hand answers: it takes no answer before she has paused.
+        // She reads it before her hand answers: it takes no answer before she has paused, and
+        // she sees its buttons come alive.
         if (hands_.isEmpty() || hands_.first() != Hand::Keys)
-            if (kv::keys::QuietForMs() > 0) return;
+            if (!TakesAnswers(*box)) return;
         acting_ = true;
         if (hands_.isEmpty()) {
             problems << QStringLiteral("no answer for: ") + box->text();

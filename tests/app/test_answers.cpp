@@ -426,6 +426,8 @@ class TestAnswers : public QObject {
             if (shown() != typed) problems << QStringLiteral("typed: ") + shown();
             const auto leaveOnce = [&] {
                 if (leave == QStringLiteral("Отмена")) {
+                    // She has read the window (or it is back from under a question) first.
+                    kv::test::WaitTillKeysTaken();
                     QPushButton* cancel = e ? e->Cancel : o->bCancel;
                     kv::test::ClickOver(cancel, cancel->rect().center());
                 } else if (leave == QStringLiteral("Esc")) {

@@ -75,8 +75,10 @@ void EveryHand() {
         QTest::addRow("%s", qPrintable(HandName(hand))) << int(hand);
 }
 
-// A click of her hand on a button of a window, as the platform sends it.
+// A click of her hand on a button of a window, as the platform sends it, once she has read the
+// window (or it is back from under a question).
 void Press(QPushButton* button) {
+    kv::test::WaitTillKeysTaken();
     kv::test::ClickOver(button, button->rect().center());
 }
 
