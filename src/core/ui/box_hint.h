@@ -2,9 +2,10 @@
 
 // A hint by a box that tells her why it refused what she gave it: a tip window of its own that
 // takes no key and no focus, so that she types on where she is while she reads it. It stands
-// under the box, or above it where it would cover the box she has gone to, and goes by itself
-// after a while, or when the box asks. A box left holding a text it refused is marked as well,
-// for as long as it holds it.
+// under the box, or above it, or beside it, wherever it covers no other box she may work in;
+// where each place would, it goes at her next key or click. It goes by itself after a while,
+// or when the box asks. A box left holding a text it refused is marked as well, for as long as
+// it holds it, or until the box is emptied and switched off.
 
 #include <QPalette>
 #include <QString>

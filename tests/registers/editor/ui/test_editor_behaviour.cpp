@@ -15,6 +15,7 @@
 #include "core/app_state.h"
 #include "core/registers.h"
 #include "core/setting_keys.h"
+#include "core/ui/box_hint.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/dao/database.h"
@@ -1538,6 +1539,54 @@ class TestEditorBehaviour : public QObject {
         QCOMPARE(Count(u"select * from j_ill where IDCH=802 and IDI=1 and "
                        "date1='2026-12-14' and date2='2026-12-23'"_s),
                  1);
+    }
+
+    // A dose refused as she leaves «Доза» for «Вакцина» is told by a hint that lies over none
+    // of the boxes she works in («Дата факта» above, «Вакцина» below); «Выполнено» unticked,
+    // which empties «Доза» and switches it off, gives the box its own colours back.
+    void refusedDoseHintCoversNoBox() {
+        App().AppDb->Execute(u"UPDATE INF SET VestSkl = 0"_s);
+        App().AppDb->Execute(
+            u"INSERT INTO j_priviv (jpdate1, jpdate2, IDPR, IDCH, DONE, P_DOZA, IDM) VALUES "
+            "('2024-03-01', '2024-03-01', 801, 802, -1, 1, 801)"_s);
+        const qint32 id = qint32(App().AppDb->LastInsertId());
+        const auto drop = qScopeGuard([id] {
+            App().AppDb->Execute(u"DELETE * FROM j_priviv WHERE IDJPR = ?"_s, {id});
+            App().AppDb->Execute(u"UPDATE INF SET VestSkl = -1"_s);
+        });
+        kv::messages::ScriptedAnswerer answers;
+        auto w = Open(RegVaccinationRegister, id);
+        QVERIFY(Shown(w.get()));
+        QLineEdit* dose = w->Text1[size_t(w->FieldIndexByCaption(u"Доза"_s))];
+        QVERIFY(dose);
+        QWindow* window = w->windowHandle();
+        kv::test::WaitTillKeysTaken();
+        kv::test::ClickOver(dose, dose->rect().center());
+        dose->selectAll();
+        kv::test::TypeToWindow(window, u"абв\t"_s, kv::test::KeyboardLayout::Ru);
+        QVERIFY(answers.messages().isEmpty());
+        QVERIFY(kv::core::IsMarkedRefused(*dose));
+        QCOMPARE(kv::core::BoxHintShown(*dose), dose->toolTip());
+        const auto* hint = dose->findChild<QLabel*>(u"kvBoxHint"_s);
+        QVERIFY(hint);
+        const QRect over(hint->mapToGlobal(QPoint(0, 0)), hint->size());
+        for (const QString& caption :
+             {u"Дата плана"_s, u"Выполнено"_s, u"Дата факта"_s, u"Вакцина"_s, u"Серия"_s}) {
+            const QWidget* box = w->GetFieldControl(w->FieldIndexByCaption(caption));
+            QVERIFY2(box, qPrintable(caption));
+            QVERIFY2(!QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).intersects(over),
+                     qPrintable(caption));
+        }
+        QCheckBox* done = w->Ch1[size_t(w->FieldIndexByCaption(u"Выполнено"_s))];
+        kv::test::ClickOver(done, QPoint(8, done->height() / 2));
+        QVERIFY(!done->isChecked());
+        QVERIFY(!dose->isEnabled());
+        QCOMPARE(dose->text(), QString());
+        QVERIFY(!kv::core::IsMarkedRefused(*dose));
+        QCOMPARE(
+            dose->palette().color(QPalette::Base),
+            w->Text1[size_t(w->FieldIndexByCaption(u"Серия"_s))]->palette().color(QPalette::Base));
+        w->IsModified = false;
     }
 
     // «во» typed into «Заболевание» names «Ветряная оспа», whose short name it is, not
