@@ -562,6 +562,23 @@ class TestUnreadDays : public QObject {
             << others + QStringList{"1|2024-12-03|1|-1", "1|13-03-2024|1|-1",
                                     "1|2024-03-15T08:00:00.000|1|-1", "1|2024-03-12|1|-1",
                                     kPetrovaMark};
+        // A mark with its zone, and one with a blank before its day, as another tool wrote
+        // them: the card shows each as stored.
+        for (const char* form : {"2024-03-18 00:00:00+03:00", " 2024-03-18"})
+            QTest::addRow("grid mark by hand, «%s»", form)
+                << QStringList{QStringLiteral("INSERT INTO j_attend (IDCH, jdate, status, "
+                                              "statusUch, IDG) VALUES (2, '%1', 1, -1, 1)")
+                                   .arg(QString::fromUtf8(form))}
+                << "mnuPlan"
+                << "enter"
+                << "Петрова Оля" << 18
+                << QStringLiteral("Петрова Оля (10.05.2021) — дата «%1» (может быть 18.03.2024)")
+                       .arg(QString::fromUtf8(form))
+                << QString::fromUtf8(form).trimmed() << QDate(2024, 3, 19) << QList<Hand>{Hand::Yes}
+                << QStringLiteral(
+                       "SELECT IDCH, jdate, status FROM j_attend WHERE IDCH=2 ORDER "
+                       "BY IDJA")
+                << QStringList{"2|09/03/2024|1", "2|2024-03-19|1", "2|2024-03-18|1"};
         QTest::newRow("day fill") << QStringList{} << "mnuPlan"
                                   << "button"
                                   << "Иванов Петя" << 13 << "Иванов Петя — дата «13-03-2024»"

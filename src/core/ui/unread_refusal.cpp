@@ -233,9 +233,10 @@ bool TellUnreadRefusal(const QString& text, const std::vector<NamedRecord>& name
         kv::messages::Show(text, icon);
         return false;
     }
+    // «Нет» is proposed: the Enter that closed the refusal before closes it as it did.
     if (kv::messages::Show(
             text + QStringLiteral("\r\n\r\n") + OpenUnreadQuestion(int(records.size())), icon,
-            Buttons::YesNo, Answer::Yes) != Answer::Yes)
+            Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     bool opened = false;
     for (const NamedRecord& r : records)

@@ -1,7 +1,5 @@
 #include "registers/editor/ui/frm_sd1.h"
 
-#include <QRegularExpression>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1257,9 +1255,10 @@ bool frmSD1::OpensUnreadDay(int i) const {
     if (!stored.isValid() || stored.isNull() || text.isEmpty())
         return gridDay && Fields[size_t(i)].locked == 1;
     if (!StoredDate(stored).isValid()) return true;
-    static const QRegularExpression storedForm(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}"));
+    // The file gives a day in the stored form back as a day; any other value (a text with a
+    // zone, a blank before it, a number) is one no grid reads.
     return gridDay && stored.typeId() != QMetaType::QDate &&
-           stored.typeId() != QMetaType::QDateTime && !storedForm.match(text).hasMatch();
+           stored.typeId() != QMetaType::QDateTime;
 }
 
 bool frmSD1::ShowsUnreadTime(int i) const {

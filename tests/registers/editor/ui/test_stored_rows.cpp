@@ -25,6 +25,7 @@
 #include "core/ui/date_field.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/lookup_lists.h"
+#include "core/ui/unread_refusal.h"
 #include "database/create.h"
 #include "database/db_procedures.h"
 #include "platform/convert.h"
@@ -1972,7 +1973,8 @@ class TestStoredRows : public QObject {
                  QStringLiteral("Период болезни нельзя сверить с записью, дату которой программа "
                                 "не может прочитать:\r\n\r\n«Журнал учета заболеваемости детей»: "
                                 "Орлов Иван (01.05.2019) — дата «") +
-                     named + QStringLiteral("»\r\n\r\nИсправьте дату этой записи."));
+                     named + QStringLiteral("»\r\n\r\nИсправьте дату этой записи.\r\n\r\n") +
+                     kv::core::OpenUnreadQuestion(1));
         QVERIFY(w->result() != int(QDialog::Accepted));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DT1[3]));
         QCOMPARE(TableRows(QStringLiteral("j_ill")), stored);
@@ -2001,7 +2003,9 @@ class TestStoredRows : public QObject {
                  QStringLiteral(
                      "Запись о реакции нельзя сверить с записью, дату которой "
                      "программа не может прочитать:\r\n\r\n«Журнал реакции»: Иванов "
-                     "Петя (11.02.2020) — дата «2024-02-30»\r\n\r\nИсправьте дату этой записи."));
+                     "Петя (11.02.2020) — дата «2024-02-30»\r\n\r\nИсправьте дату этой записи."
+                     "\r\n\r\n") +
+                     kv::core::OpenUnreadQuestion(1));
         QVERIFY(w->result() != int(QDialog::Accepted));
         QCOMPARE(TableRows(QStringLiteral("j_priviv_reaction")), stored);
         App().AppDb->Execute(QStringLiteral("DELETE * FROM j_priviv_reaction WHERE IDJPRR = 990"));
