@@ -45,6 +45,7 @@
 #include "platform/dao/database.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/question_keys.h"
 #include "program_walk.h"
 #include "registers/editor/editor_field.h"
 #include "registers/editor/ui/frm_sd1.h"
@@ -2606,8 +2607,10 @@ class TestFieldWindows : public QObject {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                // She reads it before her Enter: it takes no answer before she has paused.
+                if (kv::keys::QuietForMs() > 0) return;
                 asked << box->text();
-                QTest::keyClick(box, Qt::Key_Return);
+                kv::test::KeyToWindow(box->windowHandle(), Qt::Key_Return);
                 if (box->isVisible()) box->done(0);  // never leave a box waiting
                 return;
             }
