@@ -261,6 +261,8 @@ class TestGridSight : public QObject {
             }
             // No question, and no record's window, comes up.
             const qsizetype asked = answers.messages().size(), opened = answers.dialogs().size();
+            // Her hand comes after the cell her last key brought out, as a new press.
+            kv::test::WaitTillKeysTaken();
             for (const Qt::Key key : p.keys)
                 Key(key);
             QVERIFY2(Stored() == before, p.name);
@@ -284,6 +286,7 @@ class TestGridSight : public QObject {
         QVERIFY(SeesCell(w, row, column));
         answers.answer(Answer::No);
         const qsizetype asked = answers.messages().size();
+        kv::test::WaitTillKeysTaken();
         Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
         if (code == 10) {
             QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
@@ -384,6 +387,7 @@ class TestGridSight : public QObject {
         if (QTest::currentTestFailed()) return;
         answers.answer(Answer::No);
         const Qt::Key writes = code == 35 ? Qt::Key_Space : Qt::Key_Delete;
+        kv::test::WaitTillKeysTaken();
         Key(move);
         Key(writes);
         QCOMPARE(Stored(), before);
