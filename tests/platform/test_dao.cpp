@@ -590,6 +590,10 @@ class TestDao : public QObject {
             << "full" << kv::err::DiskFull << "На диске недостаточно места";
         QTest::newRow("full disk making a file")
             << "full at create" << kv::err::DiskFull << "На диске недостаточно места";
+        // The system refusing the writes of a file made read-only since it was opened (as a
+        // share does): the engine's read or write error is said as the file's being read-only.
+        QTest::newRow("made read-only while open")
+            << "read-only" << kv::err::ReadOnlyDatabase << "доступен только для чтения";
     }
     void fileSystemRefusals() {
         QFETCH(QString, kind);
@@ -640,6 +644,10 @@ class TestDao : public QObject {
                 if (kind == "deleted") QVERIFY(QFile::remove(path));
                 if (kind == "moved") QVERIFY(QFile::rename(path, path + QStringLiteral(".old")));
                 if (kind == "full") disk.setFull(true);
+                if (kind == "read-only") {
+                    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+                    kv::dao::detail::throwSqlite(db->Handle(), SQLITE_IOERR_WRITE);
+                }
                 db->Execute(QStringLiteral("INSERT INTO t (x) VALUES (1)"));
             }
         } catch (const kv::Error& e) {

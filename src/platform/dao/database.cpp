@@ -706,10 +706,20 @@ QString WorkingDatabaseRefusal(const QString& path) {
                OpenDatabaseTargetReason(named == shown(database) ? QString() : shown(database));
     // The engine's files beside the database (its journal, its log and the log's index) are the
     // database too while it is open, whether they stand now or come with its next write.
+    // A name that does not stand yet is known by its folder: reached through a link to the
+    // database's folder, or by a link of its own, it is the same side file.
+    const auto placed = [](const QString& file) {
+        QFileInfo info(file);
+        if (info.isSymLink()) info.setFile(info.symLinkTarget());
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return folder.isEmpty() ? QString() : QDir(folder).filePath(info.fileName());
+    };
+    const QString place = placed(path);
     for (const QLatin1String side :
          {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")}) {
         const QString file = database + side;
-        if (named == shown(file) || (id && id == fileIdOf(file)))
+        if (named == shown(file) || (id && id == fileIdOf(file)) ||
+            (!place.isEmpty() && place == placed(file)))
             return refused + QStringLiteral("это служебный файл открытой базы данных программы (") +
                    shown(database) + QStringLiteral("). Выберите другое имя файла.");
     }

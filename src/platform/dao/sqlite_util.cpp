@@ -1,5 +1,7 @@
 #include "platform/dao/sqlite_util.h"
 
+#include <unistd.h>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "platform/busy.h"
 #include "platform/dao/database.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/files.h"
 
 namespace kv::dao::detail {
 
@@ -157,6 +160,15 @@ QString fileOf(sqlite3* db) {
     return name ? QString::fromUtf8(name) : QString();
 }
 
+// Whether the file at `path` may not be written now: its owner's write permission taken away
+// (which an administrator's rights pass over), or no write allowed to this process.
+bool FileMarkedReadOnly(const QString& path) {
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() &&
+           (!(info.permissions() & QFileDevice::WriteOwner) ||
+            kv::files::AccessError(path, W_OK) != 0);
+}
+
 struct WatchedTransaction {
     sqlite3* db;
     std::optional<Error> failure;
@@ -234,6 +246,14 @@ void throwSqlite(sqlite3* db, int code, const QString& context) {
         message = QStringLiteral(
                       "Папка файла базы данных «%1» недоступна для записи, а программе "
                       "нужно создавать в ней служебный файл при каждом сохранении.")
+                      .arg(fileOf(db));
+    } else if (primary == SQLITE_IOERR && FileMarkedReadOnly(fileOf(db))) {
+        // The system refused the write of a file made read-only since it was opened: the
+        // engine calls it a read or write error, which sends her to the disk.
+        number = err::ReadOnlyDatabase;
+        message = QStringLiteral(
+                      "Файл базы данных «%1» доступен только для чтения: изменения не записаны. "
+                      "Разрешите запись в этот файл и повторите действие.")
                       .arg(fileOf(db));
     } else if (primary == SQLITE_READONLY) {
         number = err::ReadOnlyDatabase;

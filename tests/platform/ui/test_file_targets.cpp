@@ -106,6 +106,13 @@ class TestFileTargets : public QObject {
         // Her database under other names: a link to it, a second name of the same file.
         QCOMPARE(::symlink(QFile::encodeName(main_), QFile::encodeName(folder_ + "/link.mdb")), 0);
         QCOMPARE(::link(QFile::encodeName(main_), QFile::encodeName(folder_ + "/second.mdb")), 0);
+        // Its folder under another name, and a link to its log that does not stand yet.
+        QCOMPARE(::symlink(QFile::encodeName(folder_),
+                           QFile::encodeName(env_.path(QStringLiteral("work-link")))),
+                 0);
+        QCOMPARE(
+            ::symlink(QFile::encodeName(main_ + "-wal"), QFile::encodeName(folder_ + "/log-link")),
+            0);
         QFile other(folder_ + QStringLiteral("/report.pdf"));
         QVERIFY(other.open(QIODevice::WriteOnly));
     }
@@ -125,6 +132,12 @@ class TestFileTargets : public QObject {
         QTest::newRow("its journal") << "zolk.mdb-journal" << false;
         QTest::newRow("its log, through ..") << "inner/../zolk.mdb-wal" << false;
         QTest::newRow("its log's index") << "zolk.mdb-shm" << false;
+        // Not there yet, reached through a link to its folder, or by a link of its own.
+        QTest::newRow("its log, through a folder link") << "../work-link/zolk.mdb-wal" << false;
+        QTest::newRow("its journal, through a folder link")
+            << "../work-link/zolk.mdb-journal" << false;
+        QTest::newRow("a link to its log") << "log-link" << true;
+        QTest::newRow("another file through a folder link") << "../work-link/new.pdf" << false;
     }
     void openDatabaseRefusedByEveryName() {
         QFETCH(QString, named);
