@@ -122,6 +122,10 @@ constexpr int kStrip = 4;
 // on the screen.
 enum class Cut { FrameRight, FrameBottom, ScreenRight, ScreenBottom };
 
+// How her frame is made smaller: by its edge, restored from maximised, or by its edge while her
+// grid is maximised in it, the grid restored after.
+enum class Smaller { Resized, Restored, GridRestored };
+
 // Her cell left a strip of kStrip pixels at the edge `cut` names, as a hand drags the grid or the
 // frame.
 void CutToStrip(frmHPos* w, int row, int column, Cut cut) {
@@ -151,6 +155,7 @@ enum class Hidden { KeptOver, WindowOver, Dragged, PastScreen };
 
 Q_DECLARE_METATYPE(Hidden)
 Q_DECLARE_METATYPE(Cut)
+Q_DECLARE_METATYPE(Smaller)
 
 class TestGridSight : public QObject {
     Q_OBJECT
@@ -408,18 +413,21 @@ class TestGridSight : public QObject {
 
     // An ordinary resize: her grid opened in a large frame, then the frame made smaller, by its
     // edge or restored from maximised, until her row would be a strip at the bottom of the
-    // frame's room. The grid is fitted into the room, where its own scroll bars reach every row:
-    // ↓ onto her row shows it whole, and Delete (the days-off grid's Space) acts on it.
+    // frame's room; or her grid maximised as the frame is made smaller, and restored after. The
+    // grid is fitted into the room, where its own scroll bars reach every row: ↓ onto her row
+    // shows it whole, and Delete (the days-off grid's Space) acts on it.
     void smallerFrameFitsTheGrid_data() {
         QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("restored");
+        QTest::addColumn<Smaller>("smaller");
         for (const int code : {10, 9, 35, 47, 63, 71})
-            QTest::addRow("%d, resized", code) << code << false;
-        QTest::addRow("10, restored from maximised") << 10 << true;
+            QTest::addRow("%d, resized", code) << code << Smaller::Resized;
+        QTest::addRow("10, restored from maximised") << 10 << Smaller::Restored;
+        QTest::addRow("10, grid restored after") << 10 << Smaller::GridRestored;
     }
     void smallerFrameFitsTheGrid() {
         QFETCH(int, code);
-        QFETCH(bool, restored);
+        QFETCH(Smaller, smaller);
+        const bool restored = smaller == Smaller::Restored;
         kv::messages::ScriptedAnswerer answers;
         const HerCell her = HerCellIn(RegisterCode(code));
         QWidget* room = MainWindow()->mdiArea()->viewport();
@@ -458,11 +466,20 @@ class TestGridSight : public QObject {
         const int column = w->Grid().DayColumn(her.day);
         hf1->setCurrentCell(row - 1, column);
         Settle();
+        const int less = shorter(w);
+        if (smaller == Smaller::GridRestored) {
+            grid->showMaximized();
+            Settle();
+        }
         if (restored)
             MainWindow()->showNormal();
         else
-            MainWindow()->resize(MainWindow()->width(), MainWindow()->height() - shorter(w));
+            MainWindow()->resize(MainWindow()->width(), MainWindow()->height() - less);
         Settle();
+        if (smaller == Smaller::GridRestored) {
+            grid->showNormal();
+            Settle();
+        }
         QVERIFY(room->rect().contains(grid->geometry()));
         Key(Qt::Key_Down);
         QCOMPARE(hf1->currentRow(), row);

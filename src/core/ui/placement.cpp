@@ -160,6 +160,13 @@ bool StandsInCascade(const QMdiSubWindow* w) {
     return w && w->isVisible() && !w->isMinimized() && !w->isMaximized();
 }
 
+// A window that stands in the frame moved (and shrunk where larger) wholly into its room.
+void FitIntoRoom(const QMdiArea& area, QMdiSubWindow& w) {
+    const QSize room = FrameRoom(area);
+    if (!room.isEmpty() && StandsInCascade(&w) && !QRect(QPoint(0, 0), room).contains(w.geometry()))
+        w.setGeometry(FitInside(room, w.geometry()));
+}
+
 // Widens minimised child windows to their titles: the style's fixed width cuts titles to their
 // first letters, and minimised registers would all look alike. The frame lines minimised windows
 // up by the width of one of them, so all take the width of the longest title open (up to half
@@ -244,11 +251,17 @@ class ChildWindowWatch : public QObject {
             keys_.insert(sub, focus);
         const QPointer<QMdiArea> frame = area;
         const QPointer<QMdiSubWindow> window = sub;
+        // Restored, it takes back its place from before it was maximised or minimised, which a
+        // frame made smaller since may no longer hold.
+        const bool restored = type == QEvent::WindowStateChange &&
+                              (static_cast<QWindowStateChangeEvent*>(event)->oldState() &
+                               (Qt::WindowMaximized | Qt::WindowMinimized));
         // After the frame has placed them by its own rule.
-        QTimer::singleShot(0, this, [this, frame, window, sub] {
+        QTimer::singleShot(0, this, [this, frame, window, sub, restored] {
             const QPointer<QWidget> keys = keys_.take(sub);
             if (!frame) return;
             WidenMinimisedWindows(*frame);
+            if (restored && window) FitIntoRoom(*frame, *window);
             if (keys && window && !window->isMinimized() && keys->isVisible() &&
                 frame->activeSubWindow() == window && QApplication::focusWidget() != keys)
                 keys->setFocus(Qt::OtherFocusReason);
@@ -317,11 +330,8 @@ class RoomWatch : public QObject {
         const QEvent::Type type = event->type();
         if (type == QEvent::ChildAdded || type == QEvent::ChildRemoved) area_.updateGeometry();
         if (type != QEvent::Resize) return false;
-        const QSize room = FrameRoom(area_);
-        if (room.isEmpty()) return false;
         for (QMdiSubWindow* w : area_.subWindowList())
-            if (StandsInCascade(w) && !QRect(QPoint(0, 0), room).contains(w->geometry()))
-                w->setGeometry(FitInside(room, w->geometry()));
+            FitIntoRoom(area_, *w);
         return false;
     }
 

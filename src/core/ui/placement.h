@@ -35,14 +35,15 @@ void PlaceNewChildWindow(QMdiArea& area, QMdiSubWindow& sub, std::optional<QSize
 void CascadeChildWindows(QMdiArea& area);
 
 // Keeps the child windows of `area` wholly inside its room: made smaller, the room moves (and
-// shrinks where larger) each window that is neither minimised nor maximised into it; the frame
-// is made no smaller than its windows' least sizes.
+// shrinks where larger) each window that is neither minimised nor maximised into it, and a
+// window restored later comes back into it too (see PrepareChildWindow); the frame is made no
+// smaller than its windows' least sizes.
 void KeepChildWindowsInside(QMdiArea& area);
 
 // What every child window of the frame gets before it is shown: once minimised it is as wide as
 // its whole title needs (up to half the frame), so that minimised windows stay told apart, and
 // lined up again, all as wide, whenever one changes state; maximised or restored it keeps the
-// keys in the control that had them; and
+// keys in the control that had them; restored, it lies wholly inside the frame's room; and
 // it leaves Ctrl+F4 to the frame's command, which closes the active child window wherever the
 // focus is (its own system-menu key works only with the focus inside it).
 void PrepareChildWindow(QMdiSubWindow& sub);
