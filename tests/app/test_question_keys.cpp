@@ -1,17 +1,21 @@
 // Her keys around the program's questions, as the platform gives them to the window in focus,
 // each stamped with its time: a doubled or bouncing Enter, Esc and at once Enter, a key held
 // down, a key pressed while the program was busy opening the question, a key just after the
-// question closed. None answers a question she has not had the time to read, and none reaches
-// the window behind one just closed; her key once she has read it answers, as ever. The windows
-// and boxes are the real, modal ones, and the stored rows are compared after every case.
+// question closed. None answers a question she has not had the time to read, nor acts in the
+// window it leaves in front (a card's Enter, a grid's write) before she has paused: her key
+// reaches that window, which holds the act and says so; her key once she has read it answers,
+// as ever. The windows and boxes are the real, modal ones, and the stored rows are compared after
+// every case.
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "../stock/stock_fixture.h"
@@ -50,6 +54,10 @@ const char* const kFixture[] = {
     // The draft's total as its lines make it, which the window stores as it opens.
     "UPDATE expence_docum SET sum = 62.5 WHERE id = 2",
 };
+
+// What a card says of her Enter it held, and a grid of her write it held.
+const QString kHeld = QStringLiteral("Клавиша не выполнена: окно только что появилось.");
+const QString kGridHeld = QStringLiteral("Клавиша не выполнена: таблица только что показалась.");
 
 QMessageBox* Box() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -129,7 +137,8 @@ class Hand : public QObject {
     void waitForQuestion(const QString& text, QPointer<QMessageBox>* box) {
         step(text, [text, box] { return (*box = Question(text)) != nullptr; });
     }
-    // Waits until the window on top has been up for longer than a double-click: she has read it.
+    // Waits until the window on top has been up for longer than a double-click, and she has
+    // paused as long since her last key: she has read it.
     void read() {
         step(QStringLiteral("read"), [this] { return seen(); });
     }
@@ -180,8 +189,8 @@ class Hand : public QObject {
     void keysCome(int ms = 60) {
         step(QStringLiteral("keys come"), [this, ms] { return clock_.elapsed() >= keysEnd_ + ms; });
     }
-    // Waits until she has seen what the last question or window to come or go left: her keys
-    // are for it.
+    // Waits until she has seen what the last question or window to come or go left, and paused
+    // since her last key: her keys are for it.
     void keysTaken() {
         step(QStringLiteral("seen"), [this] { return seen(); });
     }
@@ -225,32 +234,54 @@ class Hand : public QObject {
             return true;
         });
     }
-    // Tabs to the button `caption` of the question up, and presses Enter there.
+    // Tabs to the button `caption` of the question up, and presses Enter there: a question
+    // takes a key only once she has paused since her last, so she reads after each.
     void answerByKeys(const QString& caption) {
         step(QStringLiteral("Tab to ") + caption, [this, caption] {
             auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
             if (button && button->text() == caption) return true;
-            if (clock_.elapsed() - tabbed_ > 40) {
-                tabbed_ = clock_.elapsed();
+            if (seen()) {
+                keysEnd_ = clock_.elapsed();
                 Send(QEvent::KeyPress, Qt::Key_Tab);
                 Send(QEvent::KeyRelease, Qt::Key_Tab);
             }
             return false;
         });
+        read();
         keys(Qt::Key_Return, {0});
     }
     // A click on the button `button` gives, which asks a question, and one on the question's
     // button `caption`: she leaves a window with the mouse.
     void leaveByMouse(std::function<QAbstractButton*()> button, const QString& caption) {
+        keysTaken();
         act(QStringLiteral("click"), [button] {
             if (QAbstractButton* b = button()) kv::test::ClickOver(b, b->rect().center());
         });
         step(
-            caption, [] { return Box() && Box()->isActiveWindow(); },
+            caption,
+            [] { return Box() && Box()->isActiveWindow() && kv::test::TakesAnswers(*Box()); },
             [caption] {
                 for (QAbstractButton* b : Box() ? Box()->buttons() : QList<QAbstractButton*>())
                     if (b->text() == caption) kv::test::ClickOver(b, b->rect().center());
             });
+    }
+    // Her key just after `closed` closed reached the list behind it, which opens its record
+    // again in a window of the kind; read, she leaves it by Esc, and no window is left.
+    template <typename W, typename C>
+    void againFromList(const QPointer<C>& closed) {
+        auto again = std::make_shared<QPointer<W>>();
+
+        step(QStringLiteral("her key not in the list in front, which opens it again"),
+             [again, &closed] {
+                 *again = Modal<W>();
+                 return *again && static_cast<QObject*>(again->data()) !=
+                                      static_cast<QObject*>(closed.data());
+             });
+        keysTaken();
+        keys(Qt::Key_Escape, {0});
+        keysCome();
+        check(QStringLiteral("the record opened again not left by Esc"),
+              [] { return !QApplication::activeModalWidget(); });
     }
     // Waits until every step has been taken (or the hand has given up).
     bool finish() {
@@ -271,7 +302,10 @@ class Hand : public QObject {
     }
 
   private:
-    bool seen() const { return modals_.sinceShownOrClosed() > DoubleClickMs() + 50; }
+    bool seen() const {
+        return modals_.sinceShownOrClosed() > DoubleClickMs() + 50 &&
+               clock_.elapsed() > keysEnd_ + DoubleClickMs() + 50;
+    }
 
     void giveUp() {
         steps_.clear();
@@ -311,7 +345,6 @@ class Hand : public QObject {
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 keysEnd_ = 0;
-    qint64 tabbed_ = 0;
     bool closing_ = false;
     qint64 keysFrom_ = 0;                  // when the keys sent last began
     std::optional<qint64> platformClock_;  // the platform's clock less the hand's
@@ -397,8 +430,9 @@ class TestQuestionKeys : public QObject {
     // a key held down, or one pressed while the question was coming, leaves it up, unanswered.
     // Once she has read it her keys answer it: Tab to «Нет» and Enter (nothing is stored), Enter
     // («Да»: her phone is stored), or Esc (back to the card with her text). An Enter 100 ms after
-    // her answer reaches nothing: no question again in the card, no card opened again from the
-    // list behind.
+    // her answer reaches the window in front: the card back from under the question holds it
+    // and says so (no question again); the list behind the closed card opens her card again,
+    // where nothing is written, and she leaves it by Esc.
     void cardQuestionTakesNoEarlyKey_data() {
         QTest::addColumn<QString>("way");
         QTest::addColumn<QString>("answer");
@@ -460,12 +494,12 @@ class TestQuestionKeys : public QObject {
         hand.keysCome(150);
         if (answer == u"Esc") {
             hand.check(QStringLiteral("Esc not taken, or an Enter in the card just after it"), [&] {
-                return !Box() && card && card->isVisible() && phones->toPlainText() == typed;
+                return !Box() && card && card->isVisible() && phones->toPlainText() == typed &&
+                       QToolTip::text().contains(kHeld);
             });
             hand.leaveByMouse([&] { return card ? card->Cancel : nullptr; }, QStringLiteral("Нет"));
         } else {
-            hand.check(QStringLiteral("opened from the list"),
-                       [] { return !QApplication::activeModalWidget(); });
+            hand.againFromList<frmSD1>(card);
         }
         QVERIFY(OpenFromList("mnuChild1", 1, "keyEdit"));
         HAND_FINISHED(hand);
@@ -550,12 +584,10 @@ class TestQuestionKeys : public QObject {
         hand.askedTwice(Qt::Key_Return, Qt::Key_Return, 30, text, &question);
         hand.answerByKeys(QStringLiteral("Нет"));
         if (window == u"approval") {
-            // The document closes; an Enter just after reaches the list behind it, and opens
-            // nothing there.
+            // The document closes; an Enter just after reaches the list behind it, which opens
+            // the document again: nothing is written.
             hand.keys(Qt::Key_Return, {100});
-            hand.keysCome(200);
-            hand.check(QStringLiteral("opened from the list"),
-                       [] { return !QApplication::activeModalWidget(); });
+            hand.againFromList<kv::stock::ui::frmPFSch>(w);
         } else if (window == u"arrival" || window == u"birth") {
             hand.keysCome();
             hand.check(QStringLiteral("the card closed"), [&] { return w && w->isVisible(); });
@@ -568,6 +600,7 @@ class TestQuestionKeys : public QObject {
         } else if (window == u"import") {
             hand.keysCome();
             hand.check(QStringLiteral("the rows closed"), [&] { return w && w->isVisible(); });
+            hand.keysTaken();
             hand.act(QStringLiteral("Отмена"), [&] {
                 auto* cancel = w->findChild<QPushButton*>(QStringLiteral("CancelButton"));
                 kv::test::ClickOver(cancel, cancel->rect().center());
@@ -640,8 +673,9 @@ class TestQuestionKeys : public QObject {
     // The toolkit's own question in the save dialog of «Сохранить базу данных как», over a file
     // that is there: the name confirmed by a doubled Enter, the second leaves the question up,
     // unanswered. Read, her Enter answers it (its default, «Нет»: back in the dialog), and an
-    // Enter 100 ms later does not confirm the name again. Esc leaves the dialog: the file, the
-    // database and the file in use are as they were.
+    // Enter 100 ms later reaches the dialog, which holds it and says so: the name is not
+    // confirmed again. Esc leaves the dialog: the file, the database and the file in use are as
+    // they were.
     void toolkitQuestionTakesNoSecondEnter() {
         restore();
         const QString other = env_.path(QStringLiteral("другая.mdb"));
@@ -669,8 +703,9 @@ class TestQuestionKeys : public QObject {
         hand.keys(Qt::Key_Return, {0});
         hand.keys(Qt::Key_Return, {100});
         hand.keysCome(200);
-        hand.check(QStringLiteral("not answered, or asked again"),
-                   [&] { return !Box() && dialog && dialog->isVisible(); });
+        hand.check(QStringLiteral("not answered, or asked again"), [&] {
+            return !Box() && dialog && dialog->isVisible() && QToolTip::text().contains(kHeld);
+        });
         hand.keysTaken();
         hand.keys(Qt::Key_Escape, {0});
         MainWindow()->item(QStringLiteral("mnuFileSaveAs"))->trigger();
@@ -682,8 +717,9 @@ class TestQuestionKeys : public QObject {
 
     // The attendance grid's day filled from its toolbar, on the day of a cell she clicked:
     // «Заполнить выбранный день (19.03.2024) по умолчанию?». Her Enter or Space, once she has
-    // read it, answers; the second press of a doubled key, 40 or 200 ms later, reaches nothing
-    // of the grid: the marks stored are exactly the fill's, her cell as the fill left it. With
+    // read it, answers; the second press of a doubled key, 40 or 200 ms later, reaches the grid,
+    // which holds it and says so: the marks stored are exactly the fill's, her cell as the fill
+    // left it. With
     // «Пропуск по болезни» left on, the fill writes «+» there; in «Пришел», the «Б» she typed
     // there stays.
     void dayFillTakesNoSecondKey_data() {
@@ -746,6 +782,7 @@ class TestQuestionKeys : public QObject {
             hand.waitForQuestion(
                 QStringLiteral("Заполнить выбранный день (19.03.2024) по умолчанию?"), &question);
             if (!keys) {
+                hand.read();
                 hand.act(QStringLiteral("ОК"), [&] {
                     QAbstractButton* ok = question->button(QMessageBox::Ok);
                     kv::test::ClickOver(ok, ok->rect().center());
@@ -754,7 +791,8 @@ class TestQuestionKeys : public QObject {
                 hand.read();
                 hand.keys(Qt::Key(key), {0, gap});
                 hand.keysCome(100);
-                hand.check(QStringLiteral("not answered, or asked again"), [] { return !Box(); });
+                hand.check(QStringLiteral("not answered, asked again, or not held"),
+                           [] { return !Box() && MainWindow()->StatusText().contains(kGridHeld); });
             }
             HAND_FINISHED(hand);
             if (!keys) {
@@ -766,9 +804,9 @@ class TestQuestionKeys : public QObject {
     }
 
     // A shortcut of the frame just after a question closed: the day fill's question read and
-    // answered by Esc, her Ctrl+F4 100 ms later does not close the grid, and no day is filled;
-    // after a double-click's time Ctrl+F4 closes it.
-    void shortcutJustAfterAQuestionDoesNothing() {
+    // answered by Esc, her Ctrl+F4 100 ms later reaches the frame in front and closes the grid,
+    // which writes nothing; no day is filled, nothing is asked again.
+    void shortcutJustAfterAQuestionReachesTheFrame() {
         restore();
         const QStringList before = WholeDatabase();
         auto* grid = OpenByMenu<frmHPos>("mnuPlan");
@@ -790,12 +828,8 @@ class TestQuestionKeys : public QObject {
         hand.keys(Qt::Key_Escape, {0});
         hand.keys(Qt::Key_F4, {100}, Qt::ControlModifier);
         hand.keysCome(100);
-        hand.check(QStringLiteral("the grid closed, or asked again"),
-                   [&] { return sub && !Box(); });
-        hand.keysTaken();
-        hand.keys(Qt::Key_F4, {0}, Qt::ControlModifier);
-        hand.keysCome();
-        hand.check(QStringLiteral("Ctrl+F4 not taken"), [&] { return sub.isNull(); });
+        hand.check(QStringLiteral("Ctrl+F4 not taken, or asked again"),
+                   [&] { return sub.isNull() && !Box(); });
         HAND_FINISHED(hand);
         QCOMPARE(WholeDatabase(), before);
     }
