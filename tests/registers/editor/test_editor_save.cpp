@@ -2147,6 +2147,15 @@ class TestEditorSave : public QObject {
                          p->text.contains(QStringLiteral("дата «") + named + u'»'),
                      qPrintable(p->text));
             QCOMPARE(p->field, date);
+            // The refusal names the record for her to open: the only one of that day.
+            QCOMPARE(int(p->named.size()), 1);
+            QCOMPARE(p->named.front().code, code);
+            QCOMPARE(
+                Count(QStringLiteral("select * from %1 where %2=%3")
+                          .arg(kv::core::RegisterTables(code), kv::core::RegisterKeyFields(code))
+                          .arg(p->named.front().id)
+                          .append(QStringLiteral(" and jdate='%1'").arg(named))),
+                1);
         }
         // The reading whose day it is, given a day she types, is no other of itself.
         SaveTask own = Task(RegStoreroomClimate, 77);
