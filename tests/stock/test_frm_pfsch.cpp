@@ -2,6 +2,7 @@
 // the line editor, OK with approval, deleting lines, the automatic write-off and the copy on
 // opening, the dispensary record's dependent fields, and closing with the save question.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,14 @@ int Count(const QString& sql) {
 
 QVariant Value(const QString& sql, const QString& field) {
     return kv::database::LookupValue(*App().AppDb, sql, field);
+}
+
+// Whether the question in front takes her answer: she has paused, and its buttons came alive.
+bool TakesAnswers(const QMessageBox& box) {
+    if (kv::keys::QuietForMs() > 0) return false;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
 }
 
 // The line editor as a user who adds an order line of 1 Анальгин at 2 and saves it.
@@ -612,7 +621,7 @@ class TestFrmPFSch : public QObject {
             QObject::connect(&enter, &QTimer::timeout, [&shown] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 // Her hand answers once she has read it.
-                if (!box || !box->isVisible() || kv::keys::QuietForMs() > 0) return;
+                if (!box || !box->isVisible() || !TakesAnswers(*box)) return;
                 shown << box->text();
                 QTest::keyClick(box, Qt::Key_Return);
             });

@@ -272,6 +272,7 @@ class TestFileTargets : public QObject {
         answers.onDialog([&](QDialog& d) {
             if (!QTest::qWaitForWindowExposed(&d)) return int(QDialog::Rejected);
             QLineEdit* file = PrintIntoFile(d, main_);
+            kv::test::WaitTillKeysTaken();  // she reads the dialog before she presses in it
             if (!file || !Press(d, QStringLiteral("Печать"))) return int(QDialog::Rejected);
             stayed = d.isVisible();
             answers.chooseFile(folder_ + QStringLiteral("/link.mdb"));
@@ -295,6 +296,7 @@ class TestFileTargets : public QObject {
             if (!QTest::qWaitForWindowExposed(&d)) return int(QDialog::Rejected);
             PrintIntoFile(d, folder_);
             answers.chooseFile(folder_ + QStringLiteral("/Дети.pdf"));
+            kv::test::WaitTillKeysTaken();
             kv::test::ClickOver(d.findChild<QToolButton*>(QStringLiteral("fileBrowser")), {5, 5});
             afterBrowse = d.findChild<QLineEdit*>(QStringLiteral("filename"))->text();
             return int(QDialog::Rejected);
@@ -341,9 +343,12 @@ class TestFileTargets : public QObject {
                 sizes->setCurrentIndex(sizes->findText(QStringLiteral("A6")));
                 auto* buttons = properties->findChild<QDialogButtonBox*>();
                 QAbstractButton* ok = buttons->button(QDialogButtonBox::Ok);
+                kv::test::WaitTillKeysTaken();  // she reads each window before she presses in it
                 kv::test::ClickOver(ok, ok->rect().center());
             });
+            kv::test::WaitTillKeysTaken();
             Press(d, QStringLiteral("Свойства"));
+            kv::test::WaitTillKeysTaken();
             Press(d, QStringLiteral("Печать"));
             return d.result();
         });
@@ -362,6 +367,7 @@ class TestFileTargets : public QObject {
         answers.onDialog([&](QDialog& d) {
             if (!QTest::qWaitForWindowExposed(&d) || !PrintIntoFile(d, out))
                 return int(QDialog::Rejected);
+            kv::test::WaitTillKeysTaken();
             Press(d, QStringLiteral("Печать"));
             return d.result();
         });
@@ -398,6 +404,7 @@ class TestFileTargets : public QObject {
             renamedFull = files->model()->setData(RowOf(*files, QStringLiteral("inner")), "moved");
             // «Новая папка»: made, and named as she types.
             auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+            kv::test::WaitTillKeysTaken();  // the dialog has been in front a while
             kv::test::ClickOver(newFolder, newFolder->rect().center());
             kv::test::TypeAsKeyboard(QApplication::focusWidget(), QStringLiteral("reports\n"));
             done = true;

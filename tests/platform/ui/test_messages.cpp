@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 #include "platform/messages.h"
 #include "platform/ui/message_boxes.h"
+#include "platform/ui/question_keys.h"
 #include "testsupport.h"
 
 using namespace kv::messages;
@@ -46,10 +48,20 @@ class NameDialog : public QDialog {
     }
 };
 
+// Whether the question in front takes her answer: she has paused, and its buttons came alive.
+bool TakesAnswers(const QMessageBox& box) {
+    if (kv::keys::QuietForMs() > 0) return false;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
+
 // A message box up: its text noted and Enter pressed on it, as she does.
 bool AnswerBox(QStringList& boxes) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return false;
+    // She reads it before she answers.
+    if (!box->isVisible() || !TakesAnswers(*box)) return true;
     boxes << box->text();
     QTest::keyClick(box, Qt::Key_Return);
     return true;
@@ -479,7 +491,8 @@ class TestMessages : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+            // She reads it before she answers.
+            if (!box || !box->isVisible() || !TakesAnswers(*box)) return;
             poll.stop();
             title = box->windowTitle();
             format = box->textFormat();
@@ -518,7 +531,9 @@ class TestMessages : public QObject {
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
+            // She reads it before she answers: Esc and the close button are tried where a
+            // button would answer.
+            if (!box || !box->isVisible() || !TakesAnswers(*box)) return;
             poll.stop();
             QTest::keyClick(box, Qt::Key_Escape);
             openAfterEsc = box->isVisible();

@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,14 @@ using namespace kv::core;
 using kv::messages::Answer;
 
 namespace {
+
+// Whether the question in front takes her answer: she has paused, and its buttons came alive.
+bool TakesAnswers(const QMessageBox& box) {
+    if (kv::keys::QuietForMs() > 0) return false;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
 
 const char* const kFixture[] = {
     "UPDATE INF SET VestSkl = -1",
@@ -1893,7 +1902,7 @@ class TestStoredRows : public QObject {
         connect(&poll, &QTimer::timeout, this, [&] {
             auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             // Her hand answers once she has read it.
-            if (!question || !question->isVisible() || kv::keys::QuietForMs() > 0) return;
+            if (!question || !question->isVisible() || !TakesAnswers(*question)) return;
             asked << question->text();
             if (hand == u"Esc") {
                 QTest::keyClick(question, Qt::Key_Escape);

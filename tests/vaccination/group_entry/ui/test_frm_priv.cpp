@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 
 #include "../group_entry_fixture.h"
@@ -198,15 +200,23 @@ QPoint NamePoint(const QTreeWidget& list, int row) {
             list.visualItemRect(list.topLevelItem(row)).center().y()};
 }
 
-// The next message box is a real one, closed by Esc or by its close button once it is up; its
-// text is kept.
+// Whether the question in front takes her answer: she has paused, and its buttons came alive.
+bool TakesAnswers(const QMessageBox& box) {
+    if (kv::keys::QuietForMs() > 0) return false;
+    const QList<QAbstractButton*> buttons = box.buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
+
+// The next message box is a real one, closed by Esc or by its close button once it is up and
+// she has read it; its text is kept.
 class RealBoxClosedBy {
   public:
     explicit RealBoxClosedBy(bool escape) : saved_(kv::messages::SetHandler(nullptr)) {
         QObject::connect(&poll_, &QTimer::timeout, [this, escape] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             // Her hand answers once she has read it.
-            if (!box || !box->isVisible() || kv::keys::QuietForMs() > 0) return;
+            if (!box || !box->isVisible() || !TakesAnswers(*box)) return;
             text = box->text();
             if (escape)
                 QTest::keyClick(box, Qt::Key_Escape);
