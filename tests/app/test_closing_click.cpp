@@ -3,15 +3,18 @@
 // sent as the platform sends it to the window that has come out from under the pointer, opens
 // nothing there and leaves the row or cell she was on.
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "children_fixture.h"
 #include "core/ui/dispatcher.h"
+#include "platform/ui/question_keys.h"
 #include "walk_support.h"
 
 using kv::registers::ListPart;
@@ -32,6 +35,17 @@ QList<QByteArray> Fixture() {
     return sql;
 }
 
+// Whether the window in front takes her act: she has paused since it showed, and a box's
+// buttons came alive.
+bool TakesActs(const QWidget& modal) {
+    if (!modal.isVisible() || kv::keys::QuietForMs() > 0) return false;
+    const auto* box = qobject_cast<const QMessageBox*>(&modal);
+    if (!box) return true;
+    const QList<QAbstractButton*> buttons = box->buttons();
+    return std::all_of(buttons.cbegin(), buttons.cend(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
+
 // The modal windows and boxes that come up while it lives, shown for real: the first gets
 // `act`; each later one, which her double-click must not have opened, is counted and closed.
 class ModalWatch : public QObject {
@@ -41,6 +55,8 @@ class ModalWatch : public QObject {
         connect(&poll_, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || seen_.contains(modal)) return;
+            // She reads the first before her hand acts in it.
+            if (seen_.isEmpty() && !TakesActs(*modal)) return;
             seen_ << modal;
             if (seen_.size() == 1)
                 act_(*modal);
