@@ -50,7 +50,17 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         connect(&release_, &QTimer::timeout, this, [this] { releaseWhenPaused(); });
     }
 
-    int quietForMs() const {
+    // Gives the question its buttons back once she has paused, whether or not the timer that
+    // does so has come yet: true when it takes her answer now.
+    bool releasedIfDue() {
+        if (!question_ || !questionHeld_) return true;
+        if (clock_.elapsed() - std::max(questionShownAt_, lastPressAt_) < Interval()) return false;
+        releaseQuestion();
+        return true;
+    }
+
+    int quietForMs() {
+        releasedIfDue();
         const qint64 now = clock_.elapsed();
         qint64 until = 0;
         if (question_ && question_->isVisible())
@@ -171,6 +181,8 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
                 // The window's close button answers a question as a click does: not while it
                 // waits for her to pause.
                 if (event->spontaneous() && watched == question_ && questionHeld_) {
+                    // Judged by the clock: the timer that gives the buttons back may come late.
+                    if (releasedIfDue()) return false;
                     event->ignore();
                     return true;
                 }
