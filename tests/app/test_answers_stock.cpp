@@ -68,11 +68,18 @@ QStringList Remainders() {
     return rows;
 }
 
+// A click of her hand on a button or a tick of a window, once she has read the window (or it is
+// back from under a question).
+void Click(QWidget* button, QPoint at = {}) {
+    kv::test::WaitTillKeysTaken();
+    kv::test::ClickOver(button, at.isNull() ? button->rect().center() : at);
+}
+
 // A press of a toolbar's button by her hand.
 void Press(QToolBar* bar, QAction* action) {
     QWidget* button = bar->widgetForAction(action);
     QVERIFY(button);
-    kv::test::ClickOver(button, button->rect().center());
+    Click(button);
     kv::test::walk::Settle();
 }
 
@@ -212,7 +219,7 @@ class TestAnswersStock : public QObject {
             stored = kv::test::walk::Rows(documents);
             // Left with «Нет»: a draft stored only to go on goes again.
             answers.queue({Hand::No});
-            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            Click(w.bCancel);
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         }));
@@ -276,7 +283,7 @@ class TestAnswersStock : public QObject {
             } else if (way == QStringLiteral("Esc")) {
                 QTest::keyClick(w, Qt::Key_Escape);
             } else {
-                kv::test::ClickOver(w->bCancel, w->bCancel->rect().center());
+                Click(w->bCancel);
             }
             kv::test::walk::Settle();
             keptOpen = w->isVisible();
@@ -342,7 +349,7 @@ class TestAnswersStock : public QObject {
             for (int r = 0; r < lines->topLevelItemCount(); ++r)
                 linesLeft << lines->topLevelItem(r)->text(1);
             answers.queue({Hand::No});  // her comment given up
-            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            Click(w.bCancel);
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         }));
@@ -392,7 +399,7 @@ class TestAnswersStock : public QObject {
             if (Hand(hand) != Hand::Yes) {
                 QCOMPARE(WholeDatabase(), before);
                 answers.queue({Hand::No});  // left unsaved
-                kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+                Click(w.bCancel);
                 kv::test::walk::Settle();
                 QVERIFY(!w.isVisible());
             }
@@ -428,7 +435,7 @@ class TestAnswersStock : public QObject {
         const bool opened = Document(windows, "mnuSpisanie", "keyAdd", 0, [&](frmPFSch& w) {
             QCOMPARE(w.Спр->topLevelItemCount(), 0);
             answers.queue({Hand::No});  // left unsaved
-            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            Click(w.bCancel);
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         });
@@ -456,7 +463,7 @@ class TestAnswersStock : public QObject {
         QVERIFY(Document(windows, "mnuExpense", "keyCopy", 1, [&](frmPFSch& w) {
             shown = w.Спр->topLevelItemCount();
             answers.queue({Hand::No});  // saved a draft
-            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+            Click(w.OKButton);
             kv::test::walk::Settle();
             QVERIFY(!w.isVisible());
         }));
@@ -527,7 +534,7 @@ class TestAnswersStock : public QObject {
         QVERIFY(
             Document(windows, menu.toLatin1().constData(), "keyEdit", document, [&](frmPFSch& w) {
                 opened = WholeDatabase();
-                kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+                Click(w.OKButton);
                 kv::test::walk::Settle();
                 QVERIFY(!w.isVisible());
             }));
@@ -552,11 +559,11 @@ class TestAnswersStock : public QObject {
         windows.answer(kv::messages::Answer::Cancel);
         QVERIFY(Document(windows, "mnuExpense", "keyEdit", 1, [&](frmPFSch& w) {
             before = WholeDatabase();  // the window stores the sum of the lines it loads
-            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+            Click(w.OKButton);
             kv::test::walk::Settle();
             QVERIFY(w.isVisible());
             QCOMPARE(WholeDatabase(), before);
-            kv::test::ClickOver(w.bCancel, w.bCancel->rect().center());
+            Click(w.bCancel);
             kv::test::walk::Settle();
         }));
         QCOMPARE(windows.pending(), 0);
@@ -616,7 +623,7 @@ class TestAnswersStock : public QObject {
                     if (!Enter(*e, caption, value)) problems << caption;
                 LeaveEveryField(*e);
                 answers.queue({Hand(hand)});
-                kv::test::ClickOver(e->Ok, e->Ok->rect().center());
+                Click(e->Ok);
                 kv::test::walk::Settle();
                 if (Hand(hand) == Hand::Yes) {
                     if (e->isVisible()) problems << QStringLiteral("not stored");
@@ -634,7 +641,7 @@ class TestAnswersStock : public QObject {
                 if (kv::test::walk::Rows(lines) != linesBefore) problems << QStringLiteral("line");
                 // She gives the line up.
                 answers.queue({Hand::No});
-                kv::test::ClickOver(e->Cancel, e->Cancel->rect().center());
+                Click(e->Cancel);
                 kv::test::walk::Settle();
                 if (e->isVisible()) problems << QStringLiteral("still open");
                 return int(QDialog::Rejected);
@@ -645,7 +652,7 @@ class TestAnswersStock : public QObject {
             if (Hand(hand) != Hand::Yes) return;
             // Executed, the line would take the batch below nothing: refused, the draft kept.
             answers.queue({Hand::Yes, Hand::Ok});
-            kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+            Click(w.OKButton);
             kv::test::walk::Settle();
             if (!w.isVisible()) problems << QStringLiteral("executed");
         }));
@@ -694,7 +701,7 @@ class TestAnswersStock : public QObject {
             [&](frmPFSch& w) {
                 QDateTimeEdit* date = w.DT1[stored ? 5 : 3];
                 if (stored) {
-                    kv::test::ClickOver(w.Ch1[4], QPoint(4, w.Ch1[4]->height() / 2));
+                    Click(w.Ch1[4], QPoint(4, w.Ch1[4]->height() / 2));
                 } else {
                     QComboBox* group = w.Cm1[0];
                     group->setCurrentIndex(
@@ -710,7 +717,7 @@ class TestAnswersStock : public QObject {
                 answers.queue({Hand(hand)});
                 // Removed, the record leaves the list of open records, which says so.
                 if (stored && Hand(hand) == Hand::Yes) answers.queue({Hand::Ok});
-                kv::test::ClickOver(w.OKButton, w.OKButton->rect().center());
+                Click(w.OKButton);
                 kv::test::walk::Settle();
                 if (Hand(hand) == Hand::Yes) {
                     if (w.isVisible()) problems << QStringLiteral("open");
