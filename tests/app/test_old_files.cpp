@@ -1033,6 +1033,7 @@ class TestOldFiles : public QObject {
                     return int(QDialog::Rejected);
                 // The choice made in the report before stays ticked.
                 QCheckBox* byGroups = variant->Ch1[3];
+                kv::test::WaitTillKeysTaken();  // she reads the window before she acts in it
                 if (!byGroups->isChecked())
                     kv::test::ClickOver(byGroups, QPoint(6, byGroups->height() / 2));
                 kv::test::ClickOver(variant->Ok, variant->Ok->rect().center());
@@ -1042,6 +1043,7 @@ class TestOldFiles : public QObject {
             auto* input = qobject_cast<kv::reports::ui::frmInput*>(&d);
             if (!input || !kv::test::ShowActive(d, true)) return int(QDialog::Rejected);
             input->Txt1[0]->setValue(2026);
+            kv::test::WaitTillKeysTaken();
             kv::test::ClickOver(input->bPrint, input->bPrint->rect().center());
             return d.result();
         });
