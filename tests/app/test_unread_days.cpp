@@ -113,6 +113,7 @@ void ActOnDay(const char* menu, const QString& act, const QString& name, int day
     QCOMPARE(t->currentRow(), row);
     QCOMPARE(t->currentColumn(), column);
     if (act == u"enter") {
+        kv::test::WaitTillKeysTaken();  // she reads her cell before her Enter acts on it
         Key(Qt::Key_Return);
         return;
     }
