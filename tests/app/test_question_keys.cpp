@@ -285,8 +285,10 @@ class Hand : public QObject {
     }
     // Waits until every step has been taken (or the hand has given up).
     bool finish() {
-        (void)QTest::qWaitFor([this] { return steps_.isEmpty() && !closing_; }, 15000);
+        (void)QTest::qWaitFor([this] { return steps_.isEmpty() && !closing_ && acting_ == 0; },
+                              15000);
         if (!steps_.isEmpty()) problems << QStringLiteral("left at: ") + steps_.first().what;
+        if (acting_ > 0) problems << QStringLiteral("an act not done");
         return problems.isEmpty();
     }
 
@@ -337,7 +339,14 @@ class Hand : public QObject {
         const Step s = steps_.takeFirst();
         last_ = clock_.elapsed();
         // An act may open a window and wait in it: the steps after it go on in its loop.
-        if (s.act) QTimer::singleShot(0, this, s.act);
+        // The last act is taken before the case goes on: finish() waits for it.
+        if (s.act) {
+            ++acting_;
+            QTimer::singleShot(0, this, [this, act = s.act] {
+                act();
+                --acting_;
+            });
+        }
     }
 
     QList<Step> steps_;
@@ -346,6 +355,7 @@ class Hand : public QObject {
     qint64 last_ = 0;
     qint64 keysEnd_ = 0;
     bool closing_ = false;
+    int acting_ = 0;                       // acts begun and not yet done
     qint64 keysFrom_ = 0;                  // when the keys sent last began
     std::optional<qint64> platformClock_;  // the platform's clock less the hand's
     kv::test::ModalClock modals_;
