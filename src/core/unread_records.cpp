@@ -338,7 +338,9 @@ namespace {
 // Where a row of `read` holds no day: Null or a blank text, of a row of two days in either.
 QString NoDaySql(const ReadRegister& read) {
     const auto none = [](const QString& column) {
-        return QStringLiteral("(%1 IS NULL OR trim(%1 & '') = '')").arg(column);
+        // Blanks sort before every printed character: the day's index finds them, with no
+        // reading of the whole table.
+        return QStringLiteral("(%1 IS NULL OR (%1 < '!' AND trim(%1 & '') = ''))").arg(column);
     };
     QString sql = none(read.day);
     if (!read.last.isEmpty()) sql += QStringLiteral(" AND ") + none(read.last);
@@ -354,12 +356,18 @@ std::vector<UnreadRecord> NoDayRecords(Database& db, const DayRegister& reg, con
     if (!read) return found;
     QString sql = NoDaySql(*read);
     if (!where.isEmpty()) sql = QStringLiteral("(%1) AND (%2)").arg(where, sql);
-    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                                             .arg(read->who(), read->table, sql, read->key),
+    // In the records' order, sorted here: asked of the engine, the order would have it read
+    // the whole table in key order rather than the day's index.
+    std::vector<std::pair<qint64, QVariant>> rows;
+    for (Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1, %3 FROM %2 WHERE %4")
+                                             .arg(read->who(), read->table, read->key, sql),
                                          params);
          !rs.Eof(); rs.MoveNext())
-        found.push_back(
-            {read->title, read->nameOf(db, rs.Value(0)), UnreadRecord::Kind::NoDay, {}, {}});
+        rows.emplace_back(rs.IsNull(1) ? 0 : rs.Value(1).toLongLong(), rs.Value(0));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, who] : rows)
+        found.push_back({read->title, read->nameOf(db, who), UnreadRecord::Kind::NoDay, {}, {}});
     return found;
 }
 
@@ -367,12 +375,18 @@ QHash<qint32, qint32> NoDayRecordsByOwner(Database& db, const DayRegister& reg) 
     QHash<qint32, qint32> found;
     const std::optional<ReadRegister> read = ReadRegister::Of(db, reg);
     if (!read || read->owner.kind == RecordOwner::Kind::None) return found;
+    // The first record of each owner by key, sorted here (see NoDayRecords).
+    std::vector<std::pair<qint32, qint32>> rows;  // key, owner
     for (Recordset rs =
-             db.OpenRecordset(QStringLiteral("SELECT %1, %3 FROM %2 WHERE %4 ORDER BY %3")
+             db.OpenRecordset(QStringLiteral("SELECT %1, %3 FROM %2 WHERE %4")
                                   .arg(read->who(), read->table, read->key, NoDaySql(*read)));
          !rs.Eof(); rs.MoveNext())
-        if (!rs.IsNull(0) && !found.contains(qint32(rs.Int(0))))
-            found.insert(qint32(rs.Int(0)), rs.IsNull(1) ? 0 : qint32(rs.Int(1)));
+        if (!rs.IsNull(0))
+            rows.emplace_back(rs.IsNull(1) ? 0 : qint32(rs.Int(1)), qint32(rs.Int(0)));
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, owner] : rows)
+        if (!found.contains(owner)) found.insert(owner, key);
     return found;
 }
 
