@@ -48,6 +48,7 @@
 #include "platform/error.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/question_keys.h"
 #include "registers/list/list_query.h"
 #include "registers/list/list_rows.h"
 #include "registers/list/ui/list_cell_delegate.h"
@@ -1277,6 +1278,7 @@ void frmSprav::filterSnapshot() {
 }
 
 void frmSprav::runRecordCommand(RecordCommand command, ListPart list) {
+    const QScopedValueRollback<bool> running(commandRunning_, true);
     const bool herRows = finishFillForCommand();
     switch (command) {
         case RecordCommand::FocusUpper:
@@ -1385,6 +1387,20 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
         if (main && main->StatusText() == statusText_) main->SetStatusText(QString());
         return QWidget::eventFilter(watched, event);
     }
+    // A key or click that comes while a command of this list is still running (a card it opens
+    // is loading and asked something) would start another command on a row she has not seen
+    // come back: refused, with the rest of her keys, until she pauses.
+    if (commandRunning_ && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                            type == QEvent::MouseButtonDblClick)) {
+        for (ListPart part : {ListPart::Upper, ListPart::Lower})
+            if (QTreeView* v = view(part); v && (watched == v || watched == v->viewport())) {
+                kv::keys::RefuseStream();
+                if (auto* main = kv::core::frmMain::Instance())
+                    main->SetStatusText(QStringLiteral(
+                        "Клавиша не выполнена: окно еще открывается. Нажмите ее еще раз."));
+                return true;
+            }
+    }
     for (ListPart part : {ListPart::Upper, ListPart::Lower}) {
         QTreeView* v = view(part);
         if (!v) continue;  // the lists being made
@@ -1425,6 +1441,7 @@ bool frmSprav::eventFilter(QObject* watched, QEvent* event) {
                 if (part == ListPart::Upper) {
                     Step([&] { upperDoubleClick(); });
                 } else if (RowCount(ListPart::Upper) > 0 && code_ != kv::core::RegVaccinations) {
+                    const QScopedValueRollback<bool> running(commandRunning_, true);
                     if (ListCommands().LowerListDblClick)
                         ListCommands().LowerListDblClick(*this);
                     else
@@ -1462,6 +1479,7 @@ void frmSprav::Toolbar1_ButtonClick(QAction* button) {
                      key == QLatin1String("PrintV")))
         return;
     const kv::busy::Work work(button->toolTip());
+    const QScopedValueRollback<bool> running(commandRunning_, true);
     kv::core::WriteLog(QStringLiteral("Кнопка тулбара ") + QString() + QStringLiteral(" (") +
                        windowTitle() + QStringLiteral(")"));
     const ListPart actionList = ActionListFor(code_, mouseClick_ && hasPressed_, pressed_);

@@ -264,6 +264,8 @@ class frmSprav : public QWidget, public kv::core::RegisterChild, public ListWind
     // Her command that deletes rows or writes them anew runs (a delete, a fill, a copy, a move,
     // the import, the group entry): the rows it takes away are no news to her.
     bool rewritingRows_ = false;
+    // A command of the list runs (a card it opens may be loading, asking her something).
+    bool commandRunning_ = false;
     QElapsedTimer lastClick_;            // since her last press, release or double click on a list
     QPersistentModelIndex lowerOwner_;   // the upper row the lower list shows the rows of
     std::optional<qint32> lowerMaster_;  // and the key it shows them by, once they are read
