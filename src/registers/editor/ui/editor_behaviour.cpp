@@ -123,8 +123,14 @@ void FocusOn(frmSD1& w, const Problem& problem) {
     QWidget* control = w.GetFieldControl(problem.field);
     if (!control || !control->isEnabled()) return;
     control->setFocus();
-    if (!problem.selectAll) return;
-    if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+    // Her correction, typed at once as the message goes, replaces the refused text whole, not
+    // just where the cursor was.
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->selectAll();
+    else if (auto* box = qobject_cast<QAbstractSpinBox*>(control))
+        box->selectAll();
+    else if (auto* list = qobject_cast<QComboBox*>(control); list && list->lineEdit())
+        list->lineEdit()->selectAll();
 }
 
 // The person she chose whom the record's day took off the list (a staff member dismissed by
