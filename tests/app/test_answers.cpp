@@ -60,6 +60,10 @@ const QuestionPlace kQuestionPlaces[] = {
     {"core/record_names.cpp", 1,
      "app/test_answers.cpp listDeleteAnsweredEachWay, questionsAnsweredEachWay (the illness "
      "grid's delete); app/test_walks.cpp deletesAskFirst (Нет, Да)"},
+    {"core/ui/unread_refusal.cpp", 2,
+     "app/test_unread_days.cpp dayOffGivenInIllnessAnsweredEachWay (the day-off window's "
+     "question); app/test_unread_days.cpp refusalOpensTheRecord (the open question, which writes "
+     "nothing itself)"},
     {"database/file_commands.cpp", 3, "app/test_answers_files.cpp fileQuestionsAnsweredEachWay"},
     {"import/ui/frm_import.cpp", 2, "app/test_answers_files.cpp importAnsweredEachWay"},
     {"online/remote_access.cpp", 2, "asks before no write to the database"},

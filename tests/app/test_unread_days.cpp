@@ -771,6 +771,68 @@ class TestUnreadDays : public QObject {
         kv::test::walk::CloseAll();
     }
 
+    // The day off stored as '2024/03/14', opened from the days-off grid's refusal, given Monday
+    // 11 March, a day of Иванов's illness: the question before it is written names his «Б» of
+    // that day as going. On her «Да» the day off takes its day and his mark goes, as said; on any
+    // other answer nothing is written and the window stays for another day. The whole database
+    // compared.
+    void dayOffGivenInIllnessAnsweredEachWay_data() {
+        QTest::addColumn<int>("hand");
+        for (Hand hand : {Hand::Yes, Hand::No, Hand::Esc, Hand::Close})
+            QTest::newRow(qPrintable(HandName(hand))) << int(hand);
+    }
+    void dayOffGivenInIllnessAnsweredEachWay() {
+        QFETCH(int, hand);
+        restore();
+        const QStringList before = kv::test::WholeDatabase();
+        kv::messages::ScriptedAnswerer windows;
+        QStringList problems;
+        bool leftOpen = false;
+        windows.onDialog([&](QDialog& d) {
+            auto* box = d.findChild<kv::core::DateField*>(QStringLiteral("Date"));
+            if (!box || box->specialValueText() != u"2024/03/14") {
+                problems << QStringLiteral("stored day not shown");
+                return int(QDialog::Rejected);
+            }
+            QApplication::setActiveWindow(&d);
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, QStringLiteral("11,03,2024"),
+                                     kv::test::KeyboardLayout::Ru);
+            d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+            // Left open after her refusal, she leaves it by its own button.
+            leftOpen = d.isVisible();
+            if (leftOpen) d.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+            return int(QDialog::Rejected);
+        });
+        HandAnswers answers;
+        answers.queue({Hand::Yes, Hand(hand)});
+        DoInGrid(QStringLiteral("mnuVih"), QStringLiteral("enter"), QString(), 14);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u',')));
+        QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
+        QCOMPARE(windows.pending(), 0);
+        QCOMPARE(answers.asked.size(), 2);
+        QVERIFY2(answers.asked[0].endsWith(kv::core::OpenUnreadQuestion(1)),
+                 qPrintable(answers.asked[0]));
+        QCOMPARE(answers.asked[1],
+                 QStringLiteral("11.03.2024 входит в период болезни детей, их отметки в журнале "
+                                "посещаемости изменятся:\r\n\r\nОтметки ребенка Иванов "
+                                "Петя:\r\n11.03.2024: снимается «Б» (выходной день)\r\n\r\n"
+                                "Сделать 11.03.2024 выходным днем?"));
+        QCOMPARE(leftOpen, hand != int(Hand::Yes));
+        QStringList expected = before;
+        if (hand == int(Hand::Yes)) {
+            const qsizetype dayOff = expected.indexOf(QStringLiteral("vih:1|2024/03/14"));
+            QVERIFY(dayOff >= 0);
+            expected[dayOff] = QStringLiteral("vih:1|2024-03-11");
+            const QStringList mark = expected.filter(
+                QRegularExpression(QStringLiteral(R"(^j_attend:\d+\|1\|2024-03-11\|)")));
+            QCOMPARE(mark.size(), 1);
+            expected.removeOne(mark[0]);
+        }
+        QCOMPARE(kv::test::WholeDatabase(), expected);
+        kv::test::walk::CloseAll();
+    }
+
     // Every refusal that names a record whose day does not read carries the record, and every
     // window shows it through the one place that lets her open it (TellUnreadRefusal): a
     // refusal or a place that shows one added anywhere fails here until it is listed, and
