@@ -30,6 +30,13 @@ int Interval() {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
 
+// How long she pauses between two keys before the second begins a new stream: half as long again
+// as a double click, so that a slow but steady hand (a key every 400 to 450 ms, about the
+// interval) still types one stream, which answers no question.
+int Pause() {
+    return Interval() * 3 / 2;
+}
+
 // A window she works in that is not a question: a card, the toolkit's file dialog.
 bool IsCard(const QWidget* window) {
     return qobject_cast<const QDialog*>(window) && !qobject_cast<const QMessageBox*>(window);
@@ -54,7 +61,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     // does so has come yet: true when it takes her answer now.
     bool releasedIfDue() {
         if (!question_ || !questionHeld_) return true;
-        if (clock_.elapsed() - std::max(questionShownAt_, lastPressAt_) < Interval()) return false;
+        if (clock_.elapsed() - std::max(questionShownAt_, lastPressAt_) < Pause()) return false;
         releaseQuestion();
         return true;
     }
@@ -64,9 +71,12 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         const qint64 now = clock_.elapsed();
         qint64 until = 0;
         if (question_ && question_->isVisible())
-            until = std::max(until, std::max(questionShownAt_, lastPressAt_) + Interval());
-        if (refusing_) until = std::max(until, lastPressAt_ + Interval());
+            until = std::max(until, std::max(questionShownAt_, lastPressAt_) + Pause());
+        if (refusing_) until = std::max(until, lastPressAt_ + Pause());
         if (frontAt_ >= 0) until = std::max(until, frontAt_ + Interval());
+        // A key she presses at the moment is stamped a little before the program sees it.
+        constexpr qint64 kStampLag = 15;
+        until += kStampLag;
         return until > now ? int(until - now) : 0;
     }
 
@@ -75,12 +85,16 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
 
     bool actHeld() {
         if (handled_ < 0 || frontAt_ < 0 || handled_ >= frontAt_ + Interval()) return false;
-        refusing_ = true;
+        refuseStream();
         return true;
     }
 
     void refuseStream() {
-        if (handled_ >= 0) refusing_ = true;
+        if (handled_ < 0) return;
+        refusing_ = true;
+        // The key refused, held on, acts no more: its repeats are refused with it.
+        if (auto it = down_.find(currentKey_); currentKey_ != 0 && it != down_.end())
+            it->dropped = true;
     }
 
     // Every key the X server sends, before the toolkit drops those that come to a window a
@@ -280,8 +294,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
 
     void releaseWhenPaused() {
         if (!question_ || !questionHeld_) return;
-        const qint64 left =
-            std::max(questionShownAt_, lastPressAt_) + Interval() - clock_.elapsed();
+        const qint64 left = std::max(questionShownAt_, lastPressAt_) + Pause() - clock_.elapsed();
         if (left > 0) return release_.start(int(left));
         releaseQuestion();
     }
@@ -355,14 +368,18 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         const auto held = down_.find(key);
         if (e.isAutoRepeat() || (held != down_.end() && stillHeld(*held, e))) {
             if (held == down_.end()) return true;
+            // An act is judged by when she began the key, not by its repeat.
+            *pressed = held->at;
+            currentKey_ = key;
             return held->dropped;
         }
+        currentKey_ = key;
         const qint64 before = lastPressAt_;
         lastPressAt_ = std::max(lastPressAt_, at);
         bool drop = false;
         if (refusing_) {
             // The rest of a stream whose key was refused: until she pauses.
-            if (at - before < Interval())
+            if (at - before < Pause())
                 drop = true;
             else
                 refusing_ = false;
@@ -372,7 +389,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
             refusing_ = true;
         }
         // A key dropped stays dropped, its repeats and release with it.
-        down_.insert(key, {drop, e.timestamp()});
+        down_.insert(key, {drop, e.timestamp(), at});
         return drop;
     }
 
@@ -383,7 +400,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         QWidget* top = focus ? focus->window() : QApplication::activeModalWidget();
         if (!top) top = QApplication::activeWindow();
         if (top && top == question_) {
-            if (at - std::max(questionShownAt_, before) < Interval()) {
+            if (at - std::max(questionShownAt_, before) < Pause()) {
                 holdQuestion();
                 return true;
             }
@@ -453,10 +470,11 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         const qint64 before = lastPressAt_;
         lastPressAt_ = std::max(lastPressAt_, now);
         handled_ = now;
+        currentKey_ = 0;
         QWidget* top = WidgetOf(window);
         bool drop = false;
         if (top && top == question_) {
-            drop = now - std::max(questionShownAt_, before) < Interval();
+            drop = now - std::max(questionShownAt_, before) < Pause();
             if (drop)
                 holdQuestion();
             else
@@ -502,7 +520,9 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     struct Down {
         bool dropped = false;
         quint64 pressed = 0;  // her press, on the platform's clock
+        qint64 at = 0;        // her press, on the program's clock
     };
+    quint64 currentKey_ = 0;  // the key (KeyOf) being handled now; 0: a click
     // The X server's keys, by key code: when each was last let go, on the server's clock.
     struct Released {
         quint64 at = 0;

@@ -5,17 +5,19 @@
 // into the window) or as one closes (it goes to the window now in front). What is held is the
 // act, never the typing:
 // - A question (a message box, the program's or the toolkit's) takes its answer, by key or
-//   click, only once she has paused for the platform's double-click interval since it showed:
-//   a stream of keys she began before it came never answers it, however long it goes on. While
-//   it waits its buttons are shown inert, and a key that reaches it is refused.
+//   click, only once she has paused since it showed, for half as long again as the platform's
+//   double-click interval: a stream of keys she began before it came (a key every 450 ms or
+//   faster) never answers it, however long it goes on. While it waits its buttons are shown
+//   inert, and a key that reaches it is refused.
 // - A window that came into sight (a card shown, or shown again as a question over it closed)
-//   takes no Enter, and no Space on a button, pressed before it came or within the interval
-//   after; she is told by the box in her focus, and her next press acts. Writes in grids and
-//   lists ask ActHeld before they act.
+//   takes no Enter, and no Space on a button, pressed before it came or within the double-click
+//   interval after; she is told by the box in her focus, and her next press acts. Writes in grids
+//   and lists ask ActHeld before they act.
 // - The rest of a click that opened a card never acts in it, nor does a click on a button or a
 //   tick of it within the interval after it showed.
-// - A key that could not be taken ends her stream: the keys after it, until she pauses for the
-//   interval, are not taken either, so that no tail of a word, a date or a number lands alone.
+// - A key that could not be taken ends her stream: the keys after it, until she pauses, are not
+//   taken either, so that no tail of a word, a date or a number lands alone; nor are the repeats
+//   of the key itself, held on.
 // - A key held down across such a moment (its repeats and its release) is not taken until she
 //   lets it go: a doubled, bouncing or held key answers nothing and writes nothing.
 // Keys and clicks the platform did not stamp with a time (made by the program itself) are not

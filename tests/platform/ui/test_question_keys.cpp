@@ -102,6 +102,7 @@ class Behind : public QWidget {
     }
 
     QList<CardResult> cards;
+    int written = 0;
     QPointer<Card> card;
     // Her card, opened as her Insert or double click asks: typed into at once, its tick on.
     void openCard() {
@@ -116,6 +117,12 @@ class Behind : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent*) override { openCard(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Space writes, as in a grid: held when the rule holds the act.
+        if (watched == box && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            if (!kv::keys::ActHeld()) ++written;
+            return true;
+        }
         if (watched == box && event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert) {
             openCard();
@@ -162,7 +169,7 @@ class TestQuestionKeys : public QObject {
         if (!QTest::qWaitFor([] { return OpenBox() && OpenBox()->isActiveWindow(); }, 3000))
             return false;
         QTest::qWait(Interval() + 100);
-        return true;
+        return Paused();
     }
 
   private slots:
@@ -414,6 +421,59 @@ class TestQuestionKeys : public QObject {
         qApp->removeEventFilter(&stamp);
         QVERIFY(pressed != 0);
         QVERIFY(upAfterIt);
+    }
+
+    // A steady stream of keys, 300 or 450 ms apart, begun as her Enter asked the question, never
+    // answers it, however long it goes on: the question stays up, its buttons inert. Once she
+    // has paused, her Esc answers.
+    void streamNeverAnswers_data() {
+        QTest::addColumn<int>("gap");
+        for (int gap : {300, 450})
+            QTest::addRow("%d ms", gap) << gap;
+    }
+    void streamNeverAnswers() {
+        QFETCH(int, gap);
+        bool upAndInert = false;
+        QTimer::singleShot(0, qApp, [&] {
+            KeysAt(Qt::Key_Down, {gap, 2 * gap, 3 * gap});
+            KeysAt(Qt::Key_Return, {4 * gap});
+            QTimer::singleShot(4 * gap + 60, qApp, [&] {
+                QMessageBox* box = OpenBox();
+                upAndInert = box && !box->buttons().constFirst()->isEnabled();
+                if (ReadTheQuestion()) KeysAt(Qt::Key_Escape, {0});
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(upAndInert);
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
+    }
+
+    // Space held down from just after a question closed: its press is held (the window behind
+    // has just come back), and so are its repeats for a second after, though they come later
+    // than a double click: the act is judged by when she began the key. After a pause, Space
+    // writes once.
+    void heldKeyAfterAQuestionWritesNothing() {
+        QTimer::singleShot(0, qApp, [&] {
+            if (!ReadTheQuestion()) return;
+            KeysAt(Qt::Key_Escape, {0});
+            QTimer::singleShot(40, qApp, [this] { QApplication::setActiveWindow(behind_.get()); });
+            QTimer::singleShot(150, qApp, [] { Key(QEvent::KeyPress, Qt::Key_Space); });
+            for (int t = 400; t <= 1300; t += 40)
+                QTimer::singleShot(t, qApp, [] {
+                    Key(QEvent::KeyRelease, Qt::Key_Space, true);
+                    Key(QEvent::KeyPress, Qt::Key_Space, true);
+                });
+            QTimer::singleShot(1320, qApp, [] { Key(QEvent::KeyRelease, Qt::Key_Space); });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        QTest::qWait(1500);
+        QCOMPARE(behind_->written, 0);
+        QVERIFY(Paused());
+        KeysAt(Qt::Key_Space, {0});
+        QTest::qWait(100);
+        QCOMPARE(behind_->written, 1);
     }
 
     // Her keys typed as a card opens, 0 to 450 ms apart after her Insert, reach the card's box in
