@@ -521,9 +521,7 @@ class TestHerKeys : public QObject {
     // and takes none of it: it stays up, nothing stored, until she has paused and answers «Нет».
     void questionUnderHerStream_data() {
         QTest::addColumn<int>("gap");
-        // Not 450 ms: Down then comes about a double-click's time after the question showed, and
-        // whether it is her pause depends on how long the question took to show.
-        for (int gap : {0, 100, 200, 250, 300})
+        for (int gap : {0, 100, 200, 250, 300, 450})
             QTest::addRow("%d ms", gap) << gap;
     }
     void questionUnderHerStream() {
