@@ -289,7 +289,7 @@ class TestHerKeys : public QObject {
         QTest::addColumn<QStringList>("phones");  // stored, child|phone
         for (int gap : kGaps)
             QTest::addRow("%d ms", gap)
-                << gap << (gap ? QStringList{"1|8 911 111-11-11", "2|8 922 222"} : QStringList());
+                << gap << (gap ? QStringList{"1|555-11-11", "2|555-22"} : QStringList());
     }
     void cardAfterCard() {
         QFETCH(int, gap);
@@ -299,7 +299,7 @@ class TestHerKeys : public QObject {
         Hand hand(gap);
         QVERIFY(ChildrenList(1));
         QStringList typed, words;
-        const QStringList numbers{QStringLiteral("8 911 111-11-11"), QStringLiteral("8 922 222")};
+        const QStringList numbers{QStringLiteral("555-11-11"), QStringLiteral("555-22")};
         for (const QString& phone : numbers) {
             hand.key(Qt::Key_Return);
             hand.type(QStringLiteral("\t\t\t\t\t") + phone);
@@ -318,7 +318,7 @@ class TestHerKeys : public QObject {
                  phones);
         if (phones.isEmpty()) {
             // The first card took her phone, and told her why her Ctrl+Enter did nothing.
-            QCOMPARE(typed.value(0), QStringLiteral("6 «8 911 111-11-11»"));
+            QCOMPARE(typed.value(0), QStringLiteral("6 «555-11-11»"));
             QVERIFY2(words.value(0).startsWith(QStringLiteral("Клавиша не выполнена")),
                      qPrintable(words.join(u'\n')));
         }
