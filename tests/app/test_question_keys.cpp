@@ -304,9 +304,12 @@ class Hand : public QObject {
     }
 
   private:
+    // She has read what is in front: it has been up a while, and she has paused since her last
+    // key for as long as the program takes for the end of a stream.
     bool seen() const {
         return modals_.sinceShownOrClosed() > DoubleClickMs() + 50 &&
-               clock_.elapsed() > keysEnd_ + DoubleClickMs() + 50;
+               clock_.elapsed() > keysEnd_ + DoubleClickMs() * 3 / 2 + 50 &&
+               kv::keys::QuietForMs() == 0;
     }
 
     void giveUp() {
