@@ -1217,6 +1217,8 @@ class TestFrmPriv : public QObject {
         QWidget* add = w->Toolbar1->widgetForAction(
             w->Toolbar1->findChild<QAction*>(QStringLiteral("keyAdd")));
         QVERIFY(add);
+        // Her hand reaches the button of a window she has seen.
+        kv::test::WaitTillKeysTaken();
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
                           add->mapTo(w.get(), add->rect().center()));
         QCOMPARE(shown, title);
