@@ -1384,6 +1384,8 @@ class TestStoredRows : public QObject {
         QVERIFY(w->Ch1[size_t(repeat)]->isChecked());
         QCheckBox* cure = w->Ch1[size_t(w->FieldIndexByCaption(QStringLiteral("Лечение")))];
         for (const bool ticked : {false, true}) {
+            // Her hand turns a tick of a card she has seen come up.
+            kv::test::WaitTillKeysTaken();
             if (bySpace) {
                 cure->setFocus(Qt::TabFocusReason);
                 kv::test::TypeToWindow(w->windowHandle(), QStringLiteral(" "));
@@ -1452,6 +1454,7 @@ class TestStoredRows : public QObject {
         const int cure = w->FieldIndexByCaption(QStringLiteral("Лечение"));
         QCOMPARE(w->Cm1[size_t(cure + 2)]->currentIndex(), -1);
         QCheckBox* box = w->Ch1[size_t(cure)];
+        kv::test::WaitTillKeysTaken();
         kv::test::ClickOver(box, QPoint(4, box->height() / 2));
         QVERIFY(!box->isChecked());
         QTest::mouseClick(w->Ok, Qt::LeftButton);
@@ -1646,6 +1649,7 @@ class TestStoredRows : public QObject {
             QCOMPARE(child->currentData(kItemDataRole).toInt(), 986);
             group->setFocus(Qt::TabFocusReason);
             const bool last = group->currentIndex() == group->count() - 1;
+            kv::test::WaitTillKeysTaken();
             kv::test::KeyToWindow(w->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
             QVERIFY(group->currentData(kItemDataRole).toInt() != 901);
             QCOMPARE(child->currentIndex(), -1);
