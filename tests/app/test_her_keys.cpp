@@ -123,8 +123,16 @@ class Hand : public QObject {
                   const QString& text = {}) {
         step(gap, {}, [=] {
             const QString sent = text.isNull() ? kv::test::KeyText(key, modifiers) : text;
+            // A keyboard sends Shift as a key of its own, pressed before and let go after.
+            const bool shift = modifiers & Qt::ShiftModifier;
+            if (shift)
+                qt_handleKeyEvent(kv::test::FocusWindow(), QEvent::KeyPress, Qt::Key_Shift,
+                                  Qt::ShiftModifier);
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
                 qt_handleKeyEvent(kv::test::FocusWindow(), type, key, modifiers, sent);
+            if (shift)
+                qt_handleKeyEvent(kv::test::FocusWindow(), QEvent::KeyRelease, Qt::Key_Shift,
+                                  Qt::NoModifier);
         });
     }
     // Each character of `text` as a key of its own ('\t' Tab), her gap apart.
@@ -135,7 +143,8 @@ class Hand : public QObject {
                 continue;
             }
             const Qt::Key k = c.isLetter() ? Qt::Key(c.toUpper().unicode()) : Qt::Key(c.unicode());
-            key(k, c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+            const bool shifted = c.isUpper() || QStringView(u"~!@#$%^&*()_+{}|:\"<>?").contains(c);
+            key(k, shifted ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
         }
     }
     // She reads what is in front, until `until` holds too, before her next key.
