@@ -23,7 +23,6 @@
 // Keys and clicks the platform did not stamp with a time (made by the program itself) are not
 // judged.
 
-
 namespace kv::keys {
 
 // Installs the rule for the whole application; installing it again changes nothing. The program
