@@ -11,7 +11,12 @@
 # and its build tree under KV_MUTATIONS_DIR (by default a folder in the temporary folder), kept
 # for the next run so that each fault rebuilds only what it changes. Arguments: names (or parts
 # of names) of patches, to run only those. KVARION_JOBS sets how many jobs build and test at
-# once. Not part of CI.
+# once; KV_MUTATIONS_PATCHES, a folder of patches to put back in place of tests/mutations. Not
+# part of CI.
+#
+# A fault is looked for first where it was caught before: the tests its patch names on lines
+# "Caught by: TEST" before its diff, and the test that caught it in the last run from this scratch
+# folder. Where one of them fails, the suite has failed; where none does, the whole suite runs.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 scratch="${KV_MUTATIONS_DIR:-${TMPDIR:-/tmp}/kvarion-mutations}"
@@ -19,7 +24,10 @@ tree="$scratch/tree"
 build="$scratch/build"
 jobs="${KVARION_JOBS:-2}"
 head="$(git -C "$root" rev-parse HEAD)"
-mkdir -p "$scratch"
+patches="${KV_MUTATIONS_PATCHES:-$root/tests/mutations}"
+# The test that caught each fault last, a file a fault.
+memo="$scratch/caught"
+mkdir -p "$scratch" "$memo"
 
 # The scratch worktree, at HEAD: created once, then moved to HEAD file by file.
 if [ ! -e "$tree/.git" ]; then
@@ -61,6 +69,27 @@ run_suite() {
     [ -n "$caught" ] && echo "suite $caught"
 }
 
+# The tests that caught the fault of patch $1 before, each once, the patch's own first.
+known_catchers() {
+    {
+        sed -n '/^diff --git/q; s/^Caught by: *\([^ ]*\).*$/\1/p' "$1"
+        cat "$memo/$(basename "$1" .patch)" 2>/dev/null
+    } | awk 'NF && !seen[$0]++'
+}
+
+# The first known catcher of patch $1 that fails, as run_suite says it; else the whole suite.
+find_catcher() {
+    local test caught
+    while read -r test; do
+        caught="$(run_tests -R "^${test}\$")"
+        if [ -n "$caught" ]; then
+            echo "known $caught"
+            return
+        fi
+    done < <(known_catchers "$1")
+    run_suite
+}
+
 # The suite must pass on the program as it is, or no fault says anything.
 if ! cmake --build "$build" --parallel "$jobs" >"$scratch/build.log" 2>&1; then
     echo "HEAD does not build (see $scratch/build.log)"
@@ -73,7 +102,7 @@ if [ -n "$failed" ]; then
 fi
 
 status=0
-for patch in "$root"/tests/mutations/*.patch; do
+for patch in "$patches"/*.patch; do
     name="$(basename "$patch" .patch)"
     if [ $# -gt 0 ]; then
         wanted=0
@@ -92,9 +121,12 @@ for patch in "$root"/tests/mutations/*.patch; do
         status=1
         continue
     fi
-    caught="$(run_suite)"
+    caught="$(find_catcher "$patch")"
     if [ -n "$caught" ]; then
         echo "$name: caught by $caught"
+        # "walks|suite|known TEST: fault": the test, for the next run.
+        test="${caught#* }"
+        echo "${test%%:*}" >"$memo/$name"
     else
         echo "$name: PASSED ($what)"
         status=1

@@ -62,6 +62,31 @@ QStringList OutsideTheFrame() {
     return outside;
 }
 
+// The list's first rows show whole in its view.
+void ListRowsShow(kv::registers::ui::frmSprav* list) {
+    const QRect rows = list->Спр()->viewport()->rect();
+    for (int r = 0; r < kv::core::kRowsInSight; ++r)
+        QVERIFY2(rows.contains(list->Спр()->visualRect(list->Спр()->model()->index(r, 1))),
+                 qPrintable(QStringLiteral("list row %1").arg(r)));
+}
+
+// The grid's heading stays over its rows, and its first children's rows show under it, whole.
+void GridRowsShow(kv::registers::grid::ui::frmHPos* grid) {
+    QTableWidget* cells = grid->HF1();
+    const int heading = cells->rowHeight(0);
+    const QRect port = cells->viewport()->rect();
+    const int first = grid->Grid().firstChildRow();
+    for (int r = first; r < first + kv::core::kRowsInSight; ++r) {
+        const QRect cell = cells->visualRect(cells->model()->index(r, 1));
+        QVERIFY2(cell.top() >= heading && port.contains(cell),
+                 qPrintable(QStringLiteral("%1: row %2 at %3, room %4")
+                                .arg(grid->windowTitle())
+                                .arg(r)
+                                .arg(cell.top())
+                                .arg(port.height())));
+    }
+}
+
 }  // namespace
 
 class TestFrame : public QObject {
@@ -175,24 +200,9 @@ class TestFrame : public QObject {
         QCOMPARE(windows.size(), 2);
         QVERIFY(!windows[0]->geometry().intersects(windows[1]->geometry()));
 
-        const QRect rows = list->Спр()->viewport()->rect();
-        for (int r = 0; r < kv::core::kRowsInSight; ++r) {
-            const QRect row = list->Спр()->visualRect(list->Спр()->model()->index(r, 1));
-            QVERIFY2(rows.contains(row), qPrintable(QStringLiteral("list row %1").arg(r)));
-        }
+        ListRowsShow(list);
         // The grid's heading stays over the rows; the children's rows show under it, whole.
-        QTableWidget* cells = grid->HF1();
-        const int heading = cells->rowHeight(0);
-        const QRect port = cells->viewport()->rect();
-        const int first = grid->Grid().firstChildRow();
-        for (int r = first; r < first + kv::core::kRowsInSight; ++r) {
-            const QRect cell = cells->visualRect(cells->model()->index(r, 1));
-            QVERIFY2(cell.top() >= heading && port.contains(cell),
-                     qPrintable(QStringLiteral("grid row %1 at %2, room %3")
-                                    .arg(r)
-                                    .arg(cell.top())
-                                    .arg(port.height())));
-        }
+        GridRowsShow(grid);
         // Nothing of the grid's window is cut off at its foot: the day's details show whole.
         QWidget* details = grid->Frame1()->parentWidget();
         QVERIFY(grid->rect().contains(details->geometry()));
@@ -225,24 +235,10 @@ class TestFrame : public QObject {
         for (int i = 0; i < 3; ++i)
             for (int j = i + 1; j < 3; ++j)
                 QVERIFY(!windows[i]->geometry().intersects(windows[j]->geometry()));
-        const QRect rows = list->Спр()->viewport()->rect();
-        for (int r = 0; r < kv::core::kRowsInSight; ++r)
-            QVERIFY2(rows.contains(list->Спр()->visualRect(list->Спр()->model()->index(r, 1))),
-                     qPrintable(QStringLiteral("list row %1").arg(r)));
+        ListRowsShow(list);
         for (auto* grid : grids) {
-            QTableWidget* cells = grid->HF1();
-            const int heading = cells->rowHeight(0);
-            const QRect port = cells->viewport()->rect();
-            const int first = grid->Grid().firstChildRow();
-            for (int r = first; r < first + kv::core::kRowsInSight; ++r) {
-                const QRect cell = cells->visualRect(cells->model()->index(r, 1));
-                QVERIFY2(cell.top() >= heading && port.contains(cell),
-                         qPrintable(QStringLiteral("%1: row %2 at %3, room %4")
-                                        .arg(grid->windowTitle())
-                                        .arg(r)
-                                        .arg(cell.top())
-                                        .arg(port.height())));
-            }
+            GridRowsShow(grid);
+            if (QTest::currentTestFailed()) return;
         }
     }
 };

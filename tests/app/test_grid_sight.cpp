@@ -46,6 +46,23 @@ HerCell HerCellIn(RegisterCode code) {
     return {1, 5};
 }
 
+// Her press on her cell acted: the bare «+» went at once, a day off was made, a record was asked
+// about by name (and, answered «Нет», left as stored).
+void VerifyHerPressActed(int code, const kv::messages::ScriptedAnswerer& answers,
+                         const QStringList& before) {
+    if (code == 10) {
+        QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
+                                     "jdate=#12/05/2024#")),
+                 QStringList());
+    } else if (code == 35) {
+        QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
+                 QStringList{QStringLiteral("2")});
+    } else {
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(Stored(), before);
+    }
+}
+
 int RowOfKey(frmHPos* w, qint32 key) {
     const auto& keys = w->Grid().rowKeys;
     for (size_t r = 1; r < keys.size(); ++r)
@@ -398,17 +415,7 @@ class TestGridSight : public QObject {
         QCOMPARE(Stored(), before);
         kv::test::WaitTillKeysTaken();
         Key(writes);
-        if (code == 10) {
-            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
-                                         "jdate=#12/05/2024#")),
-                     QStringList());
-        } else if (code == 35) {
-            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
-                     QStringList{QStringLiteral("2")});
-        } else {
-            QCOMPARE(answers.messages().size(), 1);
-            QCOMPARE(Stored(), before);
-        }
+        VerifyHerPressActed(code, answers, before);
     }
 
     // An ordinary resize: her grid opened in a large frame, then the frame made smaller, by its
@@ -488,17 +495,7 @@ class TestGridSight : public QObject {
         const QStringList before = Stored();
         answers.answer(Answer::No);
         Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
-        if (code == 10) {
-            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
-                                         "jdate=#12/05/2024#")),
-                     QStringList());
-        } else if (code == 35) {
-            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
-                     QStringList{QStringLiteral("2")});
-        } else {
-            QCOMPARE(answers.messages().size(), 1);
-            QCOMPARE(Stored(), before);
-        }
+        VerifyHerPressActed(code, answers, before);
     }
 
     // The own menu of every kind of child window: the list, the grid, the assistant (where its

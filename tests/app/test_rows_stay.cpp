@@ -126,15 +126,22 @@ void ClickRows(frmSprav* list, QPoint at, bool twice = false) {
     Settle();
 }
 
-// Her double-click at `at`: the key of the record whose card opened (none: no card), closed by
-// Esc.
-std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, frmSprav* list, QPoint at) {
+// Her double-click at `at` in the rows of `v`: the key of the record whose card opened (none: no
+// card), closed by Esc.
+std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, QAbstractItemView* v,
+                               QPoint at) {
     std::optional<qint32> opened;
     answers.onDialog([&](QDialog& d) {
         if (qobject_cast<frmSD1*>(&d)) opened = App().CurrentRecordId;
         return int(QDialog::Rejected);
     });
-    ClickRows(list, at, true);
+    kv::test::ClickOver(v->viewport(), at, true);
+    Settle();
+    if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
+    return opened;
+}
+std::optional<qint32> OpenedAt(kv::messages::ScriptedAnswerer& answers, frmSprav* list, QPoint at) {
+    const std::optional<qint32> opened = OpenedAt(answers, list->Спр(), at);
     list->FinishFill();
     return opened;
 }
@@ -805,14 +812,7 @@ class TestRowsStay : public QObject {
 
             // Her next double click at the same point opens her row.
             if (!t.cards) return;
-            opened.reset();
-            answers.onDialog([&](QDialog& d) {
-                if (qobject_cast<frmSD1*>(&d)) opened = App().CurrentRecordId;
-                return int(QDialog::Rejected);
-            });
-            kv::test::ClickOver(v->viewport(), at, true);
-            Settle();
-            QCOMPARE(opened, seen);
+            QCOMPARE(OpenedAt(answers, v, at), seen);
             QVERIFY(t.Keeps(lines));
         });
     }
@@ -974,15 +974,7 @@ class TestRowsStay : public QObject {
             const std::optional<qint32> cameUp = expected[line].toInt();
             QCOMPARE(t.Under(at), cameUp);
             for (const auto& [point, key] : {std::pair{at, cameUp}, std::pair{above, seenAbove}}) {
-                opened.reset();
-                answers.onDialog([&](QDialog& d) {
-                    if (qobject_cast<frmSD1*>(&d)) opened = App().CurrentRecordId;
-                    return int(QDialog::Rejected);
-                });
-                kv::test::ClickOver(v->viewport(), point, true);
-                Settle();
-                if (auto* list = qobject_cast<frmSprav*>(v->parentWidget())) list->FinishFill();
-                QCOMPARE(opened, key);
+                QCOMPARE(OpenedAt(answers, v, point), key);
                 QVERIFY(t.Keeps(expected));
             }
         });

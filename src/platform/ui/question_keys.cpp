@@ -61,7 +61,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     // does so has come yet: true when it takes her answer now.
     bool releasedIfDue() {
         if (!question_ || !questionHeld_) return true;
-        if (clock_.elapsed() - std::max(questionShownAt_, lastPressAt_) < Pause()) return false;
+        if (clock_.elapsed() < questionFreeAt()) return false;
         releaseQuestion();
         return true;
     }
@@ -70,8 +70,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         releasedIfDue();
         const qint64 now = clock_.elapsed();
         qint64 until = 0;
-        if (question_ && question_->isVisible())
-            until = std::max(until, std::max(questionShownAt_, lastPressAt_) + Pause());
+        if (question_ && question_->isVisible()) until = std::max(until, questionFreeAt());
         if (refusing_) until = std::max(until, lastPressAt_ + Pause());
         if (frontAt_ >= 0) until = std::max(until, frontAt_ + Interval());
         // A key she presses at the moment is stamped a little before the program sees it.
@@ -179,9 +178,6 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         return true;
     }
 
-    // Keys sent round (by their time, code and kind), and when each was first.
-    QHash<quint64, qint64> sentRound_;
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Every event of the program passes here: the type is looked at before the object.
@@ -277,6 +273,27 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
             it->dropped = true;
     }
 
+    // When the question up takes her answer: once she has paused since it showed and since her
+    // last press.
+    qint64 questionFreeAt() const { return std::max(questionShownAt_, lastPressAt_) + Pause(); }
+
+    // Whether the question up waits still for a press at `at`, her press before it at `before`:
+    // its buttons held inert while it does, given back once it does not.
+    bool questionWaits(qint64 at, qint64 before) {
+        if (at - std::max(questionShownAt_, before) < Pause()) {
+            holdQuestion();
+            return true;
+        }
+        releaseQuestion();
+        return false;
+    }
+
+    // Whether `top` is a card that came into sight too short a while before a press at `at` for
+    // the press to act in it.
+    bool cardJustCame(const QWidget* top, qint64 at) const {
+        return IsCard(top) && frontAt_ >= 0 && at < frontAt_ + Interval();
+    }
+
     // The question's buttons inert until she has paused since it showed.
     void holdQuestion() {
         if (!question_) return;
@@ -294,7 +311,7 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
 
     void releaseWhenPaused() {
         if (!question_ || !questionHeld_) return;
-        const qint64 left = std::max(questionShownAt_, lastPressAt_) + Pause() - clock_.elapsed();
+        const qint64 left = questionFreeAt() - clock_.elapsed();
         if (left > 0) return release_.start(int(left));
         releaseQuestion();
     }
@@ -399,15 +416,8 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         QWidget* focus = QApplication::focusWidget();
         QWidget* top = focus ? focus->window() : QApplication::activeModalWidget();
         if (!top) top = QApplication::activeWindow();
-        if (top && top == question_) {
-            if (at - std::max(questionShownAt_, before) < Pause()) {
-                holdQuestion();
-                return true;
-            }
-            releaseQuestion();
-            return false;
-        }
-        if (IsCard(top) && ActsInCard(e, focus) && frontAt_ >= 0 && at < frontAt_ + Interval()) {
+        if (top && top == question_) return questionWaits(at, before);
+        if (ActsInCard(e, focus) && cardJustCame(top, at)) {
             if (QWidget* where = focus ? focus : top)
                 QToolTip::showText(where->mapToGlobal(QPoint(0, where->height())),
                                    QStringLiteral("Клавиша не выполнена: окно только что "
@@ -474,12 +484,8 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
         QWidget* top = WidgetOf(window);
         bool drop = false;
         if (top && top == question_) {
-            drop = now - std::max(questionShownAt_, before) < Pause();
-            if (drop)
-                holdQuestion();
-            else
-                releaseQuestion();
-        } else if (IsCard(top) && frontAt_ >= 0 && now < frontAt_ + Interval()) {
+            drop = questionWaits(now, before);
+        } else if (cardJustCame(top, now)) {
             // A click that acts (a button, a tick) waits; one that puts her cursor in a box is
             // hers at once.
             drop = e.type() == QEvent::MouseButtonDblClick && pressDropped_;
@@ -538,6 +544,9 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     };
     std::array<Verdict, 8> judged_{};
     std::size_t next_ = 0;
+    // Keys sent round to the window in front (by their time, code and kind), and when each was
+    // first.
+    QHash<quint64, qint64> sentRound_;
 };
 
 QPointer<QuestionKeys>& Rule() {

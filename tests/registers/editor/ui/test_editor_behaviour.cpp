@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <memory>
 
+#include "card_opening.h"
 #include "core/app_state.h"
 #include "core/registers.h"
 #include "core/setting_keys.h"
@@ -36,15 +37,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id = 0) {
-    auto& app = App();
-    app.CurrentRegisterCode = code;
-    app.CurrentRecordId = id;
-    app.CopyMode = false;
-    app.SecondRecordId = 0;
-    app.ParentRecordId = 0;
-    auto window = std::make_unique<frmSD1>();
-    if (!window->Form_Load()) return nullptr;
-    return window;
+    return kv::test::OpenCard({code, id});
 }
 
 int Count(const QString& sql) {

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <memory>
 
+#include "card_opening.h"
 #include "core/app_state.h"
 #include "core/registers.h"
 #include "database/create.h"
@@ -51,16 +52,7 @@ enum class Way {
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id) {
-    auto& app = App();
-    app.CurrentRegisterCode = code;
-    app.CurrentRecordId = id;
-    app.CopyMode = false;
-    app.SecondRecordId = 0;
-    app.ParentRecordId = 0;
-    app.SecondFilterId = 0;
-    auto window = std::make_unique<frmSD1>();
-    if (!window->Form_Load()) return nullptr;
-    return window;
+    return kv::test::OpenCard({code, id});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "card_opening.h"
 #include "core/app_state.h"
 #include "core/lookup_lists.h"
 #include "database/create.h"
@@ -70,28 +71,8 @@ const char* const kFixture[] = {
     "40, '14:35:00')",
 };
 
-// Hand-over values for one opening.
-struct Task {
-    RegisterCode code;
-    qint32 id;
-    bool copy = false;
-    qint32 second = 0;
-    qint32 parent = 0;
-    qint32 filter = 0;
-};
-
-std::unique_ptr<frmSD1> Open(const Task& task, bool* loaded = nullptr) {
-    auto& app = App();
-    app.CurrentRegisterCode = task.code;
-    app.CurrentRecordId = task.id;
-    app.CopyMode = task.copy;
-    app.SecondRecordId = task.second;
-    app.ParentRecordId = task.parent;
-    app.SecondFilterId = task.filter;
-    auto window = std::make_unique<frmSD1>();
-    const bool ok = window->Form_Load();
-    if (loaded) *loaded = ok;
-    return window;
+std::unique_ptr<frmSD1> Open(const kv::test::CardOpening& task, bool* loaded = nullptr) {
+    return kv::test::OpenCardWindow(task, loaded);
 }
 
 }  // namespace

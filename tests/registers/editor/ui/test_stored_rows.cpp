@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "card_opening.h"
 #include "core/app_state.h"
 #include "core/stock_balance.h"
 #include "core/ui/date_field.h"
@@ -144,22 +145,14 @@ const char* const kFixture[] = {
 };
 
 std::unique_ptr<frmSD1> Open(RegisterCode code, qint32 id, bool copy = false) {
-    auto& app = App();
-    app.CurrentRegisterCode = code;
-    app.CurrentRecordId = id;
-    app.CopyMode = copy;
-    app.SecondRecordId = 0;
-    app.SecondFilterId = 0;
-    app.ParentRecordId = code == RegReceipts ? 930 : 0;
+    qint32 parent = code == RegReceipts ? 930 : 0;
     // A staff member's vaccination opens from the list of hers: she is the parent.
     if (code == RegStaffVaccinations) {
-        const kv::dao::Recordset rs = app.AppDb->OpenRecordset(
+        const kv::dao::Recordset rs = App().AppDb->OpenRecordset(
             QStringLiteral("select IDP from J_PRIVIV_PERS where IDJPRP=?"), {id});
-        app.ParentRecordId = rs.Eof() ? 901 : rs.Value(0).toInt();
+        parent = rs.Eof() ? 901 : rs.Value(0).toInt();
     }
-    auto window = std::make_unique<frmSD1>();
-    if (!window->Form_Load()) return nullptr;
-    return window;
+    return kv::test::OpenCard({code, id, copy, 0, parent});
 }
 
 // The record opened in a window shown and active, as she meets it; nullptr when it is not.

@@ -238,6 +238,22 @@ class RealBoxClosedBy {
 };
 
 // The whole vaccination register, row by row.
+// «Дата плана»'s second day picked from its popup by the mouse, as she opens and reads it.
+void PickSecondPlanDate(QComboBox& plan) {
+    kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
+    QAbstractItemView* dates = plan.view();
+    QTRY_VERIFY(dates->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    kv::test::ClickOver(dates->viewport(), dates->visualRect(dates->model()->index(1, 0)).center());
+    QTRY_VERIFY(!dates->isVisible());
+}
+
+// «Дата плана» clicked into and 01.07 typed at once.
+void TypeFirstOfJuly(QComboBox& plan) {
+    kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
+    kv::test::TypeToWindow(plan.window()->windowHandle(), u"01.07"_s);
+}
+
 QStringList Register(kv::dao::Database& db) {
     QStringList rows;
     for (kv::dao::Recordset rs =
@@ -1979,16 +1995,10 @@ class TestFrmPriv : public QObject {
         const QStringList before = Register(db());
         QComboBox& plan = *w->Cm1[1];
         if (picked) {
-            kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
-            QAbstractItemView* dates = plan.view();
-            QTRY_VERIFY(dates->isVisible());
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
-            kv::test::ClickOver(dates->viewport(),
-                                dates->visualRect(dates->model()->index(1, 0)).center());
-            QTRY_VERIFY(!dates->isVisible());
+            PickSecondPlanDate(plan);
+            if (QTest::currentTestFailed()) return;
         } else {
-            kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
-            kv::test::TypeToWindow(hand, u"01.07"_s);
+            TypeFirstOfJuly(plan);
         }
         const QString question = QStringLiteral(
             "Отмечены дети с медицинским отводом. Записать прививку и им?\r\n\r\n\"Петрова Анна "
@@ -2056,16 +2066,10 @@ class TestFrmPriv : public QObject {
         QCOMPARE(ListState(list), (QStringList{"1", "2+"}));
         QComboBox& plan = *w->Cm1[1];
         if (how == u"picked"_s) {
-            kv::test::ClickOver(&plan, QPoint(plan.width() - 5, plan.height() / 2));
-            QAbstractItemView* dates = plan.view();
-            QTRY_VERIFY(dates->isVisible());
-            QTest::qWait(QApplication::doubleClickInterval() + 50);
-            kv::test::ClickOver(dates->viewport(),
-                                dates->visualRect(dates->model()->index(1, 0)).center());
-            QTRY_VERIFY(!dates->isVisible());
+            PickSecondPlanDate(plan);
+            if (QTest::currentTestFailed()) return;
         } else {
-            kv::test::ClickOver(&plan, QPoint(10, plan.height() / 2));
-            kv::test::TypeToWindow(hand, u"01.07"_s);
+            TypeFirstOfJuly(plan);
             QTest::sendKeyEvent(QTest::Click, hand, Qt::Key_Return, u"\r"_s, Qt::ControlModifier);
         }
         QCOMPARE(plan.currentText(), QStringLiteral("01.07.2024"));
