@@ -8,11 +8,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -21,6 +25,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "database/file_commands.h"
 #include "december_grids.h"
 #include "hand_answers.h"
 #include "registers/editor/ui/move_date_dialog.h"
@@ -33,13 +38,24 @@ using kv::test::WholeDatabase;
 namespace {
 
 // December's grids (december_grids.h), with a second group to move a child to, «Ветряная оспа»
-// («ВО») beside ОРВИ, and Волков Лев's account number.
+// («ВО») beside ОРВИ, Волков Лев's account number, three batches of «Вакцина коревая» of 10, 20
+// and 30 on the stock, and Андреева Мария's measles shot of 02.12.2024, done from the first.
 const char* const kFixture[] = {
     "INSERT INTO groupp (IDG, num, gname, IDTG) VALUES (2, 2, \"Ромашка\", 1)",
     "INSERT INTO J_TGROUP (IDTG1, IDTG2, IDG, jtgdate) VALUES (0, 1, 2, #01/01/2020#)",
     ("INSERT INTO ill (IDI, IDTI, iname, siname, status) VALUES (901, 4, \"Ветряная оспа\", "
      "\"ВО\", 0)"),
     "UPDATE child SET Number_lc = \"1086\" WHERE IDCH = 2",
+    "INSERT INTO meds (IDM, mname, status) VALUES (901, \"Вакцина коревая\", 2)",
+    "INSERT INTO MED_PRIV (idpr, idm) VALUES (8, 901)",
+    ("INSERT INTO storage (id, IDM, quantity, quantity1, cost, status, seria, rddate, "
+     "date_realization) VALUES (901, 901, 10, 10, 1, -1, \"К1\", #12/01/2024#, #01/01/2030#)"),
+    ("INSERT INTO storage (id, IDM, quantity, quantity1, cost, status, seria, rddate, "
+     "date_realization) VALUES (902, 901, 20, 20, 1, -1, \"К2\", #12/01/2024#, #01/01/2030#)"),
+    ("INSERT INTO storage (id, IDM, quantity, quantity1, cost, status, seria, rddate, "
+     "date_realization) VALUES (903, 901, 30, 30, 1, -1, \"К3\", #12/01/2024#, #01/01/2030#)"),
+    ("INSERT INTO j_priviv (IDJPR, IDCH, IDPR, jpdate1, jpdate2, DONE, P_DOZA, IDM, id_storage, "
+     "VAC, isPlan) VALUES (900, 1, 8, #12/02/2024#, #12/02/2024#, -1, 1, 901, 901, 0, 0)"),
 };
 
 // The gaps between her keys, in ms.
@@ -56,7 +72,9 @@ class RealWindows : public kv::messages::Handler {
     kv::messages::Answer message(const kv::messages::Message& m) override {
         return kv::test::OnRealWindows([&](Handler& real) { return real.message(m); });
     }
-    QString fileDialog(kv::messages::FileRequest& r) override { return previous_->fileDialog(r); }
+    QString fileDialog(kv::messages::FileRequest& r) override {
+        return kv::test::OnRealWindows([&](Handler& real) { return real.fileDialog(r); });
+    }
     int dialog(QDialog& d) override {
         return kv::test::OnRealWindows([&](Handler& real) { return real.dialog(d); });
     }
@@ -263,6 +281,20 @@ class TestHerKeys : public QObject {
         return list;
     }
 
+    // «Остатки на складе» open on «Вакцина коревая», the lower list on `batch`'s row and in her
+    // focus.
+    static frmSprav* BatchList(qint32 batch) {
+        frmSprav* list = OpenRegisterList(kv::core::RegStock);
+        if (!list) return nullptr;
+        list->FinishFill();
+        if (!list->SelectRowByKey(ListPart::Upper, 901)) return nullptr;
+        list->FinishFill();
+        if (!list->SelectRowByKey(ListPart::Lower, batch)) return nullptr;
+        QApplication::setActiveWindow(MainWindow());
+        list->Спр2()->setFocus();
+        return list;
+    }
+
     // A month grid of December 2024 with the cell of the row of `key` and `day` current, the
     // grid in her focus.
     static frmHPos* GridOn(kv::core::RegisterCode code, qint32 key, int day) {
@@ -288,30 +320,87 @@ class TestHerKeys : public QObject {
         QVERIFY(fixture_.keep());
     }
 
-    // Card after card from a paper list: in «Дети» Enter opens the child's card, Tab to
-    // «Телефоны», the phone, Ctrl+Enter, Down and Enter, the next child's phone, Ctrl+Enter. Each
-    // phone lands in the box she meant, and each child gets his own. Where her Ctrl+Enter comes
+    // Card after card from a paper list or a month grid: Enter opens the record's card, her value
+    // typed at once, Ctrl+Enter; the key to the next record, Enter and the next value, Ctrl+Enter.
+    // «Дети» with Down, a phone after Tab to «Телефоны»; the fridge grid with Right to the next
+    // day (each day's card has the same title), a reading; the staff hygiene grid with Right to
+    // the next day or Down to the next person, a mark; the batches of «Остатки на складе» with
+    // Down, a quantity. Each value lands whole on the record she meant. Where her Ctrl+Enter comes
     // as the card shows, it is held, says so, and the rest of her stream with it: nothing is
     // stored.
     void cardAfterCard_data() {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<int>("gap");
-        QTest::addColumn<QStringList>("phones");  // stored, child|phone
-        for (int gap : kGaps)
-            QTest::addRow("%d ms", gap)
-                << gap << (gap ? QStringList{"1|555-11-11", "2|555-22"} : QStringList());
+        QTest::addColumn<int>("next");            // the key to the next record
+        QTest::addColumn<QStringList>("values");  // typed into each card
+        QTest::addColumn<QStringList>("shown");   // the box in her focus after each value
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("rows");  // stored when her keys land
+        QTest::addColumn<bool>("held");         // her first Ctrl+Enter comes as the card shows
+        const QString phones =
+            QStringLiteral("SELECT IDCH, pfone FROM child WHERE pfone IS NOT NULL ORDER BY IDCH");
+        const QString readings =
+            QStringLiteral("SELECT IDFRG, jdate, t FROM J_TEMP_REJ ORDER BY IDFRG, jdate");
+        const QString marks = QStringLiteral(
+            "SELECT IDP, Day(jdate), IDZNACH FROM J_ZDOR_SOTRUD ORDER BY IDP, jdate");
+        const QString batches =
+            QStringLiteral("SELECT id, quantity FROM storage WHERE IDM = 901 ORDER BY id");
+        const QStringList sick{"б/л", "зд."};
+        const QStringList sickShown{"2 «б/л(Больничный лист)»", "2 «зд.(Здоров)»"};
+        for (int gap : kGaps) {
+            // A value of a few keys and her Ctrl+Enter come within a card's interval after it
+            // showed when her keys are 100 ms apart or less.
+            const bool shortHeld = gap <= 100;
+            QTest::addRow("«Дети», %d ms", gap)
+                << "children" << gap << int(Qt::Key_Down)
+                << QStringList{"\t\t\t\t\t555-11-11", "\t\t\t\t\t555-22"}
+                << QStringList{"6 «555-11-11»", "6 «555-22»"} << phones
+                << QStringList{"1|555-11-11", "2|555-22"} << (gap == 0);
+            QTest::addRow("fridge, the next day, %d ms", gap)
+                << "fridge" << gap << int(Qt::Key_Right) << QStringList{"2,5", "3,5"}
+                << QStringList{"3 «2,5»", "3 «3,5»"} << readings
+                << QStringList{"1|2024-12-05|4", "1|2024-12-16|2,5", "1|2024-12-17|3,5",
+                               "2|2024-12-05|4", "3|2024-12-05|4"}
+                << shortHeld;
+            QTest::addRow("staff hygiene, the next day, %d ms", gap)
+                << "hygiene" << gap << int(Qt::Key_Right) << sick << sickShown << marks
+                << QStringList{"1|5|1", "1|16|5", "1|17|1", "2|5|1", "3|5|1"} << shortHeld;
+            QTest::addRow("staff hygiene, the next person, %d ms", gap)
+                << "hygiene" << gap << int(Qt::Key_Down) << sick << sickShown << marks
+                << QStringList{"1|5|1", "1|16|5", "2|5|1", "2|16|1", "3|5|1"} << shortHeld;
+            // «Количество» is the box after «Средство».
+            QTest::addRow("stock batches, %d ms", gap)
+                << "stock" << gap << int(Qt::Key_Down) << QStringList{"\t11", "\t21"}
+                << QStringList{"1 «11»", "1 «21»"} << batches
+                << QStringList{"901|11", "902|21", "903|30"} << shortHeld;
+        }
     }
     void cardAfterCard() {
+        QFETCH(QString, window);
         QFETCH(int, gap);
-        QFETCH(QStringList, phones);
+        QFETCH(int, next);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, held);
         restore();
+        const QStringList before = Rows(stored);
         RealWindows windows;
         Hand hand(gap);
-        QVERIFY(ChildrenList(1));
+        if (window == u"children") {
+            QVERIFY(ChildrenList(1));
+        } else if (window == u"stock") {
+            QVERIFY(BatchList(901));
+        } else {
+            QVERIFY(GridOn(
+                window == u"fridge" ? kv::core::RegFridgeTemperature : kv::core::RegStaffHygiene, 1,
+                16));
+        }
         QStringList typed, words;
-        const QStringList numbers{QStringLiteral("555-11-11"), QStringLiteral("555-22")};
-        for (const QString& phone : numbers) {
+        for (const QString& value : values) {
             hand.key(Qt::Key_Return);
-            hand.type(QStringLiteral("\t\t\t\t\t") + phone);
+            hand.type(value);
             hand.act([&] {
                 if (frmSD1* card = Front<frmSD1>()) typed << FocusedField(*card);
             });
@@ -319,17 +408,18 @@ class TestHerKeys : public QObject {
             hand.act([&] {
                 if (QToolTip::isVisible()) words << QToolTip::text();
             });
-            if (phone == numbers.first()) hand.key(Qt::Key_Down);
+            if (value == values.first()) hand.key(Qt::Key(next));
         }
         HAND_FINISHED(hand);
-        QCOMPARE(Rows(QStringLiteral("SELECT IDCH, pfone FROM child WHERE pfone IS NOT NULL "
-                                     "ORDER BY IDCH")),
-                 phones);
-        if (phones.isEmpty()) {
-            // The first card took her phone, and told her why her Ctrl+Enter did nothing.
-            QCOMPARE(typed.value(0), QStringLiteral("6 «555-11-11»"));
+        if (held) {
+            // The first card took her value, and told her why her Ctrl+Enter did nothing.
+            QCOMPARE(Rows(stored), before);
+            QCOMPARE(typed.value(0), shown.value(0));
             QVERIFY2(words.value(0).startsWith(QStringLiteral("Клавиша не выполнена")),
                      qPrintable(words.join(u'\n')));
+        } else {
+            QCOMPARE(Rows(stored), rows);
+            QCOMPARE(typed, shown);
         }
         QCOMPARE(hand.boxes, QStringList());
     }
@@ -613,22 +703,97 @@ class TestHerKeys : public QObject {
             QVERIFY2(word.startsWith(QStringLiteral("Клавиша не выполнена")), qPrintable(word));
     }
 
-    // The mouse: a double click on a row of «Сотрудники» opens the card, and a third click,
-    // bounced or impatient, comes where the card put «Уволен» under her pointer. It changes
-    // nothing: the tick stays as stored, and her Ctrl+Enter once she has read the card stores the
-    // member as he was.
+    // The toolkit's file dialog, «Сохранить базу данных как» from the menu: the name typed at once
+    // as it shows, then Enter. The copy is made under the name she typed whole and her work goes
+    // on there. Where her Enter comes as the dialog shows, it is held and says so: the dialog
+    // stays up with her whole name, and her Enter once she has read it saves under it.
+    void fileNameTypedAtOnce_data() {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("held");
+        for (int gap : kGaps)
+            QTest::addRow("%d ms", gap) << gap << (gap == 0);
+    }
+    void fileNameTypedAtOnce() {
+        QFETCH(int, gap);
+        QFETCH(bool, held);
+        restore();
+        const QString original = App().DbPath;
+        const QDir folder = QFileInfo(original).dir();
+        const QStringList files = folder.entryList({QStringLiteral("*.mdb")}, QDir::Files);
+        const QString copy = folder.filePath(QStringLiteral("копия.mdb"));
+        const auto back = qScopeGuard([&] {
+            if (App().DbPath != original) kv::database::SwitchDatabase(original);
+            QFile::remove(copy);
+        });
+        RealWindows windows;
+        Hand hand(gap);
+        hand.act([] { MainWindow()->item(QStringLiteral("mnuFileSaveAs"))->trigger(); });
+        hand.type(QStringLiteral("копия"));
+        hand.key(Qt::Key_Return);
+        QString word, name = QStringLiteral("no dialog");
+        hand.act([&] {
+            if (QToolTip::isVisible()) word = QToolTip::text();
+            if (auto* dialog = Front<QFileDialog>())
+                name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        });
+        // She reads what is in front: the dialog still up, or the word that her work goes on in
+        // the copy; Enter to it.
+        hand.pause([] { return QApplication::activeModalWidget() != nullptr; });
+        hand.key(Qt::Key_Return);
+        // The word shown, or answered by her Enter.
+        hand.pause([&hand] {
+            return Question(QStringLiteral("Теперь вы работаете")) ||
+                   (!QApplication::activeModalWidget() && !hand.boxes.isEmpty());
+        });
+        HAND_FINISHED(hand);
+        if (held) {
+            QCOMPARE(name, QStringLiteral("копия"));
+            QVERIFY2(word.startsWith(QStringLiteral("Клавиша не выполнена")), qPrintable(word));
+        } else {
+            QCOMPARE(name, QStringLiteral("no dialog"));
+        }
+        QCOMPARE(QFileInfo(App().DbPath).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+        QCOMPARE(folder.entryList({QStringLiteral("*.mdb")}, QDir::Files),
+                 QStringList(files) << QFileInfo(copy).fileName());
+        // The word that her work goes on in the copy, named as she typed it.
+        QCOMPARE(hand.boxes.size(), 1);
+        QVERIFY2(hand.boxes.first().contains(u"копия.mdb"), qPrintable(hand.boxes.first()));
+    }
+
+    // The mouse: a double click on a list's row opens the card, and a third click, bounced or
+    // impatient, comes where the card put a tick under her pointer: «Уволен» of a member of
+    // «Сотрудники», «Выполнено» of a shot in «Прививочный журнал». It changes nothing: the tick
+    // stays as stored, and her Ctrl+Enter once she has read the card stores the record as it was
+    // (the shot done).
     void thirdClickOnACardTick_data() {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<int>("after");
-        for (int after : {80, 150, 250})
-            QTest::addRow("%d ms", after) << after;
+        QTest::addColumn<bool>("ticked");  // as stored
+        for (int after : {80, 150, 250}) {
+            QTest::addRow("«Уволен», %d ms", after) << "staff" << after << false;
+            QTest::addRow("«Выполнено», %d ms", after) << "vaccination" << after << true;
+        }
     }
     void thirdClickOnACardTick() {
+        QFETCH(QString, window);
         QFETCH(int, after);
+        QFETCH(bool, ticked);
         restore();
-        auto* list = OpenByMenu<frmSprav>("mnuPersonal1");
+        const bool staff = window == u"staff";
+        frmSprav* list = staff ? OpenByMenu<frmSprav>("mnuPersonal1")
+                               : OpenRegisterList(kv::core::RegVaccinationRegister);
         QVERIFY(list);
         list->FinishFill();
-        QVERIFY(list->SelectRowByKey(ListPart::Upper, 1));
+        if (!staff) {
+            // Березка's measles shots of 2024.
+            list->SetFilterIndex(0, list->Cm1(0)->findData(1));
+            list->FinishFill();
+            list->SetFilterIndex(1, list->Cm1(1)->findData(8));
+            list->SetPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31), false, false);
+            list->ref();
+            list->FinishFill();
+        }
+        QVERIFY(list->SelectRowByKey(ListPart::Upper, staff ? 1 : 900));
         QTreeView* view = list->Спр();
         const QPoint row =
             InFrame(view->viewport(), view->visualRect(view->currentIndex()).center());
@@ -639,10 +804,10 @@ class TestHerKeys : public QObject {
             QApplication::setActiveWindow(MainWindow());
             QTest::mouseDClick(MainWindow()->windowHandle(), Qt::LeftButton, {}, row);
         });
-        const auto tick = [] {
+        const auto tick = [staff] {
             frmSD1* card = Front<frmSD1>();
-            return card ? qobject_cast<QCheckBox*>(card->GetFieldControl(
-                              card->FieldIndexByCaption(QStringLiteral("Уволен"))))
+            return card ? qobject_cast<QCheckBox*>(card->GetFieldControl(card->FieldIndexByCaption(
+                              staff ? QStringLiteral("Уволен") : QStringLiteral("Выполнено"))))
                         : nullptr;
         };
         hand.step(after, {}, [tick] {
@@ -657,13 +822,15 @@ class TestHerKeys : public QObject {
                                   box->mapTo(box->window(), at));
             }
         });
-        bool ticked = true;
-        hand.step(50, {}, [&] { ticked = tick() && tick()->isChecked(); });
+        QString shown = QStringLiteral("no card");
+        hand.step(50, {}, [&] {
+            if (QCheckBox* box = tick()) shown = box->isChecked() ? "ticked" : "unticked";
+        });
         hand.pause();
         hand.key(Qt::Key_Return, Qt::ControlModifier);
         hand.pause([] { return !QApplication::activeModalWidget(); });
         HAND_FINISHED(hand);
-        QVERIFY(!ticked);
+        QCOMPARE(shown, QString::fromLatin1(ticked ? "ticked" : "unticked"));
         QCOMPARE(WholeDatabase(), before);
     }
 };
