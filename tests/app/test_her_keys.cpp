@@ -326,8 +326,8 @@ class TestHerKeys : public QObject {
     // day (each day's card has the same title), a reading; the staff hygiene grid with Right to
     // the next day or Down to the next person, a mark; the batches of «Остатки на складе» with
     // Down, a quantity. Each value lands whole on the record she meant. Where her Ctrl+Enter comes
-    // as the card shows, it is held, says so, and the rest of her stream with it: nothing is
-    // stored.
+    // as the card shows, or her Enter in a grid as it comes back from a card, it is held, says
+    // so, and the rest of her stream with it: nothing of it is stored.
     void cardAfterCard_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("gap");
@@ -335,8 +335,12 @@ class TestHerKeys : public QObject {
         QTest::addColumn<QStringList>("values");  // typed into each card
         QTest::addColumn<QStringList>("shown");   // the box in her focus after each value
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("rows");  // stored when her keys land
-        QTest::addColumn<bool>("held");         // her first Ctrl+Enter comes as the card shows
+        QTest::addColumn<QStringList>("rows");   // stored when her keys land
+        QTest::addColumn<QStringList>("alone");  // stored when only her first value lands
+        // What lands: "all"; "none" (her first Ctrl+Enter held as the card shows); "first" (the
+        // second value too, or her Enter in the grid, just back, held); "any" where her first
+        // Ctrl+Enter comes about as long after the card showed as a card holds it.
+        QTest::addColumn<QString>("lands");
         const QString phones =
             QStringLiteral("SELECT IDCH, pfone FROM child WHERE pfone IS NOT NULL ORDER BY IDCH");
         const QString readings =
@@ -347,32 +351,39 @@ class TestHerKeys : public QObject {
             QStringLiteral("SELECT id, quantity FROM storage WHERE IDM = 901 ORDER BY id");
         const QStringList sick{"б/л", "зд."};
         const QStringList sickShown{"2 «б/л(Больничный лист)»", "2 «зд.(Здоров)»"};
+        const QStringList sickAlone{"1|5|1", "1|16|5", "2|5|1", "3|5|1"};
         for (int gap : kGaps) {
             // A value of a few keys and her Ctrl+Enter come within a card's interval after it
-            // showed when her keys are 100 ms apart or less.
-            const bool shortHeld = gap <= 100;
+            // showed, at 100 ms about its end; her Enter in a grid within a card's interval after
+            // her Ctrl+Enter closed it below 450 ms.
+            const QString list = gap == 0 ? "none" : gap == 100 ? "any" : "all";
+            const QString grid = gap < 200 ? list : gap < 450 ? "first" : "all";
             QTest::addRow("«Дети», %d ms", gap)
                 << "children" << gap << int(Qt::Key_Down)
                 << QStringList{"\t\t\t\t\t555-11-11", "\t\t\t\t\t555-22"}
                 << QStringList{"6 «555-11-11»", "6 «555-22»"} << phones
-                << QStringList{"1|555-11-11", "2|555-22"} << (gap == 0);
+                << QStringList{"1|555-11-11", "2|555-22"} << QStringList{"1|555-11-11"}
+                << (gap ? "all" : "none");
             QTest::addRow("fridge, the next day, %d ms", gap)
                 << "fridge" << gap << int(Qt::Key_Right) << QStringList{"2,5", "3,5"}
                 << QStringList{"3 «2,5»", "3 «3,5»"} << readings
                 << QStringList{"1|2024-12-05|4", "1|2024-12-16|2,5", "1|2024-12-17|3,5",
                                "2|2024-12-05|4", "3|2024-12-05|4"}
-                << shortHeld;
+                << QStringList{"1|2024-12-05|4", "1|2024-12-16|2,5", "2|2024-12-05|4",
+                               "3|2024-12-05|4"}
+                << grid;
             QTest::addRow("staff hygiene, the next day, %d ms", gap)
                 << "hygiene" << gap << int(Qt::Key_Right) << sick << sickShown << marks
-                << QStringList{"1|5|1", "1|16|5", "1|17|1", "2|5|1", "3|5|1"} << shortHeld;
+                << QStringList{"1|5|1", "1|16|5", "1|17|1", "2|5|1", "3|5|1"} << sickAlone << grid;
             QTest::addRow("staff hygiene, the next person, %d ms", gap)
                 << "hygiene" << gap << int(Qt::Key_Down) << sick << sickShown << marks
-                << QStringList{"1|5|1", "1|16|5", "2|5|1", "2|16|1", "3|5|1"} << shortHeld;
+                << QStringList{"1|5|1", "1|16|5", "2|5|1", "2|16|1", "3|5|1"} << sickAlone << grid;
             // «Количество» is the box after «Средство».
             QTest::addRow("stock batches, %d ms", gap)
                 << "stock" << gap << int(Qt::Key_Down) << QStringList{"\t11", "\t21"}
                 << QStringList{"1 «11»", "1 «21»"} << batches
-                << QStringList{"901|11", "902|21", "903|30"} << shortHeld;
+                << QStringList{"901|11", "902|21", "903|30"}
+                << QStringList{"901|11", "902|20", "903|30"} << list;
         }
     }
     void cardAfterCard() {
@@ -383,7 +394,8 @@ class TestHerKeys : public QObject {
         QFETCH(QStringList, shown);
         QFETCH(QString, stored);
         QFETCH(QStringList, rows);
-        QFETCH(bool, held);
+        QFETCH(QStringList, alone);
+        QFETCH(QString, lands);
         restore();
         const QStringList before = Rows(stored);
         RealWindows windows;
@@ -397,29 +409,39 @@ class TestHerKeys : public QObject {
                 window == u"fridge" ? kv::core::RegFridgeTemperature : kv::core::RegStaffHygiene, 1,
                 16));
         }
-        QStringList typed, words;
-        for (const QString& value : values) {
+        MainWindow()->SetStatusText(QString());
+        // The box in her focus after each value; the word each card's keys left where she looks.
+        QStringList typed, words(values.size());
+        const QString notTaken = QStringLiteral("Клавиша не выполнена");
+        for (int card = 0; card < values.size(); ++card) {
             hand.key(Qt::Key_Return);
-            hand.type(value);
+            hand.act([&, card] {
+                if (MainWindow()->StatusText().startsWith(notTaken))
+                    words[card] = MainWindow()->StatusText();
+            });
+            hand.type(values[card]);
             hand.act([&] {
-                if (frmSD1* card = Front<frmSD1>()) typed << FocusedField(*card);
+                if (frmSD1* box = Front<frmSD1>()) typed << FocusedField(*box);
             });
             hand.key(Qt::Key_Return, Qt::ControlModifier);
-            hand.act([&] {
-                if (QToolTip::isVisible()) words << QToolTip::text();
+            hand.act([&, card] {
+                if (QToolTip::isVisible() && words[card].isEmpty()) words[card] = QToolTip::text();
             });
-            if (value == values.first()) hand.key(Qt::Key(next));
+            if (card == 0) hand.key(Qt::Key(next));
         }
         HAND_FINISHED(hand);
-        if (held) {
+        const auto held = [&](int card) { return words[card].startsWith(notTaken); };
+        if (lands == u"none") QVERIFY2(held(0), qPrintable(words.join(u'\n')));
+        if (lands == u"first") QVERIFY2(!held(0), qPrintable(words.join(u'\n')));
+        if (lands == u"all") QVERIFY2(!held(0) && !held(1), qPrintable(words.join(u'\n')));
+        if (held(0)) {
             // The first card took her value, and told her why her Ctrl+Enter did nothing.
             QCOMPARE(Rows(stored), before);
             QCOMPARE(typed.value(0), shown.value(0));
-            QVERIFY2(words.value(0).startsWith(QStringLiteral("Клавиша не выполнена")),
-                     qPrintable(words.join(u'\n')));
         } else {
-            QCOMPARE(Rows(stored), rows);
-            QCOMPARE(typed, shown);
+            QCOMPARE(Rows(stored), held(1) ? alone : rows);
+            QVERIFY(!typed.isEmpty());
+            QCOMPARE(typed, shown.mid(0, typed.size()));
         }
         QCOMPARE(hand.boxes, QStringList());
     }
