@@ -544,7 +544,9 @@ class TestUnreadDays : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("day");
         QTest::addColumn<QString>("named");
-        QTest::addColumn<QString>("shown");  // the stored day, shown where she gives one
+        // The stored day, shown where she gives one; "|" between the days of two records named,
+        // each opened in turn and given the day after the one before.
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QDate>("given");
         QTest::addColumn<QList<Hand>>("hands");  // every box, both acts
         QTest::addColumn<QString>("query");
@@ -563,6 +565,18 @@ class TestUnreadDays : public QObject {
             << others + QStringList{"1|2024-12-03|1|-1", "1|13-03-2024|1|-1",
                                     "1|2024-03-15T08:00:00.000|1|-1", "1|2024-03-12|1|-1",
                                     kPetrovaMark};
+        // The day fill over two children's marks that may be 12.03: each opens in turn.
+        QTest::newRow("day fill, two records named")
+            << QStringList{"INSERT INTO j_attend (IDCH, jdate, status, statusUch, IDG) VALUES (2, "
+                           "'03/12/2024', 3, -1, 1)"}
+            << "mnuPlan"
+            << "button"
+            << "Иванов Петя" << 12 << "Иванов Петя — дата «12/03/2024»"
+            << "12/03/2024|03/12/2024" << QDate(2024, 12, 3)
+            << QList<Hand>{Hand::Ok, Hand::Yes, Hand::Ok} << marks
+            << others + QStringList{"1|2024-12-03|1|-1", "1|13-03-2024|1|-1",
+                                    "1|2024-03-15T08:00:00.000|1|-1", "1|2024-03-12|1|0",
+                                    kPetrovaMark, "2|2024-12-04|3|-1", "2|2024-03-12|1|0"};
         // A mark with its zone, and one with a blank before its day, as another tool wrote
         // them: the card shows each as stored.
         for (const char* form : {"2024-03-18 00:00:00+03:00", " 2024-03-18"})
@@ -681,16 +695,20 @@ class TestUnreadDays : public QObject {
         const QDate day1(2024, 3, day);
         kv::messages::ScriptedAnswerer windows;
         QStringList problems;
+        const QStringList shownDays = shown.split(u'|');
+        QStringList opened;  // the stored days of the records opened, in turn
         // Her day typed into the box that shows the stored one, as her keyboard types it.
         const auto give = [&](QDialog& d, kv::core::DateField* box) {
-            if (!box || box->specialValueText() != shown || !box->isEnabled() ||
+            if (!box || !shownDays.contains(box->specialValueText()) || !box->isEnabled() ||
                 box->value().isValid()) {
                 problems << QStringLiteral("stored day not shown: ") + d.windowTitle();
                 return false;
             }
+            const QDate hers = given.addDays(opened.size());
+            opened << box->specialValueText();
             QApplication::setActiveWindow(&d);
             box->setFocus(Qt::TabFocusReason);
-            kv::test::TypeAsKeyboard(box, given.toString(QStringLiteral("dd,MM,yyyy")),
+            kv::test::TypeAsKeyboard(box, hers.toString(QStringLiteral("dd,MM,yyyy")),
                                      kv::test::KeyboardLayout::Ru);
             return true;
         };
@@ -700,7 +718,7 @@ class TestUnreadDays : public QObject {
                 kv::core::DateField* box = nullptr;
                 for (int i = 0; i < int(e->Fields.size()); ++i)
                     if (auto* b = qobject_cast<kv::core::DateField*>(e->GetFieldControl(i));
-                        b && b->specialValueText() == shown)
+                        b && shownDays.contains(b->specialValueText()))
                         box = b;
                 // A mark written without a temperature takes one, as the card asks.
                 if (e->EditorCode == kv::core::RegAttendance &&
@@ -711,9 +729,10 @@ class TestUnreadDays : public QObject {
             }
             auto* box = d.findChild<kv::core::DateField*>(QStringLiteral("Date"));
             if (!given.isValid()) {
-                if (box && box->specialValueText() == shown)
+                if (box && box->specialValueText() == shown && !opened.contains(shown)) {
+                    opened << shown;
                     d.findChild<QPushButton*>(QStringLiteral("Delete"))->click();
-                else
+                } else
                     problems << QStringLiteral("stored day not shown");
             } else if (give(d, box)) {
                 d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
@@ -750,7 +769,8 @@ class TestUnreadDays : public QObject {
             Settle();
         };
         if (menu == u"illness") windows.onDialog(add);
-        windows.onDialog(mend);
+        for (qsizetype i = 0; i < shownDays.size(); ++i)
+            windows.onDialog(mend);
         if (menu == u"mnuJtempRej") windows.onDialog(add);
         HandAnswers answers;
         answers.queue(hands);
@@ -764,8 +784,14 @@ class TestUnreadDays : public QObject {
         QVERIFY2(answers.missed().isEmpty(), qPrintable(answers.missed()));
         const QString refusal = answers.asked.value(what == u"button" ? 1 : 0);
         QVERIFY2(refusal.contains(named) &&
-                     refusal.endsWith(QStringLiteral("\r\n\r\n") + kv::core::OpenUnreadQuestion(1)),
+                     refusal.endsWith(QStringLiteral("\r\n\r\n") +
+                                      kv::core::OpenUnreadQuestion(int(shownDays.size()))),
                  qPrintable(refusal));
+        // Every record named was opened, in turn.
+        QStringList each = opened, expected = shownDays;
+        each.sort();
+        expected.sort();
+        QCOMPARE(each, expected);
         QCOMPARE(windows.pending(), 0);
         QCOMPARE(kv::test::walk::Rows(query), rows);
         kv::test::walk::CloseAll();
