@@ -11,7 +11,7 @@
 # Release, static libraries), in build-release-tests/, and run with freed memory scribbled by
 # the C library's allocator.
 # KVARION_NO_SANITIZE=1: clang, Debug, without the sanitizers (build-tests/).
-# KVARION_JOBS sets how many jobs build at once; the tests run one more.
+# KVARION_JOBS sets how many jobs build at once; three times as many tests run at once.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KVARION_BUILD:-$root/build}"
@@ -62,6 +62,7 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR
     trap 'rm -rf "$TMPDIR"' EXIT
 fi
-# One test more than there are jobs: about a tenth of the tests' time is spent waiting (for a
-# double-click interval to pass, for a timer), and another test fills it.
-cd "$tests" && ctest --output-on-failure --parallel "$((jobs + 1))" "$@"
+# Three tests a job: the tests of her hand spend most of their time waiting, as she pauses to read
+# a question or a card before she answers; other tests fill those pauses. On two cores, with one
+# test a job more, a fifth of the cores' time was idle and the tests took 673 s; three a job, 506.
+cd "$tests" && ctest --output-on-failure --parallel "$((jobs * 3))" "$@"
