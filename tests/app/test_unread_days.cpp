@@ -735,7 +735,11 @@ class TestUnreadDays : public QObject {
                 } else
                     problems << QStringLiteral("stored day not shown");
             } else if (give(d, box)) {
-                d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+                // Her Enter after her day, as in a card (Ctrl+Enter after the fill's question).
+                kv::test::WaitTillKeysTaken();
+                kv::test::KeyToWindow(d.windowHandle(), Qt::Key_Return,
+                                      what == u"enter" ? Qt::NoModifier : Qt::ControlModifier);
+                if (d.isVisible()) problems << QStringLiteral("her Enter gave no day");
             }
             return int(QDialog::Accepted);
         };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -102,6 +103,11 @@ class DayOffMend : public QDialog {
         cancel->setObjectName(QStringLiteral("Cancel"));
         for (QPushButton* b : {ok, remove, cancel})
             b->setAutoDefault(false);
+        // Enter gives the day, as in every card; Ctrl+Enter too.
+        ok->setDefault(true);
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+            connect(new QShortcut(keys, this), &QShortcut::activated, ok, &QPushButton::click);
         auto* row = new QHBoxLayout;
         row->addWidget(caption);
         row->addWidget(date_);
