@@ -1712,7 +1712,10 @@ std::optional<Problem> WriteFieldsToRow(Database& db, const SaveTask& task, Reco
             // What shows as stored stays as stored: an empty text she passed through is not
             // turned from '' into Null or back.
             try {
-                row.SetChangedValue(column, *value);
+                if (f.kind == FieldKind::Date && v.unreadStored && v.date.isValid())
+                    row.SetValue(column, *value);
+                else
+                    row.SetChangedValue(column, *value);
             } catch (const kv::Error& e) {
                 // A number typed with a point is meant with the decimal comma.
                 if (value->typeId() != QMetaType::QString || !value->toString().contains(u'.'))

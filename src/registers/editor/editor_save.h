@@ -40,6 +40,9 @@ struct FieldState {
     // A list shows the choice the editor opened the record with (none, when it opened with none),
     // or a date box is still empty over a stored day that names no day: she left it as it was.
     bool asOpened = false;
+    // A date box opened over a stored day that names no day (a text with a zone, another form):
+    // the day she gives is written in the file's own form, also where it reads as the same day.
+    bool unreadStored = false;
     // A status or tick that switches fields off, on a stored row, unchanged since it opened: the
     // fields it switches off show what the row holds, and keep it.
     bool headUntouched = false;

@@ -67,7 +67,8 @@ FieldState Snapshot(const frmSD1& w, int i) {
             break;
         case FieldKind::Date:
             v.date = w.DateValue(i);
-            v.asOpened = !v.date.isValid() && w.OpensUnreadDay(i);
+            v.unreadStored = w.OpensUnreadDay(i);
+            v.asOpened = !v.date.isValid() && v.unreadStored;
             v.proposed = v.date.isValid() && w.HoldsProposal(i);
             break;
         case FieldKind::Time:

@@ -14,6 +14,7 @@
 
 #include "core/app_state.h"
 #include "core/registers.h"
+#include "core/ui/date_field.h"
 #include "database/create.h"
 #include "platform/convert.h"
 #include "platform/dao/database.h"
@@ -592,6 +593,59 @@ class TestUntouchedRecords : public QObject {
         // The treatment over the control and the repeat, the control over the repeat, the lice
         // check over the lice found.
         QCOMPARE(tried.size(), 4);
+    }
+
+    // A grid's record whose day another tool wrote in a form of its own (with a zone, a time, a
+    // blank before it) opens with that text; the day she gives, also the very day it reads as, is
+    // stored in the file's own form, so that the grid reads it again.
+    void unreadDayGivenItsOwnDay_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stored");
+        for (const int code : {int(kv::core::RegAttendance), int(kv::core::RegFridgeTemperature)})
+            for (const char* form :
+                 {"2024-03-01 00:00:00+03:00", "2024-03-01T00:00:00", " 2024-03-01"})
+                QTest::addRow("%d, «%s»", code, form) << code << QString::fromUtf8(form);
+    }
+    void unreadDayGivenItsOwnDay() {
+        QFETCH(int, code);
+        QFETCH(QString, stored);
+        Database& db = *App().AppDb;
+        const auto reg = RegisterCode(code);
+        const QString table = kv::core::RegisterTables(reg);
+        const QString key = kv::core::RegisterKeyFields(reg);
+        const QString column = QStringLiteral("jdate");  // the day of both
+        db.Execute(
+            QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%3] = 9001").arg(table, column, key),
+            {stored});
+        kv::messages::ScriptedAnswerer answers;
+        auto& app = App();
+        app.CurrentRegisterCode = reg;
+        app.CurrentRecordId = 9001;
+        app.CopyMode = false;
+        {
+            ui::frmSD1 window;
+            QVERIFY(window.Form_Load());
+            kv::core::DateField* box = nullptr;
+            for (size_t i = 0; i < window.Fields.size(); ++i)
+                if (auto* b = qobject_cast<kv::core::DateField*>(window.GetFieldControl(int(i)));
+                    b && b->specialValueText() == stored.trimmed())
+                    box = b;
+            QVERIFY2(box, "the stored text not shown");
+            window.show();
+            QApplication::setActiveWindow(&window);
+            box->setFocus(Qt::TabFocusReason);
+            kv::test::TypeAsKeyboard(box, QStringLiteral("01,03,2024\t"),
+                                     kv::test::KeyboardLayout::Ru);
+            window.Ok->click();
+            QVERIFY2(!window.isVisible(),
+                     qPrintable(answers.messages().isEmpty() ? QString()
+                                                             : answers.messages().last().text));
+        }
+        const kv::dao::Recordset rs = db.OpenRecordset(
+            QStringLiteral("SELECT [%1] FROM [%2] WHERE [%3] = 9001").arg(column, table, key));
+        // Read back as a day, as the file gives its own form.
+        QCOMPARE(rs.Value(0).typeId(), int(QMetaType::QDate));
+        QCOMPARE(rs.Value(0).toDate(), QDate(2024, 3, 1));
     }
 
     // A storeroom reading whose stored time names no time: the box shows it as stored, and a time
