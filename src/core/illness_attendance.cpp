@@ -233,9 +233,11 @@ std::vector<ChildAttendance> IllnessAttendanceOfDays(kv::dao::Database& db,
     const auto [first, last] = std::minmax_element(days.begin(), days.end());
     QHash<qint32, ChildAttendance> byChild;
     kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH IS NOT NULL AND "
-                       "IsDate(date1) AND IsDate(date2) AND date1<=? AND date2>=? AND "
-                       "date1<=date2 ORDER BY IDCH, date1, IDJI"),
+        QStringLiteral("SELECT IDCH, date1, date2 FROM j_ill WHERE IDCH IS NOT NULL AND ") +
+            ReadDaySql(QStringLiteral("date1")) + QStringLiteral(" AND ") +
+            ReadDaySql(QStringLiteral("date2")) +
+            QStringLiteral(
+                " AND date1<=? AND date2>=? AND date1<=date2 ORDER BY IDCH, date1, IDJI"),
         {*last, *first});
     for (; !rs.Eof(); rs.MoveNext()) {
         const qint32 child = qint32(rs.Int(0));
@@ -271,10 +273,12 @@ QString DaysOffQuestion(const QString& heading, const std::vector<ChildAttendanc
 
 std::optional<IllnessOfDay> IllnessMarking(kv::dao::Database& db, qint32 child, const QDate& day) {
     if (!day.isValid() || IsDayOff(db, day)) return std::nullopt;
-    const kv::dao::Recordset rs = db.OpenRecordset(
-        QStringLiteral("SELECT IDJI FROM j_ill WHERE IDCH=? AND IsDate(date1) AND "
-                       "IsDate(date2) AND date1<? AND date2>=? ORDER BY date1, IDJI"),
-        {child, day.addDays(1), day});
+    const kv::dao::Recordset rs =
+        db.OpenRecordset(QStringLiteral("SELECT IDJI FROM j_ill WHERE IDCH=? AND ") +
+                             ReadDaySql(QStringLiteral("date1")) + QStringLiteral(" AND ") +
+                             ReadDaySql(QStringLiteral("date2")) +
+                             QStringLiteral(" AND date1<? AND date2>=? ORDER BY date1, IDJI"),
+                         {child, day.addDays(1), day});
     if (rs.Eof()) return std::nullopt;
     const qint32 id = qint32(rs.Int(0));
     return IllnessOfDay{id, RecordName(db, RegIllnessRegister, id)};
@@ -284,8 +288,9 @@ QSet<qint32> ChildrenMarkedIll(kv::dao::Database& db, const QDate& day) {
     QSet<qint32> children;
     if (IsDayOff(db, day)) return children;
     for (kv::dao::Recordset rs = db.OpenRecordset(
-             QStringLiteral("SELECT DISTINCT IDCH FROM j_ill WHERE IsDate(date1) AND "
-                            "IsDate(date2) AND date1<? AND date2>=?"),
+             QStringLiteral("SELECT DISTINCT IDCH FROM j_ill WHERE ") +
+                 ReadDaySql(QStringLiteral("date1")) + QStringLiteral(" AND ") +
+                 ReadDaySql(QStringLiteral("date2")) + QStringLiteral(" AND date1<? AND date2>=?"),
              {day.addDays(1), day});
          !rs.Eof(); rs.MoveNext())
         children.insert(qint32(rs.Int(0)));

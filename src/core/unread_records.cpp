@@ -605,6 +605,10 @@ QString UnreadDaySql(const QString& column) {
         .arg(column);
 }
 
+QString ReadDaySql(const QString& column) {
+    return QStringLiteral("(%1 LIKE '____-__-__%' AND IsDate(%1) <> 0)").arg(column);
+}
+
 QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int named) {
     QStringList lines;
     for (const UnreadRecord& r : records) {

@@ -230,6 +230,10 @@ UnreadRefusal UnreadDayOffRefusal(kv::dao::Database& db, const QDate& day, const
 // ("2026-02-30") or not in the stored form ("17.11.2026").
 QString UnreadDaySql(const QString& column);
 
+// The condition that `column` holds a day in the file's own form, as every grid reads it: a day
+// in another tool's form ("12.11.26") is never compared as if it were one, as text.
+QString ReadDaySql(const QString& column);
+
 // One record a line: «Журнал…»: Фамилия Имя (dd.MM.yyyy) — дата «2026-11-31». The first
 // `named`, then how many more.
 QStringList UnreadRecordLines(const std::vector<UnreadRecord>& records, int named = 10);

@@ -1322,6 +1322,36 @@ class TestMonthGrid : public QObject {
         QVERIFY2(named.contains(QStringLiteral("«2024-03-12 00:00:00+03:00»")), qPrintable(named));
     }
 
+    // The day fill beside a child's illness whose first day is stored in a form of another
+    // tool's ("12.03.24", 12 March): the day before it is his like any other («+»), never taken
+    // for a day of the illness by comparing the text; on a day it may hold the fill writes
+    // nothing for him and names his illness.
+    void fillBesideUnreadIllness() {
+        db().ExecNative(
+            QStringLiteral("INSERT INTO j_ill (IDI, IDCH, IDG, date1, date2) VALUES "
+                           "(1, 1, 1, '12.03.24', '2024-03-20')"));
+        const auto illness =
+            qint32(db().OpenRecordset(QStringLiteral("select max(IDJI) from j_ill")).Int(0));
+        const MonthGrid g = Build(March(kAttendance, 1));
+        const QString his = QStringLiteral(
+            "select status from j_attend where IDCH=1 and jdate>=? and jdate<? and IsDate(jdate)");
+        FillOutcome o = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 11));
+        QVERIFY(o.ok);
+        const kv::dao::Recordset before =
+            db().OpenRecordset(his, kv::core::OnDay(QDate(2024, 3, 11)));
+        QVERIFY2(!before.Eof(), "no mark the day before his illness");
+        QCOMPARE(before.Int(0), 1);
+        QVERIFY2(o.unreadDays.isEmpty(), qPrintable(o.unreadDays.join(u'\n')));
+        o = FillDayAttendanceDefault(db(), g, QDate(2024, 3, 13));
+        QVERIFY(o.ok);
+        QVERIFY(db().OpenRecordset(his, kv::core::OnDay(QDate(2024, 3, 13))).Eof());
+        QVERIFY2(o.unreadDays.contains(QStringLiteral("Иванов Петя — болезнь, дата «12.03.24»")),
+                 qPrintable(o.unreadDays.join(u'\n')));
+        QVERIFY(std::find(o.named.begin(), o.named.end(),
+                          kv::core::NamedRecord{kv::core::RegIllnessRegister, illness}) !=
+                o.named.end());
+    }
+
     // The illness and attendance grids count the month before in their absences at the month's
     // start: records of that month they cannot place (a day in figures) are named under them, on
     // screen and on paper, and not counted; a grid that counts only its month names none.
