@@ -834,7 +834,9 @@ void TypeAsKeyboard(QWidget* widget, const QString& text, KeyboardLayout layout)
 }
 
 void WaitTillKeysTaken() {
-    if (const int left = kv::keys::QuietForMs()) QTest::qWait(left + 1);
+    // A window that reaches her screen while she pauses starts her reading again.
+    for (int left = kv::keys::QuietForMs(); left > 0; left = kv::keys::QuietForMs())
+        QTest::qWait(left + 1);
 }
 
 void KeyToWindow(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -187,6 +187,10 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
                 if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow())
                     shownOrHidden(*w, event->type() == QEvent::Show);
                 return false;
+            case QEvent::Expose:
+                if (watched == firstExpose_ && static_cast<QWindow*>(watched)->isExposed())
+                    cameIntoSight(*static_cast<QWindow*>(watched));
+                return false;
             case QEvent::Close:
                 // The window's close button answers a question as a click does: not while it
                 // waits for her to pause.
@@ -262,7 +266,22 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
                 question_ = nullptr;
             }
         }
-        if (window.isModal()) frontChanged();
+        if (window.isModal()) {
+            frontChanged();
+            // The window manager puts it on the screen a moment later: she sees it from then.
+            firstExpose_ = shown ? window.windowHandle() : nullptr;
+        }
+    }
+
+    // A window shown is on her screen now: what it holds for a moment after it showed, it holds
+    // from now, and a question waits her pause from now.
+    void cameIntoSight(QWindow& window) {
+        firstExpose_ = nullptr;
+        if (question_ && question_->windowHandle() == &window) {
+            questionShownAt_ = clock_.elapsed();
+            if (questionHeld_) holdQuestion();
+        }
+        frontChanged();
     }
 
     void frontChanged() {
@@ -520,7 +539,8 @@ class QuestionKeys : public QObject, public QAbstractNativeEventFilter {
     // The window her last press of a button went to, and whether it was dropped.
     QPointer<QWindow> pressWindow_;
     bool pressDropped_ = false;
-    quint64 windowClickStamp_ = 0;  // the stamp of the last click seen as it reached a window
+    quint64 windowClickStamp_ = 0;   // the stamp of the last click seen as it reached a window
+    QPointer<QWindow> firstExpose_;  // a window shown, not yet on the screen
     // Keys down (KeyOf): whether their press was dropped or came before the window in front
     // came, and when it was pressed.
     struct Down {

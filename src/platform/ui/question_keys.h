@@ -5,11 +5,13 @@
 // into the window) or as one closes (it goes to the window now in front). What is held is the
 // act, never the typing:
 // - A question (a message box, the program's or the toolkit's) takes its answer, by key or
-//   click, only once she has paused since it showed, for half as long again as the platform's
+//   click, only once she has paused since it came onto her screen (the window manager puts a
+//   window there a moment after it shows), for half as long again as the platform's
 //   double-click interval: a stream of keys she began before it came (a key every 450 ms or
 //   faster) never answers it, however long it goes on. While it waits its buttons are shown
 //   inert, and a key that reaches it is refused.
-// - A window that came into sight (a card shown, or shown again as a question over it closed)
+// - A window that came into sight (a card shown on her screen, or shown again as a question over
+//   it closed)
 //   takes no Enter, and no Space on a button, pressed before it came or within the double-click
 //   interval after; she is told by the box in her focus, and her next press acts. Writes in grids
 //   and lists ask ActHeld before they act.

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleHints>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <algorithm>
@@ -73,6 +74,15 @@ class Card : public QDialog {
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
         resize(300, 200);
     }
+    // How long the window manager takes to put the card on her screen after it shows.
+    int screenLagMs = 0;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        QDialog::showEvent(e);
+        // Its window is put on the screen only after the show is handled.
+        if (screenLagMs > 0) QThread::msleep(screenLagMs);
+    }
 };
 
 struct CardResult {
@@ -104,9 +114,11 @@ class Behind : public QWidget {
     QList<CardResult> cards;
     int written = 0;
     QPointer<Card> card;
+    int cardScreenLagMs = 0;
     // Her card, opened as her Insert or double click asks: typed into at once, its tick on.
     void openCard() {
         Card dialog;
+        dialog.screenLagMs = cardScreenLagMs;
         dialog.tick->setChecked(true);
         card = &dialog;
         const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -145,6 +157,30 @@ class Behind : public QWidget {
         }
         return QWidget::eventFilter(watched, event);
     }
+};
+
+// While it lives, every question is put on the screen `ms` after it shows, as a window manager
+// may: its show is handled, then it waits.
+class QuestionScreenLag : public QObject {
+  public:
+    explicit QuestionScreenLag(int ms) : ms_(ms) { qApp->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits("QMessageBox") && watched != this &&
+            !watched->property("lagged").toBool()) {
+            // Its own filter comes after the key rule's: the rule has seen the show.
+            watched->setProperty("lagged", true);
+            watched->installEventFilter(this);
+            return false;
+        }
+        if (event->type() == QEvent::Show && watched->property("lagged").toBool())
+            QThread::msleep(ms_);
+        return false;
+    }
+
+  private:
+    int ms_;
 };
 
 QMessageBox* OpenBox() {
@@ -449,6 +485,25 @@ class TestQuestionKeys : public QObject {
         QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
     }
 
+    // A question the window manager puts on her screen 300 ms after it showed waits her pause
+    // from then: her Esc 400 ms after it came there (700 after it showed) does not answer it;
+    // after her pause it does.
+    void questionWaitsFromItsScreen() {
+        const QuestionScreenLag lag(300);
+        bool upAfterEarly = false;
+        QTimer::singleShot(0, qApp, [&] {
+            KeysAt(Qt::Key_Escape, {400});
+            QTimer::singleShot(460, qApp, [&] {
+                upAfterEarly = OpenBox() != nullptr;
+                if (ReadTheQuestion()) KeysAt(Qt::Key_Escape, {0});
+            });
+        });
+        Key(QEvent::KeyPress, Qt::Key_Return);
+        Key(QEvent::KeyRelease, Qt::Key_Return);
+        QVERIFY(upAfterEarly);
+        QCOMPARE(behind_->answers, QStringList{QStringLiteral("Отмена")});
+    }
+
     // Space held down from just after a question closed: its press is held (the window behind
     // has just come back), and so are its repeats for a second after, though they come later
     // than a double click: the act is judged by when she began the key. After a pause, Space
@@ -562,15 +617,20 @@ class TestQuestionKeys : public QObject {
     }
 
     // The rest of the double click that opened the card (its release), and a bounced or impatient
-    // click on the card's tick 80 to 250 ms after it showed, change nothing in it; her click once
-    // it has been up for a double-click's time does.
+    // click on the card's tick 80 to 250 ms after it came onto her screen, change nothing in it;
+    // her click once it has been there for a double-click's time does. Also where the window
+    // manager puts the card on the screen 250 ms after it showed: the time runs from then.
     void clickAsTheCardShowsChangesNothing_data() {
         QTest::addColumn<int>("early");
+        QTest::addColumn<int>("screenLag");
         for (int early : {80, 150, 250})
-            QTest::addRow("%d ms", early) << early;
+            QTest::addRow("%d ms", early) << early << 0;
+        QTest::addRow("250 ms, on the screen 250 ms after it showed") << 250 << 250;
     }
     void clickAsTheCardShowsChangesNothing() {
         QFETCH(int, early);
+        QFETCH(int, screenLag);
+        behind_->cardScreenLagMs = screenLag;
         bool tickedAfterEarly = false;
         bool tickedAfterLate = true;
         const auto clickTick = [this] {
