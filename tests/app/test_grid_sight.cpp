@@ -49,7 +49,7 @@ HerCell HerCellIn(RegisterCode code) {
 // Her press on her cell acted: the bare «+» went at once, a day off was made, a record was asked
 // about by name (and, answered «Нет», left as stored).
 void VerifyHerPressActed(int code, const kv::messages::ScriptedAnswerer& answers,
-                         const QStringList& before) {
+                         const QStringList& before, qsizetype asked = 0) {
     if (code == 10) {
         QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
                                      "jdate=#12/05/2024#")),
@@ -58,7 +58,7 @@ void VerifyHerPressActed(int code, const kv::messages::ScriptedAnswerer& answers
         QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
                  QStringList{QStringLiteral("2")});
     } else {
-        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(answers.messages().size(), asked + 1);
         QCOMPARE(Stored(), before);
     }
 }
@@ -310,17 +310,7 @@ class TestGridSight : public QObject {
         const qsizetype asked = answers.messages().size();
         kv::test::WaitTillKeysTaken();
         Key(code == 35 ? Qt::Key_Space : Qt::Key_Delete);
-        if (code == 10) {
-            QCOMPARE(Rows(QStringLiteral("SELECT IDCH FROM j_attend WHERE IDCH=5 AND "
-                                         "jdate=#12/05/2024#")),
-                     QStringList());
-        } else if (code == 35) {
-            QCOMPARE(Rows(QStringLiteral("SELECT Day(vdate) FROM vih")),
-                     QStringList{QStringLiteral("2")});
-        } else {
-            QCOMPARE(answers.messages().size(), asked + 1);
-            QCOMPARE(Stored(), before);
-        }
+        VerifyHerPressActed(code, answers, before, asked);
     }
 
     // Every grid with her cell cut to a strip by the frame's edge (the grid dragged to the right
