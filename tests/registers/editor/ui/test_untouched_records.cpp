@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "card_opening.h"
 #include "core/app_state.h"
 #include "core/registers.h"
 #include "core/ui/date_field.h"
@@ -618,13 +619,10 @@ class TestUntouchedRecords : public QObject {
             QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE [%3] = 9001").arg(table, column, key),
             {stored});
         kv::messages::ScriptedAnswerer answers;
-        auto& app = App();
-        app.CurrentRegisterCode = reg;
-        app.CurrentRecordId = 9001;
-        app.CopyMode = false;
         {
-            ui::frmSD1 window;
-            QVERIFY(window.Form_Load());
+            const std::unique_ptr<ui::frmSD1> card = kv::test::OpenCard({reg, 9001});
+            QVERIFY(card);
+            ui::frmSD1& window = *card;
             kv::core::DateField* box = nullptr;
             for (size_t i = 0; i < window.Fields.size(); ++i)
                 if (auto* b = qobject_cast<kv::core::DateField*>(window.GetFieldControl(int(i)));
