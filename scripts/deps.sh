@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only when some are missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config qt6-base-dev libqt6svg6
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config qt6-base-dev qt6-base-private-dev libqt6svg6
           libgl-dev libsqlite3-dev libssl-dev openssl libcurl4-openssl-dev qt6-translations-l10n
           qtkeychain-qt6-dev poppler-utils fonts-liberation2 libicu-dev libxcb1-dev)
 missing=()

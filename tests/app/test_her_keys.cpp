@@ -115,9 +115,11 @@ QString FocusedField(frmSD1& card) {
 
 // Her hand: steps taken in turn from the event loop, whatever window's loop runs then. A key
 // step comes her gap after the step before it; a pause waits until what is in front takes her
-// keys (she reads it) and what she waits for is there. An act that opens a window runs on in its
-// loop while the next steps go on there. A step not ready in eight seconds fails the case; at the
-// end every window still up is closed.
+// keys (she reads it) and what she waits for is there. A key she presses while the program is
+// busy with her key before (a grid filled, a card opened) is stamped with her time, not with the
+// time the program takes it, as the platform stamps it: a slow machine does not stretch her gaps.
+// An act that opens a window runs on in its loop while the next steps go on there. A step not ready
+// in eight seconds fails the case; at the end every window still up is closed.
 class Hand : public QObject {
   public:
     explicit Hand(int gap) : gap_(gap) {
@@ -139,19 +141,25 @@ class Hand : public QObject {
     // The same `gap` ms after her step before.
     void keyAfter(int gap, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
                   const QString& text = {}) {
-        step(gap, {}, [=] {
-            const QString sent = text.isNull() ? kv::test::KeyText(key, modifiers) : text;
-            // A keyboard sends Shift as a key of its own, pressed before and let go after.
-            const bool shift = modifiers & Qt::ShiftModifier;
-            if (shift)
-                qt_handleKeyEvent(kv::test::FocusWindow(), QEvent::KeyPress, Qt::Key_Shift,
-                                  Qt::ShiftModifier);
-            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                qt_handleKeyEvent(kv::test::FocusWindow(), type, key, modifiers, sent);
-            if (shift)
-                qt_handleKeyEvent(kv::test::FocusWindow(), QEvent::KeyRelease, Qt::Key_Shift,
-                                  Qt::NoModifier);
-        });
+        step(
+            gap, {},
+            [=] {
+                const QString sent = text.isNull() ? kv::test::KeyText(key, modifiers) : text;
+                // How long ago she pressed it: a key that opens a window sends its release once the
+                // window has closed, as long after its press as it is sent.
+                const qint64 late = clock_.elapsed() - due_;
+                const auto send = [late](QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers m,
+                                         const QString& t = {}) {
+                    kv::test::KeyStamped(kv::test::FocusWindow(), type, k, m, t, late);
+                };
+                // A keyboard sends Shift as a key of its own, pressed before and let go after.
+                const bool shift = modifiers & Qt::ShiftModifier;
+                if (shift) send(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    send(type, key, modifiers, sent);
+                if (shift) send(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+            },
+            true);
     }
     // Each character of `text` as a key of its own ('\t' Tab), her gap apart.
     void type(const QString& text) {
@@ -175,8 +183,8 @@ class Hand : public QObject {
     // Something done as the step comes (a box read, a window readied), not a key of hers.
     void act(std::function<void()> act) { step(0, {}, std::move(act)); }
     // Something done `gap` ms after the step before.
-    void step(int gap, std::function<bool()> ready, std::function<void()> act) {
-        steps_.append({gap, std::move(ready), std::move(act)});
+    void step(int gap, std::function<bool()> ready, std::function<void()> act, bool key = false) {
+        steps_.append({gap, std::move(ready), std::move(act), key});
     }
     // Waits until every step has been taken and every window closed.
     bool finish() {
@@ -191,6 +199,7 @@ class Hand : public QObject {
         int gap;
         std::function<bool()> ready;
         std::function<void()> act;
+        bool key;  // a key of hers: the next step's gap counts from when she pressed it
     };
 
     // The window in front, as she sees it.
@@ -230,10 +239,13 @@ class Hand : public QObject {
         }
         const Step s = steps_.takeFirst();
         ++done_;
-        last_ = now;
+        // Her keys keep her own rhythm; she pauses and acts as she sees the program.
+        const qint64 due = last_ + s.gap;
+        last_ = s.key ? due : now;
         // An act may open a window and wait in it: the steps after it go on in its loop.
         if (s.act)
-            QTimer::singleShot(0, this, [this, act = s.act] {
+            QTimer::singleShot(0, this, [this, act = s.act, due] {
+                due_ = due;
                 ++acting_;
                 act();
                 --acting_;
@@ -245,6 +257,7 @@ class Hand : public QObject {
     QTimer poll_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
+    qint64 due_ = 0;  // when the key being sent was pressed
     int done_ = 0;
     int acting_ = 0;
     bool closing_ = false;

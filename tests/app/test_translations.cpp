@@ -113,7 +113,18 @@ class TestTranslations : public QObject {
             english << QStringLiteral("no file dialog open");
             return;
         }
-        QTest::qWait(300);  // the list of files is read in the background
+        // The list of files is read in the background: both entries, with the file's size.
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QAbstractItemModel* model = list->model();
+        (void)QTest::qWaitFor(
+            [&] {
+                const QModelIndex root = list->rootIndex();
+                if (model->rowCount(root) < 2) return false;
+                for (int r = 0; r < model->rowCount(root); ++r)
+                    if (model->index(r, 3, root).data().toString().isEmpty()) return false;
+                return true;
+            },
+            5000);
         for (auto* label : dialog->findChildren<QLabel*>())
             if (label->isVisible() && English(label->text())) english << label->text();
         for (auto* button : dialog->findChildren<QAbstractButton*>()) {
@@ -121,8 +132,6 @@ class TestTranslations : public QObject {
             if (English(button->text())) english << button->text();
             if (English(button->toolTip())) english << button->toolTip();
         }
-        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        QAbstractItemModel* model = list->model();
         for (int c = 0; c < model->columnCount(list->rootIndex()); ++c) {
             const QString header = model->headerData(c, Qt::Horizontal).toString();
             if (English(header)) english << header;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 
+#include "stamped_keys.h"
+
 struct sqlite3;
 
 class QCalendarWidget;

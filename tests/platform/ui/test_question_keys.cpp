@@ -281,7 +281,9 @@ class TestQuestionKeys : public QObject {
             // The window manager gives the focus back to her window as the question goes.
             QTimer::singleShot(40, qApp, [this] { QApplication::setActiveWindow(behind_.get()); });
             QTimer::singleShot(100, qApp, [&] {
-                keyWentBehind = QGuiApplication::focusWindow() == behindWindow;
+                // On a busy machine the timers come together: the focus comes back first.
+                keyWentBehind = QTest::qWaitFor(
+                    [&] { return QGuiApplication::focusWindow() == behindWindow; }, 1000);
                 KeysAt(Qt::Key(key), {0});
             });
             if (key != Qt::Key_Return) return;
