@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
 #include "children_fixture.h"
@@ -248,6 +249,26 @@ void DeleteByRowMenu(const Target& t, QPoint at) {
     // A menu shown without its own loop is answered once it is up.
     for (int i = 0; i < 50 && pick.isActive(); ++i)
         QTest::qWait(10);
+}
+
+// Her right click on the row at `at`: whether a menu came up (it is closed, whether it runs a
+// loop of its own or not).
+bool MenuAt(const Target& t, QPoint at) {
+    bool came = false;
+    QTimer close;
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            came = true;
+            popup->close();
+        }
+    });
+    close.start(10);
+    QWidget* top = t.view->window();
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, t.view->viewport()->mapTo(top, at),
+                      QApplication::doubleClickInterval() + 1);
+    Settle();
+    QTest::qWait(50);
+    return came;
 }
 
 }  // namespace
@@ -824,8 +845,10 @@ class TestRowsStay : public QObject {
     // with her pointer left on the list. Whether it went above the view or down to the list's end,
     // the rows above its line stay on their lines and the rows below close up, as when it is
     // deleted: the view follows it nowhere. It stays the current row; out of view, the status line
-    // says where it went. Her next double click at the same point opens the row shown there, and
-    // one higher up the row she saw there.
+    // says where it went. Her next double click at the same point, on a row she has not seen
+    // there, opens nothing and says so at her pointer (after Ctrl+Enter, her right click there
+    // opens no menu), and the next one opens that row; one higher up opens the row she saw
+    // there.
     void herEditMovesHerRow_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("up");     // moved above the view, else to the list's end
@@ -969,10 +992,19 @@ class TestRowsStay : public QObject {
             QVERIFY2(status.contains(QStringLiteral("выше видимых строк")) == up,
                      qPrintable(status));
 
-            // Her next double clicks: at the same point, the row that came up there; higher
-            // up, the row she saw there.
+            // Her next double clicks: at the same point, nothing and a word, then the row that
+            // came up there; higher up, the row she saw there.
             const std::optional<qint32> cameUp = expected[line].toInt();
             QCOMPARE(t.Under(at), cameUp);
+            QToolTip::hideText();
+            if (byKey && t.rowMenu)
+                QVERIFY(!MenuAt(t, at));
+            else
+                QCOMPARE(OpenedAt(answers, v, at), std::nullopt);
+            QVERIFY2(
+                QToolTip::text().startsWith(QStringLiteral("На этой строке теперь другая запись")),
+                qPrintable(QToolTip::text()));
+            QVERIFY(t.Keeps(expected));
             for (const auto& [point, key] : {std::pair{at, cameUp}, std::pair{above, seenAbove}}) {
                 QCOMPARE(OpenedAt(answers, v, point), key);
                 QVERIFY(t.Keeps(expected));

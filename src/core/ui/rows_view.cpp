@@ -1,8 +1,14 @@
 #include "core/ui/rows_view.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,7 +24,132 @@ int RowAtHeight(const QTreeView& view, int y) {
     return at.isValid() ? at.row() : -1;
 }
 
+bool SameMark(const RowMark& a, const RowMark& b) {
+    return a.key == b.key && a.nth == b.nth;
+}
+
+// The record on the line of `view` at height `y`, of the rows whose keys are `keys`; none for an
+// empty line.
+std::optional<RowMark> MarkAtHeight(const QTreeView& view, const RowKeys& keys, int y) {
+    const int row = RowAtHeight(view, y);
+    if (row < 0 || row >= int(keys.size())) return std::nullopt;
+    return RowMarks(keys, {row}).front();
+}
+
+// The lines of every list held by HoldChangedLines, watched before any window's own handling of
+// its list's clicks (an application's filter comes before the list's own filters).
+class LineHolds : public QObject {
+  public:
+    static LineHolds& Instance() {
+        static QPointer<LineHolds> holds;
+        if (!holds) {
+            holds = new LineHolds(qApp);
+            qApp->installEventFilter(holds);
+        }
+        return *holds;
+    }
+
+    void hold(QTreeView& view, const RowKeys& now, std::vector<SeenRows::Line> changed) {
+        QWidget* viewport = view.viewport();
+        Held held = held_.take(viewport);
+        // A line held before stays held while its record is still on it.
+        if (held.view == &view && held.scroll == view.verticalScrollBar()->value())
+            for (const SeenRows::Line& line : held.lines)
+                if (const std::optional<RowMark> there = MarkAtHeight(view, now, line.second);
+                    there && SameMark(*there, line.first))
+                    changed.push_back(line);
+        // One hold a line, however she came to act on it.
+        std::vector<SeenRows::Line> lines;
+        std::vector<int> rows;
+        for (const SeenRows::Line& line : changed)
+            if (const int row = RowAtHeight(view, line.second);
+                std::find(rows.cbegin(), rows.cend(), row) == rows.cend()) {
+                rows.push_back(row);
+                lines.push_back(line);
+            }
+        if (lines.empty()) return;
+        held_.insert(viewport,
+                     Held{&view, now, std::move(lines), view.verticalScrollBar()->value()});
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonRelease && word_.viewport == watched) {
+            // The toolkit hides a tip as a button is let go: it is shown after.
+            QTimer::singleShot(0, word_.viewport, [word = word_] {
+                if (word.viewport) QToolTip::showText(word.at, Word(), word.viewport, word.line);
+            });
+            word_ = {};
+            return false;
+        }
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return false;
+        const auto it = held_.find(watched);
+        if (it == held_.end()) return false;
+        Held& held = it.value();
+        // Scrolled, she sees other rows on those lines; rows read since without her lines kept,
+        // or a list gone, hold nothing.
+        QTreeView* view = held.view;
+        if (!view || view->viewport() != watched || !view->model() ||
+            view->model()->rowCount() != int(held.keys.size()) ||
+            view->verticalScrollBar()->value() != held.scroll) {
+            held_.erase(it);
+            return false;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const int row = RowAtHeight(*view, at.y());
+        const auto line =
+            std::find_if(held.lines.begin(), held.lines.end(), [&](const SeenRows::Line& l) {
+                const std::optional<RowMark> there = MarkAtHeight(*view, held.keys, l.second);
+                return row >= 0 && RowAtHeight(*view, l.second) == row && there &&
+                       SameMark(*there, l.first);
+            });
+        if (line == held.lines.end()) {
+            // Another row chosen: she acts where she looks.
+            if (type == QEvent::MouseButtonPress) held_.erase(it);
+            return false;
+        }
+        // Choosing the row acts; opening it or its menu waits until she has seen it.
+        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) return false;
+        held.lines.erase(line);
+        if (held.lines.empty()) held_.erase(it);
+        // Said at her pointer, where she looks, for as long as it rests on the row.
+        word_ = {view->viewport(), mouse->globalPosition().toPoint(),
+                 view->visualRect(view->indexAt(at))};
+        return true;
+    }
+
+  private:
+    explicit LineHolds(QObject* parent) : QObject(parent) {}
+
+    static QString Word() {
+        return QStringLiteral(
+            "На этой строке теперь другая запись: список прочитан заново. Чтобы открыть ее, "
+            "щелкните еще раз.");
+    }
+
+    struct Held {
+        QPointer<QTreeView> view;
+        RowKeys keys;                       // of the rows as they were read
+        std::vector<SeenRows::Line> lines;  // the records held, each on its line
+        int scroll = 0;                     // the view's bar as the rows came
+    };
+    QHash<QObject*, Held> held_;  // by the list's viewport
+    // The word for a click held, said once her button is up.
+    struct Pending {
+        QPointer<QWidget> viewport;
+        QPoint at;
+        QRect line;
+    } word_;
+};
+
 }  // namespace
+
+void HoldChangedLines(QTreeView& view, const RowKeys& now, std::vector<SeenRows::Line> changed) {
+    if (!qApp) return;
+    LineHolds::Instance().hold(view, now, std::move(changed));
+}
 
 RowKeys ItemKeys(const QTreeWidget& list,
                  const std::function<std::optional<qint32>(const QTreeWidgetItem&)>& key) {
@@ -50,7 +181,8 @@ int ShownColumn(const QTreeView& view) {
     return column;
 }
 
-SeenRows::SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> pointer)
+SeenRows::SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> pointer,
+                   bool ownDelete)
     : keys_(std::move(keys)) {
     const int count = int(keys_.size());
     if (count == 0 || !view.model() || view.model()->rowCount() != count) return;
@@ -78,7 +210,48 @@ SeenRows::SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> po
     for (int r : rows)
         tops_.push_back(RowRect(view, r).top());
     shown_ = RowMarks(keys_, rows);
+    // The lines her next double click or right click is for: her current row's, where it shows,
+    // and her pointer's.
+    if (!ownDelete) {
+        std::vector<int> acted;
+        std::vector<int> heights;
+        if (current_) {
+            const QRect at = RowRect(view, currentRow_);
+            if (at.bottom() >= 0 && at.top() < height) {
+                acted.push_back(currentRow_);
+                heights.push_back(at.center().y());
+            }
+        }
+        if (pointer && !rows.empty() && rows.front() >= 0 && pointer->y() >= 0 &&
+            pointer->y() < height && RowAtHeight(view, pointer->y()) == rows.front()) {
+            acted.push_back(rows.front());
+            heights.push_back(pointer->y());
+        }
+        const std::vector<RowMark> marks = RowMarks(keys_, acted);
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            lines_.emplace_back(marks[i], heights[i]);
+    }
     shownRows_ = std::move(rows);
+}
+
+std::vector<SeenRows::Line> SeenRows::ChangedLines(const QTreeView& view,
+                                                   const RowKeys& now) const {
+    std::vector<Line> changed;
+    if (lines_.empty()) return changed;
+    // Only a record that left its place in the order, the rows around it keeping theirs (her
+    // edit changed the value the list goes by), leaves its line to a row she has not seen
+    // there: other rows read, a list sorted anew or a record gone change what she is looking at
+    // as a whole, or as a delete does.
+    const std::vector<bool> kept = KeptInOrder(keys_, now);
+    for (const auto& [mark, y] : lines_) {
+        const std::optional<RowMark> there = MarkAtHeight(view, now, y);
+        if (!there || SameMark(*there, mark) || RowsOfMarks(now, {mark}).front() < 0) continue;
+        const int was = RowsOfMarks(keys_, {mark}).front();
+        const int came = RowsOfMarks(keys_, {*there}).front();
+        if (was >= 0 && !kept[std::size_t(was)] && came >= 0 && kept[std::size_t(came)])
+            changed.emplace_back(*there, y);
+    }
+    return changed;
 }
 
 SeenRows::Found SeenRows::Select(QTreeView& view, const RowKeys& now, bool nearest) const {

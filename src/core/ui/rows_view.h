@@ -42,8 +42,10 @@ class SeenRows {
     SeenRows() = default;
     // `keys`: the key of each row of `view` now. `pointer`: where her pointer rests over the
     // rows, if it does; none after her own command took rows away, so that the rows above
-    // those taken stay and the rows below close up, wherever her pointer rests.
-    SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> pointer);
+    // those taken stay and the rows below close up, wherever her pointer rests. `ownDelete`:
+    // her own command takes rows away, so that the rows that close up are what she asked for.
+    SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> pointer,
+             bool ownDelete = false);
 
     enum class Found {
         None,     // none of her rows: the selection is left as the fill left it
@@ -61,6 +63,13 @@ class SeenRows {
     // listed.
     std::optional<int> ScrollValue(const QTreeView& view, const RowKeys& now) const;
 
+    // A line of the view: the record on it, and a height within it.
+    using Line = std::pair<RowMark, int>;
+    // Of the lines she was to act on next (her current row's, her pointer's), each that now
+    // shows another record than she saw there, with the record now on it. None after her own
+    // delete.
+    std::vector<Line> ChangedLines(const QTreeView& view, const RowKeys& now) const;
+
     // She had a current row.
     bool HadCurrent() const { return current_.has_value(); }
     // That row's place before.
@@ -74,7 +83,17 @@ class SeenRows {
     std::vector<RowMark> shown_;  // the rows she saw, the one under her pointer first
     std::vector<int> shownRows_;  // their places then
     std::vector<int> tops_;       // and the height each lay at
+    // The lines she was to act on next: the record she saw on each, and a height within it.
+    std::vector<Line> lines_;
 };
+
+// `view`'s rows read again, whose keys are `now`: the records on `changed` came onto lines she
+// was to act on in place of the records she saw there (the list moved those away). Her first
+// double click or right click on such a record, while it is on that line and before she
+// scrolls or clicks another row, is held, and a tip at her pointer says so; the next one acts. A
+// click that only selects the row acts at once. A line held before stays held while the same record
+// is on it.
+void HoldChangedLines(QTreeView& view, const RowKeys& now, std::vector<SeenRows::Line> changed);
 
 // The first column the view shows; its cells tell the rows' places.
 int ShownColumn(const QTreeView& view);
@@ -129,15 +148,21 @@ class RowsStay : public View {
     // What she has of the rows whose keys are `keys` before they are read again; `ownDelete`:
     // her own command takes rows away (see SeenRows).
     SeenRows Seen(RowKeys keys, bool ownDelete = false) const {
-        return SeenRows(*this, std::move(keys), ownDelete ? std::nullopt : pointer_);
+        return SeenRows(*this, std::move(keys), ownDelete ? std::nullopt : pointer_, ownDelete);
     }
     // The rows read again (`now`) shown where she saw them, past the last row if need be; none
     // of them listed, from their top, as far down as the current row.
+    // A line that now shows another record than she saw there holds her next act on it
+    // (HoldChangedLines).
     void Show(const SeenRows& seen, const RowKeys& now) {
-        if (const std::optional<int> value = seen.ScrollValue(*this, now)) return ScrollTo(*value);
-        ScrollTo(0);
-        if (const QModelIndex current = this->currentIndex(); current.isValid())
-            this->scrollTo(current);
+        if (const std::optional<int> value = seen.ScrollValue(*this, now)) {
+            ScrollTo(*value);
+        } else {
+            ScrollTo(0);
+            if (const QModelIndex current = this->currentIndex(); current.isValid())
+                this->scrollTo(current);
+        }
+        HoldChangedLines(*this, now, seen.ChangedLines(*this, now));
     }
     // Makes `row` the current row and the only highlighted one where it lies: nothing scrolls,
     // so that the rows under her pointer stay (her edited record, wherever its edit moved it).
