@@ -115,9 +115,11 @@ QString FocusedField(frmSD1& card) {
 
 // Her hand: steps taken in turn from the event loop, whatever window's loop runs then. A key
 // step comes her gap after the step before it; a pause waits until what is in front takes her
-// keys (she reads it) and what she waits for is there. A key she presses while the program is
-// busy with her key before (a grid filled, a card opened) is stamped with her time, not with the
-// time the program takes it, as the platform stamps it: a slow machine does not stretch her gaps.
+// keys (she reads it) and what she waits for is there. Her keys keep her own rhythm from the last
+// window that came or went before her eyes: a key she presses while the program is busy with her
+// key before (a grid filled after a question went) is stamped with her time, not with the time
+// the program takes it, as the platform stamps it, so that a slow machine neither stretches nor
+// shrinks her gaps to what she sees.
 // An act that opens a window runs on in its loop while the next steps go on there. A step not ready
 // in eight seconds fails the case; at the end every window still up is closed.
 class Hand : public QObject {
@@ -127,6 +129,7 @@ class Hand : public QObject {
         poll_.setTimerType(Qt::PreciseTimer);
         connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
         poll_.start(1);
+        qApp->installEventFilter(this);
         // She has been looking at the window she starts in.
         pause();
     }
@@ -194,6 +197,20 @@ class Hand : public QObject {
         return problems.isEmpty();
     }
 
+  protected:
+    // When a window comes or goes before her eyes: her rhythm goes on from there.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide) {
+            if (auto* w = qobject_cast<QWidget*>(watched);
+                w && w->isWindow() && w->windowType() != Qt::ToolTip)
+                sightAt_ = clock_.elapsed();
+        } else if (type == QEvent::Expose && watched->isWindowType()) {
+            sightAt_ = clock_.elapsed();
+        }
+        return false;
+    }
+
   private:
     struct Step {
         int gap;
@@ -227,7 +244,9 @@ class Hand : public QObject {
         }
         if (steps_.isEmpty()) return;
         const qint64 now = clock_.elapsed();
-        if (now - last_ < steps_.first().gap) return;
+        const qint64 due =
+            (steps_.first().key ? std::max(last_, sightAt_) : last_) + steps_.first().gap;
+        if (now < due) return;
         if (steps_.first().ready && !steps_.first().ready()) {
             if (now - last_ > 8000) {
                 problems
@@ -240,7 +259,6 @@ class Hand : public QObject {
         const Step s = steps_.takeFirst();
         ++done_;
         // Her keys keep her own rhythm; she pauses and acts as she sees the program.
-        const qint64 due = last_ + s.gap;
         last_ = s.key ? due : now;
         // An act may open a window and wait in it: the steps after it go on in its loop.
         if (s.act)
@@ -257,7 +275,8 @@ class Hand : public QObject {
     QTimer poll_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
-    qint64 due_ = 0;  // when the key being sent was pressed
+    qint64 due_ = 0;      // when the key being sent was pressed
+    qint64 sightAt_ = 0;  // when a window last came or went
     int done_ = 0;
     int acting_ = 0;
     bool closing_ = false;
