@@ -845,10 +845,10 @@ class TestRowsStay : public QObject {
     // with her pointer left on the list. Whether it went above the view or down to the list's end,
     // the rows above its line stay on their lines and the rows below close up, as when it is
     // deleted: the view follows it nowhere. It stays the current row; out of view, the status line
-    // says where it went. Her next double click at the same point, on a row she has not seen
-    // there, opens nothing and says so at her pointer (after Ctrl+Enter, her right click there
-    // opens no menu), and the next one opens that row; one higher up opens the row she saw
-    // there.
+    // says where it went. Her next double click on a line whose row closed up, a row she has not
+    // seen there, opens nothing and says so at her pointer (after Ctrl+Enter, her right click
+    // there opens no menu); told once, her next double click at her record's line opens the row
+    // that came up there, and one higher up the row she saw there.
     void herEditMovesHerRow_data() {
         QTest::addColumn<int>("window");
         QTest::addColumn<bool>("up");     // moved above the view, else to the list's end
@@ -932,6 +932,8 @@ class TestRowsStay : public QObject {
             QVERIFY(line >= 2 && line + 1 < lines.size());
             const QPoint above = t.At(at.y() - 2 * h);
             const std::optional<qint32> seenAbove = t.Under(above);
+            const QPoint below = t.At(at.y() + h);
+            const std::optional<qint32> seenBelow = t.Under(below);
 
             QStringList problems;
             std::optional<qint32> opened;
@@ -992,15 +994,16 @@ class TestRowsStay : public QObject {
             QVERIFY2(status.contains(QStringLiteral("выше видимых строк")) == up,
                      qPrintable(status));
 
-            // Her next double clicks: at the same point, nothing and a word, then the row that
-            // came up there; higher up, the row she saw there.
+            // Her next double clicks: a line below, nothing and a word; at her record's line, the
+            // row that came up there; higher up, the row she saw there.
             const std::optional<qint32> cameUp = expected[line].toInt();
             QCOMPARE(t.Under(at), cameUp);
+            QVERIFY(t.Under(below) != seenBelow);
             QToolTip::hideText();
             if (byKey && t.rowMenu)
-                QVERIFY(!MenuAt(t, at));
+                QVERIFY(!MenuAt(t, below));
             else
-                QCOMPARE(OpenedAt(answers, v, at), std::nullopt);
+                QCOMPARE(OpenedAt(answers, v, below), std::nullopt);
             QVERIFY2(
                 QToolTip::text().startsWith(QStringLiteral("На этой строке теперь другая запись")),
                 qPrintable(QToolTip::text()));

@@ -112,8 +112,8 @@ class LineHolds : public QObject {
         }
         // Choosing the row acts; opening it or its menu waits until she has seen it.
         if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) return false;
-        held.lines.erase(line);
-        if (held.lines.empty()) held_.erase(it);
+        // Told once, she looks at the list again: her next acts there are hers.
+        held_.erase(it);
         // Said at her pointer, where she looks, for as long as it rests on the row.
         word_ = {view->viewport(), mouse->globalPosition().toPoint(),
                  view->visualRect(view->indexAt(at))};
@@ -210,27 +210,13 @@ SeenRows::SeenRows(const QTreeView& view, RowKeys keys, std::optional<QPoint> po
     for (int r : rows)
         tops_.push_back(RowRect(view, r).top());
     shown_ = RowMarks(keys_, rows);
-    // The lines her next double click or right click is for: her current row's, where it shows,
-    // and her pointer's.
-    if (!ownDelete) {
-        std::vector<int> acted;
-        std::vector<int> heights;
-        if (current_) {
-            const QRect at = RowRect(view, currentRow_);
-            if (at.bottom() >= 0 && at.top() < height) {
-                acted.push_back(currentRow_);
-                heights.push_back(at.center().y());
-            }
+    // The lines her next double click or right click may be for: every line she sees.
+    if (!ownDelete)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QRect at = RowRect(view, rows[i]);
+            if (at.bottom() >= 0 && at.top() < height)
+                lines_.emplace_back(shown_[i], at.center().y());
         }
-        if (pointer && !rows.empty() && rows.front() >= 0 && pointer->y() >= 0 &&
-            pointer->y() < height && RowAtHeight(view, pointer->y()) == rows.front()) {
-            acted.push_back(rows.front());
-            heights.push_back(pointer->y());
-        }
-        const std::vector<RowMark> marks = RowMarks(keys_, acted);
-        for (std::size_t i = 0; i < marks.size(); ++i)
-            lines_.emplace_back(marks[i], heights[i]);
-    }
     shownRows_ = std::move(rows);
 }
 
@@ -239,16 +225,20 @@ std::vector<SeenRows::Line> SeenRows::ChangedLines(const QTreeView& view,
     std::vector<Line> changed;
     if (lines_.empty()) return changed;
     // Only a record that left its place in the order, the rows around it keeping theirs (her
-    // edit changed the value the list goes by), leaves its line to a row she has not seen
-    // there: other rows read, a list sorted anew or a record gone change what she is looking at
-    // as a whole, or as a delete does.
+    // edit changed the value the list goes by), moves rows she saw onto lines she has not seen
+    // them on: other rows read, a list sorted anew or a record gone change what she is looking
+    // at as a whole, or as a delete does.
     const std::vector<bool> kept = KeptInOrder(keys_, now);
+    const bool moved = std::any_of(lines_.cbegin(), lines_.cend(), [&](const Line& line) {
+        const int was = RowsOfMarks(keys_, {line.first}).front();
+        return was >= 0 && !kept[std::size_t(was)] && RowsOfMarks(now, {line.first}).front() >= 0;
+    });
+    if (!moved) return changed;
     for (const auto& [mark, y] : lines_) {
         const std::optional<RowMark> there = MarkAtHeight(view, now, y);
-        if (!there || SameMark(*there, mark) || RowsOfMarks(now, {mark}).front() < 0) continue;
-        const int was = RowsOfMarks(keys_, {mark}).front();
-        const int came = RowsOfMarks(keys_, {*there}).front();
-        if (was >= 0 && !kept[std::size_t(was)] && came >= 0 && kept[std::size_t(came)])
+        if (!there || SameMark(*there, mark)) continue;
+        if (const int came = RowsOfMarks(keys_, {*there}).front();
+            came >= 0 && kept[std::size_t(came)])
             changed.emplace_back(*there, y);
     }
     return changed;

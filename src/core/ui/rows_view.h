@@ -65,9 +65,9 @@ class SeenRows {
 
     // A line of the view: the record on it, and a height within it.
     using Line = std::pair<RowMark, int>;
-    // Of the lines she was to act on next (her current row's, her pointer's), each that now
-    // shows another record than she saw there, with the record now on it. None after her own
-    // delete.
+    // Of the lines she saw, each that now shows another record than she saw there, moved onto
+    // it as a record she saw left its place in the order, with the record now on it. None after
+    // her own delete.
     std::vector<Line> ChangedLines(const QTreeView& view, const RowKeys& now) const;
 
     // She had a current row.
@@ -88,11 +88,11 @@ class SeenRows {
 };
 
 // `view`'s rows read again, whose keys are `now`: the records on `changed` came onto lines she
-// was to act on in place of the records she saw there (the list moved those away). Her first
-// double click or right click on such a record, while it is on that line and before she
-// scrolls or clicks another row, is held, and a tip at her pointer says so; the next one acts. A
-// click that only selects the row acts at once. A line held before stays held while the same record
-// is on it.
+// saw in place of the records she saw there (the list moved one of those away). Her first double
+// click or right click on such a record, while it is on that line and before she scrolls or
+// clicks another row, is held, and a tip at her pointer says so; after it, nothing more is held
+// there. A click that only selects the row acts at once. A line held before stays held while the
+// same record is on it.
 void HoldChangedLines(QTreeView& view, const RowKeys& now, std::vector<SeenRows::Line> changed);
 
 // The first column the view shows; its cells tell the rows' places.
