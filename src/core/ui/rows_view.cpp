@@ -228,19 +228,28 @@ std::vector<SeenRows::Line> SeenRows::ChangedLines(const QTreeView& view,
     // edit changed the value the list goes by), moves rows she saw onto lines she has not seen
     // them on: other rows read, a list sorted anew or a record gone change what she is looking
     // at as a whole, or as a delete does.
+    std::vector<RowMark> seen;
+    for (const Line& line : lines_)
+        seen.push_back(line.first);
     const std::vector<bool> kept = KeptInOrder(keys_, now);
-    const bool moved = std::any_of(lines_.cbegin(), lines_.cend(), [&](const Line& line) {
-        const int was = RowsOfMarks(keys_, {line.first}).front();
-        return was >= 0 && !kept[std::size_t(was)] && RowsOfMarks(now, {line.first}).front() >= 0;
-    });
+    const std::vector<int> was = RowsOfMarks(keys_, seen);
+    const std::vector<int> listed = RowsOfMarks(now, seen);
+    bool moved = false;
+    for (std::size_t i = 0; i < seen.size() && !moved; ++i)
+        moved = was[i] >= 0 && !kept[std::size_t(was[i])] && listed[i] >= 0;
     if (!moved) return changed;
-    for (const auto& [mark, y] : lines_) {
-        const std::optional<RowMark> there = MarkAtHeight(view, now, y);
-        if (!there || SameMark(*there, mark)) continue;
-        if (const int came = RowsOfMarks(keys_, {*there}).front();
-            came >= 0 && kept[std::size_t(came)])
-            changed.emplace_back(*there, y);
-    }
+    // The records on those lines now, where they differ from what she saw, and where each was.
+    std::vector<Line> slid;
+    for (const auto& [mark, y] : lines_)
+        if (const std::optional<RowMark> there = MarkAtHeight(view, now, y);
+            there && !SameMark(*there, mark))
+            slid.emplace_back(*there, y);
+    std::vector<RowMark> theirs;
+    for (const Line& line : slid)
+        theirs.push_back(line.first);
+    const std::vector<int> came = RowsOfMarks(keys_, theirs);
+    for (std::size_t i = 0; i < slid.size(); ++i)
+        if (came[i] >= 0 && kept[std::size_t(came[i])]) changed.push_back(slid[i]);
     return changed;
 }
 
